@@ -1,0 +1,23 @@
+// Whole-file reads and atomic whole-file replacement for the file-backed stores (registry, INI).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace win {
+
+struct FileRead {
+    std::string data;
+    int errnoValue = 0;  // 0 when the read succeeded; ENOENT when the file does not exist
+    [[nodiscard]] bool ok() const { return errnoValue == 0; }
+};
+
+// Reads the file at a native path.
+[[nodiscard]] FileRead ReadFileContents(const std::string& nativePath);
+
+// Replaces the file at a native path with `data` through a temporary file in the same folder and
+// a rename, so a reader never sees a half-written file and a crash leaves the old one. An existing
+// file keeps its permission bits; a new file is private to the user (0600). Returns 0 or errno.
+[[nodiscard]] int ReplaceFileContents(const std::string& nativePath, std::string_view data);
+
+}  // namespace win

@@ -1,0 +1,47 @@
+// The process's handle table: every HANDLE names a kernel object (event, thread, mutex, file, ...)
+// that CloseHandle releases, whatever its type.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/win/kernel.h"
+#include "platform/win/types.h"
+
+namespace win {
+
+// Base of every object a HANDLE can name. Waitable objects override the *Locked members, which
+// run with the kernel lock held.
+class KernelObject : public std::enable_shared_from_this<KernelObject> {
+public:
+    virtual ~KernelObject() = default;
+
+    virtual bool IsWaitable() const { return false; }
+    virtual bool IsSignalledLocked(DWORD /*threadId*/) const { return false; }
+    // A successful wait consumes the signal (auto-reset event) or takes ownership (mutex).
+    virtual void AcquireLocked(DWORD /*threadId*/) {}
+    // The wait succeeded on an object whose owner went away (WAIT_ABANDONED).
+    virtual bool TakeAbandonedLocked() { return false; }
+
+    // Threads blocked on this object (kernel lock held).
+    std::vector<detail::Waiter*> waiters;
+
+protected:
+    // Wakes the blocked threads; the kernel lock must be held.
+    void NotifyLocked() { detail::NotifyWaiters(waiters); }
+};
+
+// Registers `object` and returns a new handle to it.
+HANDLE RegisterHandle(std::shared_ptr<KernelObject> object);
+// The object a handle names, or null (with ERROR_INVALID_HANDLE) when the handle is not open.
+std::shared_ptr<KernelObject> LookupHandle(HANDLE handle);
+
+template <typename T>
+std::shared_ptr<T> LookupHandleAs(HANDLE handle) {
+    return std::dynamic_pointer_cast<T>(LookupHandle(handle));
+}
+
+// Closes the handle; the object lives on while other handles or users hold it.
+BOOL CloseHandle(HANDLE handle);
+
+}  // namespace win

@@ -1,0 +1,78 @@
+// The kernel lock, per-thread waiters and the clock-driven blocking primitive.
+#include "platform/win/kernel.h"
+
+#include <algorithm>
+
+#include "platform/win/clock.h"
+#include "platform/win/constants.h"
+
+namespace win::detail {
+
+namespace {
+
+// Never destroyed: detached threads may still block or wake while the process exits.
+struct KernelState {
+    std::mutex mutex;
+    std::vector<Waiter*> blocked;
+};
+
+KernelState& State() {
+    static KernelState* state = new KernelState;
+    return *state;
+}
+
+}  // namespace
+
+std::mutex& KernelMutex() { return State().mutex; }
+
+Waiter& ThisThreadWaiter() {
+    thread_local Waiter waiter;
+    return waiter;
+}
+
+std::uint64_t DeadlineAfter(DWORD ms) {
+    if (ms == INFINITE) return kNoDeadline;
+    return CurrentClock().NowMs() + ms;
+}
+
+bool BlockUntil(std::unique_lock<std::mutex>& lock, std::uint64_t deadlineMs,
+                const std::function<bool()>& ready) {
+    if (ready()) return true;
+    Clock& clock = CurrentClock();
+    if (deadlineMs != kNoDeadline && clock.NowMs() >= deadlineMs) return false;
+    Waiter& self = ThisThreadWaiter();
+    auto& blocked = State().blocked;
+    blocked.push_back(&self);
+    bool result = false;
+    for (;;) {
+        if (ready()) {
+            result = true;
+            break;
+        }
+        if (deadlineMs != kNoDeadline && CurrentClock().NowMs() >= deadlineMs) break;
+        CurrentClock().WaitStep(lock, self.cv, deadlineMs);
+    }
+    RemoveWaiter(blocked, &self);
+    return result;
+}
+
+void WakeAllBlocked() {
+    std::lock_guard lock(KernelMutex());
+    for (Waiter* w : State().blocked) w->cv.notify_all();
+}
+
+std::size_t BlockedThreadCount() {
+    std::lock_guard lock(KernelMutex());
+    return State().blocked.size();
+}
+
+void RemoveWaiter(std::vector<Waiter*>& list, Waiter* w) {
+    auto it = std::find(list.begin(), list.end(), w);
+    if (it != list.end()) list.erase(it);
+}
+
+void NotifyWaiters(const std::vector<Waiter*>& list) {
+    for (Waiter* w : list) w->cv.notify_all();
+}
+
+}  // namespace win::detail

@@ -1,0 +1,43 @@
+// Internal to the win layer: the one lock that guards every waitable object and message queue,
+// and the blocking primitive every wait, sleep and message loop is built on.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include "platform/win/types.h"
+
+namespace win::detail {
+
+// A blocked thread's wake-up point; one per thread.
+struct Waiter {
+    std::condition_variable cv;
+};
+
+std::mutex& KernelMutex();
+Waiter& ThisThreadWaiter();
+
+// Deadline in clock milliseconds for a wait of `ms` starting now (INFINITE gives no deadline).
+std::uint64_t DeadlineAfter(DWORD ms);
+
+// Blocks with the kernel lock held through `lock` until `ready()` is true or the clock passes
+// `deadlineMs`; returns the last value of `ready()`. The caller registers ThisThreadWaiter() with
+// whatever can make `ready()` true.
+bool BlockUntil(std::unique_lock<std::mutex>& lock, std::uint64_t deadlineMs,
+                const std::function<bool()>& ready);
+
+// Wakes every thread blocked in BlockUntil (the manual clock calls this when time moves).
+void WakeAllBlocked();
+
+// How many threads are blocked in BlockUntil right now; tests use it to know that a thread has
+// reached its wait before they move the manual clock.
+std::size_t BlockedThreadCount();
+
+// Removes `w` from `list` (kernel lock held).
+void RemoveWaiter(std::vector<Waiter*>& list, Waiter* w);
+void NotifyWaiters(const std::vector<Waiter*>& list);
+
+}  // namespace win::detail

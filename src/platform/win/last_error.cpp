@@ -1,0 +1,13 @@
+#include "platform/win/last_error.h"
+
+namespace win {
+
+namespace {
+thread_local DWORD t_lastError = 0;
+}
+
+DWORD GetLastError() { return t_lastError; }
+
+void SetLastError(DWORD code) { t_lastError = code; }
+
+}  // namespace win

@@ -1,0 +1,85 @@
+// Internal to the win layer: thread queues and window records, guarded by the kernel lock.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/win/kernel.h"
+#include "platform/win/window.h"
+
+namespace win::detail {
+
+struct SentItem {
+    HWND hwnd = nullptr;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    LRESULT result = 0;
+    bool done = false;
+    std::vector<Waiter*> waiters;  // the sender, while it waits
+};
+
+struct TimerEntry {
+    HWND hwnd = nullptr;
+    UINT_PTR id = 0;
+    UINT period = 0;
+    std::uint64_t due = 0;
+    TIMERPROC proc = nullptr;
+};
+
+struct ThreadQueue {
+    DWORD threadId = 0;
+    bool alive = true;
+    std::deque<std::shared_ptr<SentItem>> inbox;
+    std::deque<MSG> posted;
+    std::vector<TimerEntry> timers;
+    bool quitPosted = false;
+    int quitCode = 0;
+    int sendDepth = 0;
+    UINT_PTR nextThreadTimerId = 0x7FFF0000;
+    std::vector<Waiter*> waiters;  // the owner, while it waits for messages
+};
+
+struct WindowRecord {
+    HWND hwnd = nullptr;
+    std::shared_ptr<ThreadQueue> queue;
+    WindowProcedure proc;
+    std::u16string className;
+    std::u16string title;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    RECT rect{};
+    HWND parent = nullptr;
+    LONG_PTR userData = 0;
+    bool visible = false;
+    bool enabled = true;
+    bool iconic = false;
+    bool zoomed = false;
+    bool topmost = false;
+    bool destroying = false;
+    std::uint64_t order = 0;
+};
+
+struct MessageState {
+    std::map<HWND, std::shared_ptr<WindowRecord>> windows;
+    std::map<DWORD, std::weak_ptr<ThreadQueue>> queues;
+    std::uintptr_t nextWindow = 0x10000;
+    std::uint64_t nextOrder = 0;
+};
+
+// Kernel lock held for all of these.
+MessageState& Messages();
+std::shared_ptr<WindowRecord> FindWindowLocked(HWND hwnd);
+// The calling thread's queue, created on first use (kernel lock held).
+std::shared_ptr<ThreadQueue> CurrentQueue();
+// The calling thread's queue if it has one (kernel lock held).
+std::shared_ptr<ThreadQueue> CurrentQueueIfAny();
+// Ends the calling thread's queue now (kernel lock not held); threads started with CreateThread
+// do this before their handle is signalled, so waiters never see a finished thread's windows.
+void EndThreadQueue();
+void RemoveTimersOfWindowLocked(ThreadQueue& queue, HWND hwnd);
+
+}  // namespace win::detail

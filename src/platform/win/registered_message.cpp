@@ -1,0 +1,142 @@
+// Registered messages, the recorded message filter and broadcasts.
+#include "platform/win/registered_message.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+
+#include "platform/win/broadcast_bus.h"
+#include "platform/win/codepage.h"
+#include "platform/win/constants.h"
+#include "platform/win/message.h"
+#include "platform/win/trace.h"
+#include "platform/win/window.h"
+
+namespace win {
+
+namespace {
+
+std::u16string Folded(std::u16string_view name) {
+    std::u16string folded(name);
+    for (auto& c : folded) {
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    }
+    return folded;
+}
+
+struct Registry {
+    std::mutex mutex;
+    std::map<std::u16string, UINT> ids;       // folded name -> id
+    std::map<UINT, std::u16string> names;     // id -> name as first registered
+    UINT next = REGISTERED_MESSAGE_FIRST;
+    std::set<UINT> filterAllowed;
+    std::unique_ptr<BroadcastBus> bus;
+};
+
+Registry& Reg() {
+    static Registry* registry = new Registry;
+    return *registry;
+}
+
+UINT LookupId(std::u16string_view name) {
+    Registry& r = Reg();
+    std::lock_guard lock(r.mutex);
+    auto it = r.ids.find(Folded(name));
+    return it == r.ids.end() ? 0 : it->second;
+}
+
+void DeliverLocally(DWORD flags, UINT message, WPARAM wParam, LPARAM lParam) {
+    for (HWND hwnd : GetTopLevelWindows()) {
+        if (flags & BSF_POSTMESSAGE) {
+            PostMessage(hwnd, message, wParam, lParam);
+        } else {
+            SendMessage(hwnd, message, wParam, lParam);
+        }
+    }
+}
+
+}  // namespace
+
+UINT RegisterWindowMessageW(const WCHAR* name) {
+    if (name == nullptr || *name == 0) return 0;
+    Registry& r = Reg();
+    std::lock_guard lock(r.mutex);
+    std::u16string key = Folded(name);
+    auto it = r.ids.find(key);
+    if (it != r.ids.end()) return it->second;
+    if (r.next > REGISTERED_MESSAGE_LAST) return 0;
+    UINT id = r.next++;
+    r.ids.emplace(std::move(key), id);
+    r.names.emplace(id, name);
+    return id;
+}
+
+std::u16string GetRegisteredMessageName(UINT message) {
+    Registry& r = Reg();
+    std::lock_guard lock(r.mutex);
+    auto it = r.names.find(message);
+    return it == r.names.end() ? std::u16string() : it->second;
+}
+
+BOOL ChangeWindowMessageFilter(UINT message, DWORD action) {
+    Registry& r = Reg();
+    std::lock_guard lock(r.mutex);
+    if (action == MSGFLT_ADD) {
+        r.filterAllowed.insert(message);
+    } else if (action == MSGFLT_REMOVE) {
+        r.filterAllowed.erase(message);
+    } else {
+        return FALSE;
+    }
+    return TRUE;
+}
+
+bool IsMessageFilterAllowed(UINT message) {
+    Registry& r = Reg();
+    std::lock_guard lock(r.mutex);
+    return r.filterAllowed.count(message) > 0;
+}
+
+long BroadcastSystemMessageW(DWORD flags, DWORD*, UINT message, WPARAM wParam, LPARAM lParam) {
+    std::u16string name = GetRegisteredMessageName(message);
+    if (name.empty()) return -1;
+    if (!(flags & BSF_IGNORECURRENTTASK)) DeliverLocally(flags, message, wParam, lParam);
+    Registry& r = Reg();
+    std::lock_guard lock(r.mutex);
+    if (r.bus && !r.bus->Send(BroadcastSignal{Utf16ToUtf8(name), wParam, lParam})) {
+        Trace("broadcast: send of %s failed: %s", Utf16ToUtf8(name).c_str(),
+              r.bus->ErrorText().c_str());
+    }
+    return 1;
+}
+
+bool ConnectBroadcastBus() {
+    auto bus = BroadcastBus::Connect([](const BroadcastSignal& signal) {
+        // Only names this process registered mean anything here; other applications' own
+        // messages are none of our business.
+        UINT id = LookupId(Utf8ToUtf16(signal.name));
+        if (id == 0) return;
+        DeliverLocally(BSF_POSTMESSAGE, id, signal.wParam, signal.lParam);
+    });
+    Registry& r = Reg();
+    std::lock_guard lock(r.mutex);
+    r.bus = std::move(bus);
+    if (r.bus && !r.bus->IsConnected()) {
+        Trace("broadcast: no session bus (%s); broadcasts stay in this process",
+              r.bus->ErrorText().c_str());
+    }
+    return r.bus && r.bus->IsConnected();
+}
+
+void DisconnectBroadcastBus() {
+    std::unique_ptr<BroadcastBus> bus;
+    {
+        Registry& r = Reg();
+        std::lock_guard lock(r.mutex);
+        bus = std::move(r.bus);
+    }
+    bus.reset();
+}
+
+}  // namespace win

@@ -1,0 +1,34 @@
+// Messages registered by name, the message filter, and broadcasts that reach other applications
+// over the session bus (see broadcast_bus.h for the wire format).
+#pragma once
+
+#include <string>
+
+#include "platform/win/types.h"
+
+namespace win {
+
+// The same name (compared without case) gives the same id, from REGISTERED_MESSAGE_FIRST up;
+// 0 for an empty name.
+UINT RegisterWindowMessageW(const WCHAR* name);
+// The name an id was registered under, empty when it is not a registered id.
+std::u16string GetRegisteredMessageName(UINT message);
+
+// Records which messages may come from less trusted senders. Nothing on this platform enforces it.
+BOOL ChangeWindowMessageFilter(UINT message, DWORD action);
+bool IsMessageFilterAllowed(UINT message);
+
+// Delivers a registered message to this process's top-level windows (posted with
+// BSF_POSTMESSAGE, sent otherwise; skipped with BSF_IGNORECURRENTTASK) and, while the broadcast bus
+// is connected, to other applications. Returns 1 on success, -1 for an unregistered message.
+long BroadcastSystemMessageW(DWORD flags, DWORD* recipients, UINT message, WPARAM wParam,
+                             LPARAM lParam);
+
+// Connects the process to the session bus: broadcasts then leave the process, and broadcasts of
+// other applications whose name this process has registered are posted to its top-level windows.
+// Without a session bus this does nothing and broadcasts stay inside the process. Returns whether
+// a bus is connected.
+bool ConnectBroadcastBus();
+void DisconnectBroadcastBus();
+
+}  // namespace win

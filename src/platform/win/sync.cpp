@@ -1,0 +1,211 @@
+// Events, mutexes and the waits on handles.
+#include "platform/win/sync.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/win/codepage.h"
+#include "platform/win/constants.h"
+#include "platform/win/handle.h"
+#include "platform/win/kernel.h"
+#include "platform/win/last_error.h"
+#include "platform/win/named_lock.h"
+#include "platform/win/thread.h"
+
+namespace win {
+
+namespace {
+
+class EventObject final : public KernelObject {
+public:
+    EventObject(bool manualReset, bool signalled) : m_manualReset(manualReset), m_signalled(signalled) {}
+
+    bool IsWaitable() const override { return true; }
+    bool IsSignalledLocked(DWORD) const override { return m_signalled; }
+    void AcquireLocked(DWORD) override {
+        if (!m_manualReset) m_signalled = false;
+    }
+    void SetLocked(bool signalled) {
+        m_signalled = signalled;
+        if (signalled) NotifyLocked();
+    }
+
+private:
+    bool m_manualReset;
+    bool m_signalled;
+};
+
+class MutexObject final : public KernelObject {
+public:
+    bool IsWaitable() const override { return true; }
+    bool IsSignalledLocked(DWORD threadId) const override {
+        return m_owner == 0 || m_owner == threadId;
+    }
+    void AcquireLocked(DWORD threadId) override {
+        m_owner = threadId;
+        ++m_count;
+    }
+    bool ReleaseLocked(DWORD threadId) {
+        if (m_owner != threadId || m_count == 0) return false;
+        if (--m_count == 0) {
+            m_owner = 0;
+            NotifyLocked();
+        }
+        return true;
+    }
+    // Cross-process part of a named mutex; null for an unnamed one.
+    std::unique_ptr<NamedLock> named;
+
+private:
+    DWORD m_owner = 0;
+    unsigned m_count = 0;
+};
+
+std::map<std::u16string, std::weak_ptr<EventObject>>& NamedEvents() {
+    static auto* events = new std::map<std::u16string, std::weak_ptr<EventObject>>;
+    return *events;
+}
+
+template <typename T>
+std::shared_ptr<T> LookupTyped(HANDLE handle) {
+    auto object = LookupHandleAs<T>(handle);
+    if (!object) SetLastError(ERROR_INVALID_HANDLE);
+    return object;
+}
+
+}  // namespace
+
+HANDLE CreateEventW(SECURITY_ATTRIBUTES*, BOOL manualReset, BOOL initialState, const WCHAR* name) {
+    std::unique_lock lock(detail::KernelMutex());
+    if (name != nullptr && *name != 0) {
+        auto& named = NamedEvents();
+        if (auto existing = named[std::u16string(name)].lock()) {
+            lock.unlock();
+            HANDLE h = RegisterHandle(existing);
+            SetLastError(ERROR_ALREADY_EXISTS);
+            return h;
+        }
+        auto event = std::make_shared<EventObject>(manualReset != FALSE, initialState != FALSE);
+        named[std::u16string(name)] = event;
+        lock.unlock();
+        SetLastError(ERROR_SUCCESS);
+        return RegisterHandle(event);
+    }
+    lock.unlock();
+    SetLastError(ERROR_SUCCESS);
+    return RegisterHandle(
+        std::make_shared<EventObject>(manualReset != FALSE, initialState != FALSE));
+}
+
+BOOL SetEvent(HANDLE event) {
+    auto object = LookupTyped<EventObject>(event);
+    if (!object) return FALSE;
+    std::lock_guard lock(detail::KernelMutex());
+    object->SetLocked(true);
+    return TRUE;
+}
+
+BOOL ResetEvent(HANDLE event) {
+    auto object = LookupTyped<EventObject>(event);
+    if (!object) return FALSE;
+    std::lock_guard lock(detail::KernelMutex());
+    object->SetLocked(false);
+    return TRUE;
+}
+
+HANDLE CreateMutexW(SECURITY_ATTRIBUTES*, BOOL initialOwner, const WCHAR* name) {
+    auto mutex = std::make_shared<MutexObject>();
+    bool alreadyHeld = false;
+    if (name != nullptr && *name != 0) {
+        mutex->named = NamedLock::Acquire(Utf16ToUtf8(name), &alreadyHeld);
+    }
+    if (initialOwner && !alreadyHeld) {
+        std::lock_guard lock(detail::KernelMutex());
+        mutex->AcquireLocked(GetCurrentThreadId());
+    }
+    HANDLE h = RegisterHandle(mutex);
+    SetLastError(alreadyHeld ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+    return h;
+}
+
+BOOL ReleaseMutex(HANDLE mutex) {
+    auto object = LookupTyped<MutexObject>(mutex);
+    if (!object) return FALSE;
+    std::lock_guard lock(detail::KernelMutex());
+    if (!object->ReleaseLocked(GetCurrentThreadId())) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
+    return WaitForMultipleObjects(1, &handle, FALSE, milliseconds);
+}
+
+DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
+                             DWORD milliseconds) {
+    if (count == 0 || count > MAXIMUM_WAIT_OBJECTS || handles == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return WAIT_FAILED;
+    }
+    std::vector<std::shared_ptr<KernelObject>> objects;
+    objects.reserve(count);
+    for (DWORD i = 0; i < count; ++i) {
+        auto object = LookupHandle(handles[i]);
+        if (!object || !object->IsWaitable()) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return WAIT_FAILED;
+        }
+        objects.push_back(std::move(object));
+    }
+    const DWORD self = GetCurrentThreadId();
+    const std::uint64_t deadline = detail::DeadlineAfter(milliseconds);
+    detail::Waiter* waiter = &detail::ThisThreadWaiter();
+
+    std::unique_lock lock(detail::KernelMutex());
+    DWORD signalled = WAIT_TIMEOUT;
+    auto ready = [&] {
+        if (waitAll) {
+            for (auto& o : objects) {
+                if (!o->IsSignalledLocked(self)) return false;
+            }
+            signalled = 0;
+            return true;
+        }
+        for (DWORD i = 0; i < count; ++i) {
+            if (objects[i]->IsSignalledLocked(self)) {
+                signalled = i;
+                return true;
+            }
+        }
+        return false;
+    };
+    for (auto& o : objects) o->waiters.push_back(waiter);
+    bool ok = detail::BlockUntil(lock, deadline, ready);
+    for (auto& o : objects) detail::RemoveWaiter(o->waiters, waiter);
+    if (!ok) return WAIT_TIMEOUT;
+
+    bool abandoned = false;
+    if (waitAll) {
+        for (auto& o : objects) {
+            o->AcquireLocked(self);
+            abandoned = o->TakeAbandonedLocked() || abandoned;
+        }
+    } else {
+        objects[signalled]->AcquireLocked(self);
+        abandoned = objects[signalled]->TakeAbandonedLocked();
+    }
+    return (abandoned ? WAIT_ABANDONED_0 : WAIT_OBJECT_0) + signalled;
+}
+
+void InitializeCriticalSection(CRITICAL_SECTION*) {}
+void DeleteCriticalSection(CRITICAL_SECTION*) {}
+void EnterCriticalSection(CRITICAL_SECTION* section) { section->mutex.lock(); }
+void LeaveCriticalSection(CRITICAL_SECTION* section) { section->mutex.unlock(); }
+BOOL TryEnterCriticalSection(CRITICAL_SECTION* section) {
+    return section->mutex.try_lock() ? TRUE : FALSE;
+}
+
+}  // namespace win

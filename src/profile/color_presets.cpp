@@ -1,0 +1,105 @@
+// Colour presets: each owner rewrites only its own list of the shared document.
+#include "profile/color_presets.h"
+
+#include <algorithm>
+#include <string>
+
+#include "profile/json_value_access.h"
+#include "profile/text_conversion.h"
+
+namespace profile {
+
+namespace {
+
+constexpr const char* kRootMember = "coloroptioninfo";
+
+std::string SelectMemberName(ColorPresetList list) {
+    return std::string(ColorPresetListName(list)) + "_selectitem";
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+}  // namespace
+
+const char* ColorPresetListName(ColorPresetList list) {
+    switch (list) {
+        case ColorPresetList::Color:
+            return "coloroption";
+        case ColorPresetList::DefaultColor:
+            return "defaultcoloroption";
+        case ColorPresetList::AreaColor:
+            return "areacoloroption";
+        case ColorPresetList::PalletDialog:
+            return "palletDialogcoloroption";
+        case ColorPresetList::DeviceColor:
+            return "devciecoloroption";
+    }
+    return "";
+}
+
+int ColorPresetSwatchCount(ColorPresetList list) {
+    return list == ColorPresetList::PalletDialog ? 14 : 13;
+}
+
+std::optional<win::DWORD> ParseHexColor(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
+        ++i;
+    }
+    if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
+        i + 2 < text.size() && HexDigit(text[i + 2]) >= 0) {
+        i += 2;
+    }
+    if (i >= text.size() || HexDigit(text[i]) < 0) {
+        return std::nullopt;
+    }
+    unsigned long long value = 0;
+    for (; i < text.size() && HexDigit(text[i]) >= 0; ++i) {
+        value = std::min<unsigned long long>(value * 16 + static_cast<unsigned>(HexDigit(text[i])),
+                                             0xFFFFFFFFull);
+    }
+    return static_cast<win::DWORD>(value);
+}
+
+ColorPresets ReadColorPresets(const Json::Value& document, ColorPresetList list) {
+    const Json::Value& root = JsonMember(document, kRootMember);
+    const Json::Value& elements = JsonMember(root, ColorPresetListName(list));
+    const int count = ColorPresetSwatchCount(list);
+    ColorPresets presets;
+    const auto size = std::min<Json::ArrayIndex>(JsonSize(elements), count);
+    for (Json::ArrayIndex i = 0; i < size; ++i) {
+        const Json::Value& color = JsonMember(elements[i], "color");
+        presets.colors.push_back(color.isString() ? ParseHexColor(JsonString(color))
+                                                  : std::nullopt);
+    }
+    presets.nSelectItem = JsonGetIndex(root, SelectMemberName(list).c_str(), count);
+    return presets;
+}
+
+bool SaveColorPresets(const CJsonFile& file, std::u16string_view path, ColorPresetList list,
+                      const std::vector<win::DWORD>& colors, int selectItem) {
+    Json::Value document = file.ReadJsonForUpdate(path);
+    Json::Value& root = JsonMutableMember(document, kRootMember);
+    Json::Value elements(Json::arrayValue);
+    for (const win::DWORD color : colors) {
+        Json::Value element(Json::objectValue);
+        element["color"] = UIntToHexText(color);
+        elements.append(std::move(element));
+    }
+    JsonMutableMember(root, ColorPresetListName(list)) = std::move(elements);
+    JsonMutableMember(root, SelectMemberName(list).c_str()) = selectItem;
+    return file.WriteJson(path, document) == 0;
+}
+
+}  // namespace profile

@@ -1,0 +1,76 @@
+// Record transfers over the channel interface; every failure keeps its result for the caller.
+#include "profile/device_record_io.h"
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "profile/settings_records.h"
+
+namespace profile {
+
+namespace {
+
+bool IsReachable(ISettingsChannel& channel) {
+    return channel.IsConnected() && channel.IsLinkUp();
+}
+
+}  // namespace
+
+int WriteSettingsRecord(ISettingsChannel& channel, std::span<const win::BYTE> record,
+                        win::WORD address) {
+    if (!IsReachable(channel)) {
+        return 0;
+    }
+    (void)channel.BeginSession();
+    const int result =
+        channel.WriteSettings(record.data(), static_cast<win::WORD>(record.size()), address);
+    (void)channel.EndSession();
+    return result;
+}
+
+int ReadSettingsRecord(ISettingsChannel& channel, win::WORD stride, win::BYTE& profile,
+                       std::span<win::BYTE> record) {
+    win::BYTE current = 0;
+    int result = channel.ReadSettings(&current, 1, 0);
+    if (result != 1) {
+        return result;
+    }
+    if (current >= kSettingsProfileSlots) {
+        return kProfileIndexOutOfRange;
+    }
+    result = channel.ReadSettings(record.data(), static_cast<win::WORD>(record.size()),
+                                  static_cast<win::WORD>(current * stride));
+    if (result != 1) {
+        return result;
+    }
+    profile = current;
+    if (record.size() > 3) {
+        record[3] = InvertSpeed(record[3]);
+    }
+    return 1;
+}
+
+int SendMacroBuffer(ISettingsChannel& channel, const MacroEventLists& macros,
+                    win::BYTE capacityUnits) {
+    const std::size_t length = MacroBufferLength(macros);
+    const int over = MacroEventsOverCapacity(length, capacityUnits * kMacroMemoryUnit);
+    if (over > 0) {
+        return over;
+    }
+    if (!IsReachable(channel)) {
+        return 0;
+    }
+    std::vector<win::BYTE> buffer;
+    try {
+        buffer = BuildMacroBuffer(macros);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    (void)channel.BeginSession();
+    const int result = channel.WriteMacroData(buffer.data(), static_cast<win::WORD>(buffer.size()));
+    (void)channel.EndSession();
+    return result < 0 ? result : 0;
+}
+
+}  // namespace profile

@@ -1,0 +1,175 @@
+// JSON files read whole and replaced whole through a temporary file, so no save destroys one.
+#include "profile/json_file.h"
+
+#include <json/reader.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+
+#include "platform/win/clock.h"
+#include "platform/win/constants.h"
+#include "platform/win/file_contents.h"
+#include "platform/win/last_error.h"
+#include "platform/win/path.h"
+#include "platform/win/system_error.h"
+#include "platform/win/trace.h"
+#include "profile/json_styled_text.h"
+
+namespace profile {
+
+namespace {
+
+std::string NativePath(std::u16string_view path) {
+    return win::ToNativePath(path);
+}
+
+enum class FileReadState { Read, Missing, Unreadable };
+
+// The file's bytes up to its first zero byte.
+FileReadState ReadUpToZero(std::u16string_view path, std::string& bytes) {
+    win::FileRead read = win::ReadFileContents(NativePath(path));
+    bytes.clear();
+    if (!read.ok()) {
+        return read.errnoValue == ENOENT || read.errnoValue == ENOTDIR ? FileReadState::Missing
+                                                                       : FileReadState::Unreadable;
+    }
+    bytes = std::move(read.data);
+    const std::size_t zero = bytes.find('\0');
+    if (zero != std::string::npos) {
+        bytes.resize(zero);
+    }
+    return FileReadState::Read;
+}
+
+}  // namespace
+
+bool ParseJsonText(std::string_view text, Json::Value& out) {
+    out = Json::Value();
+    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") {
+        text.remove_prefix(3);
+    }
+    try {
+        Json::CharReaderBuilder builder;
+        builder["collectComments"] = true;
+        builder["allowComments"] = true;
+        builder["allowTrailingCommas"] = false;
+        builder["strictRoot"] = false;
+        builder["allowDroppedNullPlaceholders"] = false;
+        builder["allowNumericKeys"] = false;
+        builder["allowSingleQuotes"] = false;
+        builder["failIfExtra"] = false;
+        builder["rejectDupKeys"] = false;
+        builder["allowSpecialFloats"] = false;
+        const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+        std::string errors;
+        Json::Value parsed;
+        if (!reader->parse(text.data(), text.data() + text.size(), &parsed, &errors)) {
+            return false;
+        }
+        out = std::move(parsed);
+        return true;
+    } catch (...) {
+        // jsoncpp throws past its nesting limit; such text counts as malformed.
+        out = Json::Value();
+        return false;
+    }
+}
+
+Json::Value CJsonFile::ReadJson(std::u16string_view path) const {
+    Json::Value document;
+    (void)ReadJson(path, document);
+    return document;
+}
+
+JsonReadResult CJsonFile::ReadJson(std::u16string_view path, Json::Value& out) const {
+    out = Json::Value();
+    try {
+        std::string text;
+        switch (ReadUpToZero(path, text)) {
+            case FileReadState::Missing:
+                return JsonReadResult::Missing;
+            case FileReadState::Unreadable:
+                win::Trace("ReadJson %s: cannot be read", NativePath(path).c_str());
+                return JsonReadResult::Unreadable;
+            case FileReadState::Read:
+                break;
+        }
+        if (text.empty()) {
+            return JsonReadResult::Empty;
+        }
+        if (!ParseJsonText(text, out)) {
+            win::Trace("ReadJson %s: not a JSON document", NativePath(path).c_str());
+            return JsonReadResult::Malformed;
+        }
+        return JsonReadResult::Parsed;
+    } catch (...) {
+        // Out of memory for the file's text: as if it could not be read.
+        out = Json::Value();
+        return JsonReadResult::Unreadable;
+    }
+}
+
+Json::Value CJsonFile::ReadJsonForUpdate(std::u16string_view path) const {
+    Json::Value document;
+    const JsonReadResult result = ReadJson(path, document);
+    const bool foreignRoot =
+        result == JsonReadResult::Parsed && !document.isObject() && !document.isNull();
+    if (result == JsonReadResult::Malformed || result == JsonReadResult::Unreadable ||
+        foreignRoot) {
+        const std::string native = NativePath(path);
+        (void)std::rename(native.c_str(), (native + ".bak").c_str());
+        document = Json::Value();
+    }
+    return document;
+}
+
+std::string CJsonFile::readjsonFile(std::u16string_view path) const {
+    std::string bytes;
+    (void)ReadUpToZero(path, bytes);
+    return bytes;
+}
+
+int CJsonFile::WriteJson(std::u16string_view path, const Json::Value& value) const {
+    if (path.empty()) {
+        win::SetLastError(win::ERROR_INVALID_PARAMETER);
+        return -1;
+    }
+    try {
+        const int error = win::ReplaceFileContents(NativePath(path), JsonFileText(value));
+        if (error != 0) {
+            win::Trace("WriteJson %s: errno %d", NativePath(path).c_str(), error);
+            win::SetLastError(win::ErrorFromErrno(error));
+            return -1;
+        }
+        return 0;
+    } catch (...) {
+        win::SetLastError(win::ERROR_NOT_ENOUGH_MEMORY);
+        return -1;
+    }
+}
+
+std::string CJsonFile::GetTimeStampText() const {
+    win::SYSTEMTIME now;
+    win::GetLocalTime(&now);
+    char text[64];
+    std::snprintf(text, sizeof(text), "%d_%02d_%02d_%02d_%02d_%02d_%03d", now.wYear, now.wMonth,
+                  now.wDay, now.wHour, now.wMinute, now.wSecond, now.wMilliseconds);
+    return text;
+}
+
+std::string JsonFileText(const Json::Value& value) {
+    const std::string styled = StyledJsonText(value);
+    std::string text;
+    text.reserve(styled.size() + styled.size() / 16 + 2);
+    for (const char c : styled) {
+        if (c == '\n') {
+            text += '\r';
+        }
+        text += c;
+    }
+    text += "\r\n";
+    return text;
+}
+
+}  // namespace profile

@@ -1,0 +1,88 @@
+// Macro purge over the profiles of both game-mode lists, so no key points at the wrong macro.
+#include "profile/macro_purge.h"
+
+#include <set>
+#include <string>
+
+#include "profile/data_files.h"
+#include "profile/game_mode_lists.h"
+#include "profile/json_value_access.h"
+#include "profile/key_code.h"
+#include "profile/profile_document.h"
+
+namespace profile {
+
+namespace {
+
+bool PurgeKeyList(Json::Value& keyList, int position) {
+    bool changed = false;
+    for (Json::ArrayIndex i = 0; i < keyList.size(); ++i) {
+        Json::Value& key = keyList[i];
+        const auto code = static_cast<win::DWORD>(JsonGetInt(key, "Assignment")) & kKeyCodeMask;
+        if (!key.isObject() || !IsMacroKeyCode(code)) {
+            continue;
+        }
+        const int macro = KeyCodeP1(code);
+        if (macro == position) {
+            key["Assignment"] = JsonGetInt(key, "DefaultAssignment");
+            changed = true;
+        } else if (macro > position) {
+            key["Assignment"] = static_cast<int>(
+                MakeKeyCode(KeyCodeType(code), static_cast<win::BYTE>(macro - 1), KeyCodeP2(code)));
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+void AddProfilesOf(const Json::Value& listDocument, std::u16string_view userFolder,
+                   std::set<std::u16string>& paths) {
+    const Json::Value& entries = JsonMember(listDocument, "gamemodeinfo");
+    for (Json::ArrayIndex i = 0; i < JsonSize(entries); ++i) {
+        std::u16string path = GameModeProfilePath(userFolder, ParseGameModeInfo(entries[i]));
+        if (!path.empty()) {
+            paths.insert(std::move(path));
+        }
+    }
+}
+
+}  // namespace
+
+bool PurgeMacroReferences(Json::Value& profileDocument, int position) {
+    if (!profileDocument.isObject() || !JsonMember(profileDocument, "Device").isArray()) {
+        return false;
+    }
+    Json::Value& devices = profileDocument["Device"];
+    bool changed = false;
+    for (int index = 0; index < kProfileDeviceCount; ++index) {
+        const auto at = static_cast<Json::ArrayIndex>(index);
+        if (!ProfileNodeHasKeyList(index) || at >= devices.size() || !devices[at].isObject()) {
+            continue;
+        }
+        Json::Value& node = devices[at];
+        if (JsonMember(node, "KeyList").isArray()) {
+            changed = PurgeKeyList(node["KeyList"], position) || changed;
+        }
+    }
+    return changed;
+}
+
+int PurgeMacroFromProfiles(const CJsonFile& file, std::u16string_view userFolder, int position) {
+    std::set<std::u16string> paths;
+    AddProfilesOf(file.ReadJson(DataFilePath(userFolder, kGameModeListFile)), userFolder, paths);
+    AddProfilesOf(file.ReadJson(DataFilePath(userFolder, kSpecialGameModeListFile)), userFolder,
+                  paths);
+    int rewritten = 0;
+    for (const std::u16string& path : paths) {
+        Json::Value document;
+        if (file.ReadJson(path, document) != JsonReadResult::Parsed) {
+            continue;
+        }
+        if (PurgeMacroReferences(document, position) && file.WriteJson(path, document) == 0) {
+            ++rewritten;
+        }
+    }
+    return rewritten;
+}
+
+}  // namespace profile

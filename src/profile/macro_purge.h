@@ -1,0 +1,22 @@
+// Renumbering of macro references in profiles after a macro is deleted from the library.
+#pragma once
+
+#include <json/value.h>
+
+#include <string_view>
+
+#include "profile/json_file.h"
+
+namespace profile {
+
+// In every keyboard and mouse node of a profile document: a key whose "Assignment" is a macro
+// (type 112 or 113) at `position` falls back to its "DefaultAssignment"; one at a later position
+// moves down one, its type and p2 kept. True when the document changed.
+bool PurgeMacroReferences(Json::Value& profileDocument, int position);
+
+// Purges every profile file named by the game-mode list and by the special game-mode list (each
+// file once) and writes back each one that changed. Files that do not parse are left alone.
+// Returns the number of files rewritten.
+int PurgeMacroFromProfiles(const CJsonFile& file, std::u16string_view userFolder, int position);
+
+}  // namespace profile

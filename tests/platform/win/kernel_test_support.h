@@ -1,0 +1,33 @@
+// Shared fixture pieces for tests of the win kernel: a manual clock and a way to know that other
+// threads have reached their waits before the test moves time.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "platform/win/clock.h"
+#include "platform/win/kernel.h"
+
+namespace win::testing {
+
+// Waits (in real time, bounded) until at least `count` threads are blocked in the kernel.
+inline bool WaitUntilBlocked(std::size_t count) {
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (detail::BlockedThreadCount() < count) {
+        if (std::chrono::steady_clock::now() > give_up)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+class ManualClockTest : public ::testing::Test {
+  protected:
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    ScopedClock scoped{clock};
+};
+
+}  // namespace win::testing

@@ -1,0 +1,137 @@
+// Events, mutexes and waits on handles, driven by the manual clock.
+#include "platform/win/sync.h"
+
+#include <gtest/gtest.h>
+
+#include "kernel_test_support.h"
+#include "platform/win/constants.h"
+#include "platform/win/handle.h"
+#include "platform/win/last_error.h"
+#include "platform/win/thread.h"
+
+namespace win {
+namespace {
+
+using SyncTest = testing::ManualClockTest;
+
+TEST_F(SyncTest, ManualResetEventStaysSignalledUntilReset) {
+    HANDLE ev = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    EXPECT_EQ(WaitForSingleObject(ev, 0), WAIT_TIMEOUT);
+    SetEvent(ev);
+    EXPECT_EQ(WaitForSingleObject(ev, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(ev, 0), WAIT_OBJECT_0);
+    ResetEvent(ev);
+    EXPECT_EQ(WaitForSingleObject(ev, 0), WAIT_TIMEOUT);
+    CloseHandle(ev);
+}
+
+TEST_F(SyncTest, AutoResetEventReleasesOneWait) {
+    HANDLE ev = CreateEventW(nullptr, FALSE, TRUE, nullptr);
+    EXPECT_EQ(WaitForSingleObject(ev, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(ev, 0), WAIT_TIMEOUT);
+    CloseHandle(ev);
+}
+
+TEST_F(SyncTest, WaitForMultipleReportsLowestSignalledIndexAndConsumesOnlyIt) {
+    HANDLE evs[3] = {CreateEventW(nullptr, FALSE, FALSE, nullptr),
+                     CreateEventW(nullptr, FALSE, TRUE, nullptr),
+                     CreateEventW(nullptr, FALSE, TRUE, nullptr)};
+    EXPECT_EQ(WaitForMultipleObjects(3, evs, FALSE, 0), WAIT_OBJECT_0 + 1);
+    EXPECT_EQ(WaitForMultipleObjects(3, evs, FALSE, 0), WAIT_OBJECT_0 + 2);
+    EXPECT_EQ(WaitForMultipleObjects(3, evs, FALSE, 0), WAIT_TIMEOUT);
+    for (HANDLE h : evs)
+        CloseHandle(h);
+}
+
+TEST_F(SyncTest, WaitAllNeedsEverySignal) {
+    HANDLE evs[2] = {CreateEventW(nullptr, TRUE, TRUE, nullptr),
+                     CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    EXPECT_EQ(WaitForMultipleObjects(2, evs, TRUE, 0), WAIT_TIMEOUT);
+    SetEvent(evs[1]);
+    EXPECT_EQ(WaitForMultipleObjects(2, evs, TRUE, 0), WAIT_OBJECT_0);
+    for (HANDLE h : evs)
+        CloseHandle(h);
+}
+
+TEST_F(SyncTest, TimedWaitEndsExactlyWhenTheManualClockPassesTheDeadline) {
+    HANDLE ev = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    DWORD result = 0;
+    HANDLE worker = CreateThread([&] {
+        result = WaitForSingleObject(ev, 500);
+        return 0u;
+    });
+    ASSERT_TRUE(testing::WaitUntilBlocked(1));
+    clock->Advance(499);
+    EXPECT_EQ(WaitForSingleObject(worker, 0), WAIT_TIMEOUT);
+    clock->Advance(1);
+    EXPECT_EQ(WaitForSingleObject(worker, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(result, WAIT_TIMEOUT);
+    CloseHandle(worker);
+    CloseHandle(ev);
+}
+
+TEST_F(SyncTest, SetEventWakesAnInfiniteWait) {
+    HANDLE ev = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    DWORD result = 0;
+    HANDLE worker = CreateThread([&] {
+        result = WaitForSingleObject(ev, INFINITE);
+        return 7u;
+    });
+    ASSERT_TRUE(testing::WaitUntilBlocked(1));
+    SetEvent(ev);
+    EXPECT_EQ(WaitForSingleObject(worker, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(result, WAIT_OBJECT_0);
+    DWORD code = 0;
+    EXPECT_TRUE(GetExitCodeThread(worker, &code));
+    EXPECT_EQ(code, 7u);
+    CloseHandle(worker);
+    CloseHandle(ev);
+}
+
+TEST_F(SyncTest, NamedEventIsSharedWithinTheProcess) {
+    HANDLE a = CreateEventW(nullptr, FALSE, FALSE, u"MouCustom_Event_Test");
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+    HANDLE b = CreateEventW(nullptr, FALSE, FALSE, u"MouCustom_Event_Test");
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    SetEvent(a);
+    EXPECT_EQ(WaitForSingleObject(b, 0), WAIT_OBJECT_0);
+    CloseHandle(a);
+    CloseHandle(b);
+}
+
+TEST_F(SyncTest, MutexIsRecursiveForItsOwnerAndBlocksOthers) {
+    HANDLE m = CreateMutexW(nullptr, TRUE, nullptr);
+    EXPECT_EQ(WaitForSingleObject(m, 0), WAIT_OBJECT_0);
+    DWORD other = 0;
+    HANDLE worker = CreateThread([&] {
+        other = WaitForSingleObject(m, 0);
+        return 0u;
+    });
+    WaitForSingleObject(worker, INFINITE);
+    EXPECT_EQ(other, WAIT_TIMEOUT);
+    EXPECT_TRUE(ReleaseMutex(m));
+    EXPECT_TRUE(ReleaseMutex(m));
+    EXPECT_FALSE(ReleaseMutex(m));
+    CloseHandle(worker);
+    CloseHandle(m);
+}
+
+TEST_F(SyncTest, BadHandlesFail) {
+    EXPECT_EQ(WaitForSingleObject(reinterpret_cast<HANDLE>(0x12345), 0), WAIT_FAILED);
+    EXPECT_FALSE(SetEvent(nullptr));
+    EXPECT_FALSE(CloseHandle(reinterpret_cast<HANDLE>(0x12345)));
+    HANDLE ev = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    CloseHandle(ev);
+    EXPECT_FALSE(SetEvent(ev)) << "a closed handle stays invalid";
+}
+
+TEST_F(SyncTest, CriticalSectionIsRecursive) {
+    CCriticalSection cs;
+    cs.Lock();
+    EXPECT_TRUE(cs.TryLock());
+    cs.Unlock();
+    cs.Unlock();
+}
+
+}  // namespace
+}  // namespace win

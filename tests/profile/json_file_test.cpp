@@ -1,0 +1,295 @@
+// Whole-file JSON access: read states, styled output, escapes and saves that never lose data.
+#include "profile/json_file.h"
+
+#include <gtest/gtest.h>
+
+#include <json/writer.h>
+#include <sys/resource.h>
+#include <ostream>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "data_folder_fixture.h"
+#include "platform/win/clock.h"
+#include "platform/win/constants.h"
+#include "platform/win/last_error.h"
+#include "profile/json_styled_text.h"
+
+namespace profile {
+namespace {
+
+using testing::DataFolderTest;
+
+class JsonFileTest : public DataFolderTest {
+  protected:
+    CJsonFile m_file;
+};
+
+struct ReadCase {
+    const char* name;
+    std::string text;  // written as the file; nullptr-like "missing" handled by `exists`
+    bool exists;
+    JsonReadResult expected;
+    friend void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class JsonReadStateTest : public DataFolderTest, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(JsonReadStateTest, NonDocumentsReadAsNull) {
+    const ReadCase& c = GetParam();
+    if (c.exists) {
+        WriteText("f.json", c.text);
+    }
+    Json::Value value(5);
+    EXPECT_EQ(CJsonFile().ReadJson(Path("f.json"), value), c.expected);
+    EXPECT_TRUE(value.isNull());
+    EXPECT_TRUE(CJsonFile().ReadJson(Path("f.json")).isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, JsonReadStateTest,
+    ::testing::Values(ReadCase{"Missing", "", false, JsonReadResult::Missing},
+                      ReadCase{"Empty", "", true, JsonReadResult::Empty},
+                      ReadCase{"ZeroFirst", std::string("\0{\"a\":1}", 8), true,
+                               JsonReadResult::Empty},
+                      ReadCase{"NullWord", "null", true, JsonReadResult::Parsed},
+                      ReadCase{"Malformed", "{\"a\": [1, 2}", true, JsonReadResult::Malformed},
+                      ReadCase{"Truncated", "{\"a\": {\"b\": 1", true, JsonReadResult::Malformed},
+                      ReadCase{"Blank", " \r\n ", true, JsonReadResult::Malformed}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(JsonFileTest, FolderAtThePathIsUnreadable) {
+    std::filesystem::create_directory(NativePath("dir.json"));
+    Json::Value value;
+    EXPECT_EQ(m_file.ReadJson(Path("dir.json"), value), JsonReadResult::Unreadable);
+}
+
+TEST_F(JsonFileTest, TextAfterZeroByteIsIgnored) {
+    WriteText("f.json", std::string("{\"a\": 1}\0garbage{", 17));
+    EXPECT_EQ(m_file.readjsonFile(Path("f.json")), "{\"a\": 1}");
+    EXPECT_EQ(m_file.ReadJson(Path("f.json"))["a"].asInt(), 1);
+}
+
+TEST_F(JsonFileTest, CommentsByteOrderMarkAndBackslashPathsRead) {
+    WriteText(
+        "f.json",
+        "\xEF\xBB\xBF// line comment\n/* block */ {\"a\": /* inside */ 1, // end\n \"b\": 2}");
+    const std::u16string backslashed = Folder() + u"..\\data\\f.json";
+    const Json::Value value = m_file.ReadJson(backslashed);
+    EXPECT_EQ(value["a"].asInt(), 1);
+    EXPECT_EQ(value["b"].asInt(), 2);
+}
+
+TEST_F(JsonFileTest, TextAfterTheRootIsIgnored) {
+    WriteText("f.json", "{\"a\": 1} trailing");
+    EXPECT_EQ(m_file.ReadJson(Path("f.json"))["a"].asInt(), 1);
+}
+
+TEST_F(JsonFileTest, DeepNestingIsMalformedNotACrash) {
+    WriteText("f.json", std::string(5000, '[') + std::string(5000, ']'));
+    Json::Value value;
+    EXPECT_EQ(m_file.ReadJson(Path("f.json"), value), JsonReadResult::Malformed);
+}
+
+// \u escapes decode as standard UTF-8: a name that reaches us escaped stays readable.
+struct EscapeCase {
+    const char* name;
+    const char* escaped;
+    std::string bytes;
+    friend void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class JsonEscapeTest : public ::testing::TestWithParam<EscapeCase> {};
+
+TEST_P(JsonEscapeTest, DecodesAsUtf8) {
+    Json::Value value;
+    ASSERT_TRUE(ParseJsonText(std::string("[\"") + GetParam().escaped + "\"]", value));
+    EXPECT_EQ(value[0].asString(), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Escapes, JsonEscapeTest,
+    ::testing::Values(EscapeCase{"Ideograph", "\\u4e2d", "\xE4\xB8\xAD"},
+                      EscapeCase{"Latin", "\\u00e9", "\xC3\xA9"},
+                      EscapeCase{"EnDash", "\\u2013", "\xE2\x80\x93"},
+                      EscapeCase{"FullWidthComma", "\\uFF0C", "\xEF\xBC\x8C"},
+                      EscapeCase{"SurrogatePair", "\\ud83d\\ude00", "\xF0\x9F\x98\x80"},
+                      EscapeCase{"LiteralUtf8Kept", "\xE4\xB8\xAD", "\xE4\xB8\xAD"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+Json::Value GoldenDocument() {
+    Json::Value doc;
+    doc["game_uuid"] = "2021_05_10_14_03_07_042";
+    doc["game_mode"] = "\xE4\xB8\xAD\xE6\x96\x87 Mode \xC3\xA9";
+    doc["AppLink"] = 1;
+    doc["Text"] = "quote \" backslash \\ slash / tab \t line \n ctl \x01";
+    doc["Empty"] = Json::Value(Json::objectValue);
+    doc["NoItems"] = Json::Value(Json::arrayValue);
+    doc["Short"].append(1);
+    doc["Short"].append(-2);
+    doc["Short"].append(true);
+    doc["Short"].append("x");
+    for (int i = 0; i < 26; ++i) {
+        doc["Many"].append(i);
+    }
+    doc["Nested"][0].append(1);
+    doc["Nested"][1].append(2);
+    doc["Real"] = 1.5;
+    Json::Value& device = doc["Device"];
+    device[0]["LightInfo"]["SelectItem"] = 3;
+    device[0]["LightInfo"]["Red"] = 255;
+    device[0]["KeyList"][0]["Assignment"] = 0x100100;
+    device[0]["KeyList"][0]["DefaultAssignment"] = 0x100100;
+    device[1] = Json::Value();
+    device[2]["CorrectInfo"][0]["CorrectName"] = "\xE6\xA0\xA1\xE5\x87\x86";
+    doc["b"] = 0;
+    doc["B"] = 0;
+    return doc;
+}
+
+std::string GoldenFileBytes() {
+    const char* source = std::getenv("VELMO_TEST_SOURCE_DIR");
+    std::ifstream in(
+        std::string(source ? source : ".") + "/tests/profile/golden/styled_document.json",
+        std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+TEST_F(JsonFileTest, WritesTheGoldenStyledText) {
+    ASSERT_EQ(m_file.WriteJson(Path("golden.json"), GoldenDocument()), 0);
+    const std::string written = ReadText("golden.json");
+    const std::string golden = GoldenFileBytes();
+    ASSERT_FALSE(golden.empty()) << "golden file not found";
+    EXPECT_EQ(written, golden);
+    // Every line ends in CR LF, the file in an empty line, and no \u escape is produced.
+    EXPECT_EQ(written.substr(written.size() - 5), "}\r\n\r\n");
+    EXPECT_EQ(written.find("\\u4e2d"), std::string::npos);
+    for (std::size_t at = written.find('\n'); at != std::string::npos;
+         at = written.find('\n', at + 1)) {
+        ASSERT_GT(at, 0u);
+        EXPECT_EQ(written[at - 1], '\r') << "bare line feed at " << at;
+    }
+}
+
+TEST_F(JsonFileTest, RoundTripGivesAnEqualValue) {
+    const Json::Value doc = GoldenDocument();
+    ASSERT_EQ(m_file.WriteJson(Path("doc.json"), doc), 0);
+    EXPECT_EQ(m_file.ReadJson(Path("doc.json")), doc);
+}
+
+TEST_F(JsonFileTest, CommentsSurviveARoundTrip) {
+    WriteText("c.json", "// head\n{\n   \"a\" : 1, // after a\n   \"b\" : [ 1, 2 ]\n}\n");
+    const Json::Value first = m_file.ReadJson(Path("c.json"));
+    ASSERT_EQ(m_file.WriteJson(Path("c.json"), first), 0);
+    const std::string text = ReadText("c.json");
+    EXPECT_NE(text.find("// head"), std::string::npos);
+    EXPECT_NE(text.find("// after a"), std::string::npos);
+    EXPECT_EQ(m_file.ReadJson(Path("c.json")), first);
+}
+
+// On ASCII text the layout is exactly that of jsoncpp's own styled writer.
+TEST(StyledJsonTextTest, MatchesTheLibraryLayoutOnAsciiText) {
+    const char* documents[] = {
+        "{}",
+        "[]",
+        "5",
+        "\"s\"",
+        "{\"a\":{\"b\":{\"c\":[]}},\"z\":[{},[]]}",
+        "[[1,2],[3],{\"k\":[1,2,3]},[]]",
+        "{\"long\":[\"aaaaaaaaaaaaaaaaaaaa\",\"bbbbbbbbbbbbbbbbbbbbb\",\"cccccccccccccccccccccc\"]"
+        "}",
+        "{\"x\":[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25]}",
+        "{\"x\":[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24]}",
+        "{\"r\":[1.25,-3,1e300,0.1],\"t\":true,\"n\":null,\"q\":\"\\\"\\\\\\n\\u0002\"}",
+        "// c1\n{\"a\":1, // c2\n\"b\":[1, // c3\n2]}",
+    };
+    for (const char* text : documents) {
+        Json::Value value;
+        ASSERT_TRUE(ParseJsonText(text, value)) << text;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+        Json::StyledWriter reference;
+        EXPECT_EQ(StyledJsonText(value), reference.write(value)) << text;
+#pragma GCC diagnostic pop
+    }
+}
+
+TEST_F(JsonFileTest, FailedWriteKeepsThePreviousFile) {
+    Json::Value small;
+    small["a"] = 1;
+    ASSERT_EQ(m_file.WriteJson(Path("p.json"), small), 0);
+    const std::string before = ReadText("p.json");
+
+    // A file-size limit makes the write fail part way, like a full disk.
+    Json::Value large;
+    large["text"] = std::string(4096, 'x');
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const int result = m_file.WriteJson(Path("p.json"), large);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(ReadText("p.json"), before);
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(NativePath(""))) {
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1) << "temporary file left behind";
+}
+
+TEST_F(JsonFileTest, WriteIntoMissingFolderFailsWithAnError) {
+    win::SetLastError(0);
+    EXPECT_EQ(m_file.WriteJson(Folder() + u"no/such/folder/x.json", Json::Value(1)), -1);
+    EXPECT_NE(win::GetLastError(), 0u);
+    EXPECT_EQ(m_file.WriteJson(u"", Json::Value(1)), -1);
+    EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_PARAMETER);
+}
+
+TEST_F(JsonFileTest, ReadForUpdateKeepsAnUnparsableFileAside) {
+    WriteText("bad.json", "{\"Device\": [ {\"x\": 1} ");
+    EXPECT_TRUE(m_file.ReadJsonForUpdate(Path("bad.json")).isNull());
+    EXPECT_FALSE(Exists("bad.json"));
+    EXPECT_EQ(ReadText("bad.json.bak"), "{\"Device\": [ {\"x\": 1} ");
+
+    WriteText("array.json", "[1, 2]");
+    EXPECT_TRUE(m_file.ReadJsonForUpdate(Path("array.json")).isNull());
+    EXPECT_TRUE(Exists("array.json.bak"));
+
+    WriteText("good.json", "{\"a\": 1}");
+    EXPECT_EQ(m_file.ReadJsonForUpdate(Path("good.json"))["a"].asInt(), 1);
+    WriteText("empty.json", "");
+    EXPECT_TRUE(m_file.ReadJsonForUpdate(Path("empty.json")).isNull());
+    EXPECT_FALSE(Exists("good.json.bak"));
+    EXPECT_FALSE(Exists("empty.json.bak"));
+}
+
+TEST(JsonTimeStampTest, FormatsTheLocalTime) {
+    auto clock = std::make_shared<win::ManualClock>();
+    win::ScopedClock scoped(clock);
+    win::SYSTEMTIME time;
+    time.wYear = 2021;
+    time.wMonth = 5;
+    time.wDay = 10;
+    time.wHour = 14;
+    time.wMinute = 3;
+    time.wSecond = 7;
+    time.wMilliseconds = 42;
+    clock->SetLocalTime(time);
+    EXPECT_EQ(CJsonFile().GetTimeStampText(), "2021_05_10_14_03_07_042");
+    clock->Advance(1000);
+    EXPECT_EQ(CJsonFile().GetTimeStampText(), "2021_05_10_14_03_08_042");
+}
+
+}  // namespace
+}  // namespace profile
