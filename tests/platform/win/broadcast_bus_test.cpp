@@ -10,6 +10,7 @@
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -22,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/helper_process.h"
+#include "platform/win/private_session_bus.h"
 #include "platform/win/scoped_env.h"
 #include "platform/win/temp_dir.h"
 
@@ -33,40 +36,13 @@ void PrintTo(const BroadcastSignal& s, std::ostream* os) {
 
 namespace {
 
+using testing_support::PrivateSessionBus;
+using testing_support::RunProgram;
 using testing_support::ScopedEnv;
+using testing_support::SelfPath;
 using testing_support::TempDir;
 
 constexpr auto kDeadline = std::chrono::seconds(10);
-
-// Runs a program to its end with its output discarded; returns its exit status, or -ENOENT when
-// it is not installed.
-int RunProgram(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int r = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (r != 0) {
-        return -r;
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// This test program's own file, to start a copy of it that runs one helper test.
-std::string SelfPath() {
-    char buffer[4096];
-    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer);
-    return n > 0 && static_cast<std::size_t>(n) < sizeof buffer ? std::string(buffer, n) : "";
-}
 
 // Collects what a bus's receiver is handed, and lets the test wait for it.
 class Inbox {
@@ -170,84 +146,18 @@ class RawPeer {
     sd_bus* m_bus = nullptr;
 };
 
-// Each test gets a session bus of its own: a dbus-daemon listening in a temporary folder.
+// Each test gets a session bus of its own.
 class BroadcastBusTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_FALSE(m_dir.path().empty());
-        int fds[2];
-        ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
-        // Only the daemon may inherit the write end: it prints its address there.
-        fcntl(fds[1], F_SETFD, 0);
-        std::vector<std::string> args = {"dbus-daemon",
-                                         "--session",
-                                         "--nofork",
-                                         "--nopidfile",
-                                         "--print-address=" + std::to_string(fds[1]),
-                                         "--address=unix:path=" + m_dir.path() + "/bus"};
-        std::vector<char*> argv;
-        for (std::string& a : args) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        const int spawned =
-            posix_spawnp(&m_daemon, "dbus-daemon", &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (spawned == ENOENT) {
-            close(fds[0]);
-            m_daemon = -1;
+        if (m_bus.state() == PrivateSessionBus::State::kNotInstalled) {
             GTEST_SKIP() << "dbus-daemon is not installed";
         }
-        ASSERT_EQ(spawned, 0);
-        std::string address = ReadLine(fds[0]);
-        close(fds[0]);
-        ASSERT_FALSE(address.empty()) << "dbus-daemon did not start";
-        m_env.emplace("DBUS_SESSION_BUS_ADDRESS", address.c_str());
+        ASSERT_EQ(m_bus.state(), PrivateSessionBus::State::kRunning) << "dbus-daemon did not start";
     }
+    void StopDaemon() { m_bus.Stop(); }
 
-    void TearDown() override {
-        StopDaemon();
-        m_env.reset();
-    }
-
-    void StopDaemon() {
-        if (m_daemon > 0) {
-            kill(m_daemon, SIGKILL);
-            while (waitpid(m_daemon, nullptr, 0) < 0 && errno == EINTR) {
-            }
-            m_daemon = -1;
-        }
-    }
-
-    static std::string ReadLine(int fd) {
-        std::string line;
-        const auto deadline = std::chrono::steady_clock::now() + kDeadline;
-        for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            pollfd pfd{fd, POLLIN, 0};
-            const int r = poll(&pfd, 1, static_cast<int>(std::max<long>(left.count(), 0)));
-            if (r < 0 && errno == EINTR) {
-                continue;
-            }
-            char c = 0;
-            if (r != 1 || read(fd, &c, 1) != 1) {
-                return {};
-            }
-            if (c == '\n') {
-                return line;
-            }
-            line += c;
-        }
-    }
-
-    TempDir m_dir;
-    pid_t m_daemon = -1;
-    std::optional<ScopedEnv> m_env;
+    PrivateSessionBus m_bus;
 };
 
 TEST_F(BroadcastBusTest, ReachesOtherConnectionsInOrderButNeverItsSender) {

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/win/helper_process.h"
 #include "platform/win/scoped_env.h"
 #include "platform/win/temp_dir.h"
 
@@ -22,36 +23,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using testing_support::ReadByte;
+
 // A child process that is killed and reaped whatever way the test ends.
 class Child {
   public:
     explicit Child(pid_t pid) : m_pid(pid) {}
-    ~Child() { Kill(); }
-    void Kill() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-            m_pid = -1;
+    ~Child() {
+        kill(m_pid, SIGKILL);
+        while (waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
         }
     }
 
   private:
     pid_t m_pid;
 };
-
-// Reads one byte, giving up after a generous deadline instead of hanging the test.
-int ReadByte(int fd) {
-    pollfd pfd{fd, POLLIN, 0};
-    int r = 0;
-    do {
-        r = poll(&pfd, 1, 10000);
-    } while (r < 0 && errno == EINTR);
-    char byte = 0;
-    if (r != 1 || read(fd, &byte, 1) != 1) {
-        return -1;
-    }
-    return static_cast<unsigned char>(byte);
-}
 
 class NamedLockTest : public ::testing::Test {
   protected:
@@ -91,45 +77,21 @@ TEST_F(NamedLockTest, FirstOwnsSecondSeesItHeldUntilReleased) {
     EXPECT_TRUE(third->Owns());
 }
 
-// Runs only in the copy that the next test starts: takes the lock, reports on descriptor 3 and
-// holds the lock until its input closes or it is killed.
+// Runs only in the copy that the next test starts: takes the lock, reports, and holds the lock
+// until its input closes or it is killed.
 TEST(NamedLockChild, DISABLED_HoldUntilInputCloses) {
     bool held = true;
     auto lock = NamedLock::Acquire("DrennockTessaloom_VELMO", &held);
-    const char status = lock && lock->Owns() && !held ? 'y' : 'n';
-    ASSERT_EQ(write(3, &status, 1), 1);
+    ASSERT_TRUE(testing_support::Report(lock && lock->Owns() && !held ? 'y' : 'n'));
     char byte = 0;
     while (read(STDIN_FILENO, &byte, 1) > 0) {
     }
 }
 
 TEST_F(NamedLockTest, HeldByAnotherProcessUntilItIsKilled) {
-    char self[4096];
-    const ssize_t selfLength = readlink("/proc/self/exe", self, sizeof self - 1);
-    ASSERT_GT(selfLength, 0);
-    self[selfLength] = '\0';
-
-    // A fresh program, not a bare fork: a forked child of a threaded process may hang in malloc.
-    int ready[2];
-    int hold[2];
-    ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
-    ASSERT_EQ(pipe2(hold, O_CLOEXEC), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, hold[0], STDIN_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
-    char filter[] = "--gtest_filter=NamedLockChild.DISABLED_HoldUntilInputCloses";
-    char disabled[] = "--gtest_also_run_disabled_tests";
-    char* argv[] = {self, filter, disabled, nullptr};
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, self, &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(ready[1]);
-    close(hold[0]);
-    ASSERT_EQ(spawned, 0);
-    Child child(pid);
-    ASSERT_EQ(ReadByte(ready[0]), 'y');
+    testing_support::HelperProcess child("NamedLockChild.DISABLED_HoldUntilInputCloses");
+    ASSERT_TRUE(child.Started());
+    ASSERT_EQ(child.ReadReport(), 'y');
 
     bool held = false;
     auto blocked = NamedLock::Acquire("DrennockTessaloom_VELMO", &held);
@@ -143,8 +105,6 @@ TEST_F(NamedLockTest, HeldByAnotherProcessUntilItIsKilled) {
     ASSERT_NE(after, nullptr);
     EXPECT_FALSE(held);
     EXPECT_TRUE(after->Owns());
-    close(ready[0]);
-    close(hold[1]);
 }
 
 TEST_F(NamedLockTest, ProgramsWeStartDoNotInheritTheLock) {
