@@ -25,7 +25,8 @@ HandleTable& Table() {
 }  // namespace
 
 HANDLE RegisterHandle(std::shared_ptr<KernelObject> object) {
-    if (!object) return nullptr;
+    if (!object)
+        return nullptr;
     HandleTable& t = Table();
     std::lock_guard lock(t.mutex);
     // Values are never reused, so a stale handle can never name a newer object.
@@ -44,6 +45,49 @@ std::shared_ptr<KernelObject> LookupHandle(HANDLE handle) {
         return nullptr;
     }
     return it->second;
+}
+
+bool LookupWaitables(DWORD count, const HANDLE* handles,
+                     std::vector<std::shared_ptr<KernelObject>>* objects) {
+    objects->clear();
+    objects->reserve(count);
+    for (DWORD i = 0; i < count; ++i) {
+        auto object = LookupHandle(handles[i]);
+        if (!object || !object->IsWaitable()) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return false;
+        }
+        objects->push_back(std::move(object));
+    }
+    return true;
+}
+
+bool TryAcquireLocked(const std::vector<std::shared_ptr<KernelObject>>& objects, bool waitAll,
+                      DWORD threadId, DWORD* index, bool* abandoned) {
+    *abandoned = false;
+    if (objects.empty())
+        return false;
+    if (waitAll) {
+        for (auto& o : objects) {
+            if (!o->IsSignalledLocked(threadId))
+                return false;
+        }
+        for (auto& o : objects) {
+            o->AcquireLocked(threadId);
+            *abandoned = o->TakeAbandonedLocked() || *abandoned;
+        }
+        *index = 0;
+        return true;
+    }
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (objects[i]->IsSignalledLocked(threadId)) {
+            objects[i]->AcquireLocked(threadId);
+            *abandoned = objects[i]->TakeAbandonedLocked();
+            *index = static_cast<DWORD>(i);
+            return true;
+        }
+    }
+    return false;
 }
 
 BOOL CloseHandle(HANDLE handle) {

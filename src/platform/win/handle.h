@@ -13,7 +13,7 @@ namespace win {
 // Base of every object a HANDLE can name. Waitable objects override the *Locked members, which
 // run with the kernel lock held.
 class KernelObject : public std::enable_shared_from_this<KernelObject> {
-public:
+  public:
     virtual ~KernelObject() = default;
 
     virtual bool IsWaitable() const { return false; }
@@ -26,7 +26,7 @@ public:
     // Threads blocked on this object (kernel lock held).
     std::vector<detail::Waiter*> waiters;
 
-protected:
+  protected:
     // Wakes the blocked threads; the kernel lock must be held.
     void NotifyLocked() { detail::NotifyWaiters(waiters); }
 };
@@ -40,6 +40,17 @@ template <typename T>
 std::shared_ptr<T> LookupHandleAs(HANDLE handle) {
     return std::dynamic_pointer_cast<T>(LookupHandle(handle));
 }
+
+// The waitable objects behind `handles`; false (with ERROR_INVALID_HANDLE) when one is not an
+// open waitable handle.
+bool LookupWaitables(DWORD count, const HANDLE* handles,
+                     std::vector<std::shared_ptr<KernelObject>>* objects);
+
+// With the kernel lock held: when the wait on `objects` (any one, or all with `waitAll`) is
+// satisfied for `threadId`, acquires what it waited for and returns true with the index (0 for
+// all) and whether an owner had abandoned it.
+bool TryAcquireLocked(const std::vector<std::shared_ptr<KernelObject>>& objects, bool waitAll,
+                      DWORD threadId, DWORD* index, bool* abandoned);
 
 // Closes the handle; the object lives on while other handles or users hold it.
 BOOL CloseHandle(HANDLE handle);

@@ -41,7 +41,8 @@ void EndQueue(const std::shared_ptr<ThreadQueue>& queue) {
 struct QueueHolder {
     std::shared_ptr<ThreadQueue> queue;
     ~QueueHolder() {
-        if (queue) EndQueue(queue);
+        if (queue)
+            EndQueue(queue);
     }
 };
 
@@ -70,10 +71,13 @@ std::shared_ptr<ThreadQueue> CurrentQueue() {
     return t_queue.queue;
 }
 
-std::shared_ptr<ThreadQueue> CurrentQueueIfAny() { return t_queue.queue; }
+std::shared_ptr<ThreadQueue> CurrentQueueIfAny() {
+    return t_queue.queue;
+}
 
 void EndThreadQueue() {
-    if (auto queue = std::move(t_queue.queue)) EndQueue(queue);
+    if (auto queue = std::move(t_queue.queue))
+        EndQueue(queue);
 }
 
 void RemoveTimersOfWindowLocked(ThreadQueue& queue, HWND hwnd) {
@@ -88,18 +92,21 @@ using detail::KernelMutex;
 using detail::SentItem;
 using detail::ThreadQueue;
 
-void NotifyQueueLocked(ThreadQueue& queue) { detail::NotifyWaiters(queue.waiters); }
+void NotifyQueueLocked(ThreadQueue& queue) {
+    detail::NotifyWaiters(queue.waiters);
+}
 
 bool Matches(const MSG& msg, HWND filter, UINT filterMin, UINT filterMax) {
-    if (filter != nullptr && msg.hwnd != filter) return false;
-    if (filterMin == 0 && filterMax == 0) return true;
+    if (filter != nullptr && msg.hwnd != filter)
+        return false;
+    if (filterMin == 0 && filterMax == 0)
+        return true;
     return msg.message >= filterMin && msg.message <= filterMax;
 }
 
 bool HasPostedLocked(const ThreadQueue& q, HWND filter, UINT filterMin, UINT filterMax) {
-    return std::any_of(q.posted.begin(), q.posted.end(), [&](const MSG& m) {
-        return Matches(m, filter, filterMin, filterMax);
-    });
+    return std::any_of(q.posted.begin(), q.posted.end(),
+                       [&](const MSG& m) { return Matches(m, filter, filterMin, filterMax); });
 }
 
 const detail::TimerEntry* DueTimerLocked(const ThreadQueue& q, HWND filter, UINT filterMin,
@@ -109,9 +116,12 @@ const detail::TimerEntry* DueTimerLocked(const ThreadQueue& q, HWND filter, UINT
     }
     const detail::TimerEntry* best = nullptr;
     for (const auto& t : q.timers) {
-        if (filter != nullptr && t.hwnd != filter) continue;
-        if (t.due > now) continue;
-        if (best == nullptr || t.due < best->due) best = &t;
+        if (filter != nullptr && t.hwnd != filter)
+            continue;
+        if (t.due > now)
+            continue;
+        if (best == nullptr || t.due < best->due)
+            best = &t;
     }
     return best;
 }
@@ -119,7 +129,8 @@ const detail::TimerEntry* DueTimerLocked(const ThreadQueue& q, HWND filter, UINT
 std::uint64_t NextTimerDueLocked(const ThreadQueue& q, HWND filter) {
     std::uint64_t next = kNoDeadline;
     for (const auto& t : q.timers) {
-        if (filter != nullptr && t.hwnd != filter) continue;
+        if (filter != nullptr && t.hwnd != filter)
+            continue;
         next = std::min(next, t.due);
     }
     return next;
@@ -166,9 +177,11 @@ bool FetchMessage(MSG* out, HWND filter, UINT filterMin, UINT filterMax, bool re
             continue;
         }
         for (auto it = queue->posted.begin(); it != queue->posted.end(); ++it) {
-            if (!Matches(*it, filter, filterMin, filterMax)) continue;
+            if (!Matches(*it, filter, filterMin, filterMax))
+                continue;
             *out = *it;
-            if (remove) queue->posted.erase(it);
+            if (remove)
+                queue->posted.erase(it);
             return true;
         }
         if (queue->quitPosted) {
@@ -176,7 +189,8 @@ bool FetchMessage(MSG* out, HWND filter, UINT filterMin, UINT filterMax, bool re
             out->message = WM_QUIT;
             out->wParam = static_cast<WPARAM>(queue->quitCode);
             out->time = GetTickCount();
-            if (remove) queue->quitPosted = false;
+            if (remove)
+                queue->quitPosted = false;
             return true;
         }
         const std::uint64_t now = CurrentClock().NowMs();
@@ -187,10 +201,12 @@ bool FetchMessage(MSG* out, HWND filter, UINT filterMin, UINT filterMax, bool re
             out->wParam = t->id;
             out->lParam = reinterpret_cast<LPARAM>(t->proc);
             out->time = static_cast<DWORD>(now);
-            if (remove) const_cast<detail::TimerEntry*>(t)->due = now + t->period;
+            if (remove)
+                const_cast<detail::TimerEntry*>(t)->due = now + t->period;
             return true;
         }
-        if (!block) return false;
+        if (!block)
+            return false;
         const std::uint64_t nextDue = NextTimerDueLocked(*queue, filter);
         queue->waiters.push_back(self);
         detail::BlockUntil(lock, nextDue, [&] {
@@ -207,7 +223,8 @@ bool FetchMessage(MSG* out, HWND filter, UINT filterMin, UINT filterMax, bool re
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (hwnd == HWND_BROADCAST) {
         std::vector<HWND> targets = GetTopLevelWindows();
-        for (HWND target : targets) SendMessage(target, message, wParam, lParam);
+        for (HWND target : targets)
+            SendMessage(target, message, wParam, lParam);
         return 0;
     }
     std::unique_lock lock(KernelMutex());
@@ -221,7 +238,8 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         lock.unlock();
         return proc ? proc(hwnd, message, wParam, lParam) : 0;
     }
-    if (!record->queue->alive) return 0;
+    if (!record->queue->alive)
+        return 0;
     auto item = std::make_shared<SentItem>();
     item->hwnd = hwnd;
     item->message = message;
@@ -241,17 +259,20 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             continue;
         }
         item->waiters.push_back(self);
-        if (own) own->waiters.push_back(self);
+        if (own)
+            own->waiters.push_back(self);
         detail::BlockUntil(lock, kNoDeadline,
                            [&] { return item->done || (own && !own->inbox.empty()); });
         detail::RemoveWaiter(item->waiters, self);
-        if (own) detail::RemoveWaiter(own->waiters, self);
+        if (own)
+            detail::RemoveWaiter(own->waiters, self);
     }
     return item->result;
 }
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (hwnd == nullptr) return PostThreadMessage(GetCurrentThreadId(), message, wParam, lParam);
+    if (hwnd == nullptr)
+        return PostThreadMessage(GetCurrentThreadId(), message, wParam, lParam);
     std::lock_guard lock(KernelMutex());
     if (hwnd == HWND_BROADCAST) {
         auto& windows = detail::Messages().windows;
@@ -273,7 +294,8 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
     std::lock_guard lock(KernelMutex());
-    if (threadId == GetCurrentThreadId()) detail::CurrentQueue();
+    if (threadId == GetCurrentThreadId())
+        detail::CurrentQueue();
     auto& queues = detail::Messages().queues;
     auto it = queues.find(threadId);
     auto queue = it == queues.end() ? nullptr : it->second.lock();
@@ -300,40 +322,48 @@ BOOL InSendMessage() {
 }
 
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
-    if (msg == nullptr) return -1;
+    if (msg == nullptr)
+        return -1;
     FetchMessage(msg, hwnd, filterMin, filterMax, true, true);
     return msg->message == WM_QUIT ? FALSE : TRUE;
 }
 
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
-    if (msg == nullptr) return FALSE;
+    if (msg == nullptr)
+        return FALSE;
     return FetchMessage(msg, hwnd, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0, false)
                ? TRUE
                : FALSE;
 }
 
-BOOL TranslateMessage(const MSG*) { return FALSE; }
+BOOL TranslateMessage(const MSG*) {
+    return FALSE;
+}
 
 LRESULT DispatchMessage(const MSG* msg) {
-    if (msg == nullptr) return 0;
+    if (msg == nullptr)
+        return 0;
     if (msg->message == WM_TIMER && msg->lParam != 0) {
         auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
         proc(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
         return 0;
     }
-    if (msg->hwnd == nullptr) return 0;
+    if (msg->hwnd == nullptr)
+        return 0;
     WindowProcedure proc;
     {
         std::lock_guard lock(KernelMutex());
         auto record = detail::FindWindowLocked(msg->hwnd);
-        if (!record) return 0;
+        if (!record)
+            return 0;
         // A timer killed after its tick was taken from the queue must not tick.
         if (msg->message == WM_TIMER) {
             const auto& timers = record->queue->timers;
             bool armed = std::any_of(timers.begin(), timers.end(), [&](const auto& t) {
                 return t.hwnd == msg->hwnd && t.id == msg->wParam;
             });
-            if (!armed) return 0;
+            if (!armed)
+                return 0;
         }
         proc = record->proc;
     }
@@ -352,14 +382,8 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
         return WAIT_FAILED;
     }
     std::vector<std::shared_ptr<KernelObject>> objects;
-    for (DWORD i = 0; i < count; ++i) {
-        auto object = LookupHandle(handles[i]);
-        if (!object || !object->IsWaitable()) {
-            SetLastError(ERROR_INVALID_HANDLE);
-            return WAIT_FAILED;
-        }
-        objects.push_back(std::move(object));
-    }
+    if (!LookupWaitables(count, handles, &objects))
+        return WAIT_FAILED;
     const DWORD selfId = GetCurrentThreadId();
     const std::uint64_t deadline = detail::DeadlineAfter(milliseconds);
     detail::Waiter* self = &detail::ThisThreadWaiter();
@@ -367,24 +391,11 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
     auto queue = detail::CurrentQueue();
     DWORD result = WAIT_TIMEOUT;
     auto ready = [&] {
-        if (count > 0) {
-            if (waitAll) {
-                bool all = std::all_of(objects.begin(), objects.end(),
-                                       [&](auto& o) { return o->IsSignalledLocked(selfId); });
-                if (all) {
-                    for (auto& o : objects) o->AcquireLocked(selfId);
-                    result = WAIT_OBJECT_0;
-                    return true;
-                }
-            } else {
-                for (DWORD i = 0; i < count; ++i) {
-                    if (objects[i]->IsSignalledLocked(selfId)) {
-                        objects[i]->AcquireLocked(selfId);
-                        result = WAIT_OBJECT_0 + i;
-                        return true;
-                    }
-                }
-            }
+        DWORD index = 0;
+        bool abandoned = false;
+        if (TryAcquireLocked(objects, waitAll != FALSE, selfId, &index, &abandoned)) {
+            result = (abandoned ? WAIT_ABANDONED_0 : WAIT_OBJECT_0) + index;
+            return true;
         }
         bool input = ((wakeMask & QS_SENDMESSAGE) && !queue->inbox.empty()) ||
                      ((wakeMask & (QS_POSTMESSAGE | QS_ALLPOSTMESSAGE)) &&
@@ -398,16 +409,21 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
         return false;
     };
     std::uint64_t until = deadline;
-    if (wakeMask & QS_TIMER) until = std::min(until, NextTimerDueLocked(*queue, nullptr));
-    for (auto& o : objects) o->waiters.push_back(self);
+    if (wakeMask & QS_TIMER)
+        until = std::min(until, NextTimerDueLocked(*queue, nullptr));
+    for (auto& o : objects)
+        o->waiters.push_back(self);
     queue->waiters.push_back(self);
     for (;;) {
-        if (detail::BlockUntil(lock, until, ready)) break;
-        if (until == deadline) break;
+        if (detail::BlockUntil(lock, until, ready))
+            break;
+        if (until == deadline)
+            break;
         // A timer came due before the deadline: report it as input.
         until = deadline;
     }
-    for (auto& o : objects) detail::RemoveWaiter(o->waiters, self);
+    for (auto& o : objects)
+        detail::RemoveWaiter(o->waiters, self);
     detail::RemoveWaiter(queue->waiters, self);
     return result;
 }
@@ -421,10 +437,12 @@ DWORD WaitServingSentMessages(DWORD count, const HANDLE* handles, DWORD millisec
             left = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
         }
         DWORD r = MsgWaitForMultipleObjects(count, handles, FALSE, left, QS_SENDMESSAGE);
-        if (r != WAIT_OBJECT_0 + count) return r;
+        if (r != WAIT_OBJECT_0 + count)
+            return r;
         std::unique_lock lock(KernelMutex());
         auto queue = detail::CurrentQueue();
-        while (!queue->inbox.empty()) ServeOneSentLocked(lock, *queue);
+        while (!queue->inbox.empty())
+            ServeOneSentLocked(lock, *queue);
     }
 }
 
@@ -432,8 +450,10 @@ int ProcessPendingMessages() {
     int handled = 0;
     MSG msg;
     for (;;) {
-        if (!PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) break;
-        if (msg.message == WM_QUIT) break;
+        if (!PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE))
+            break;
+        if (msg.message == WM_QUIT)
+            break;
         PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE);
         DispatchMessage(&msg);
         ++handled;
@@ -456,7 +476,8 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
         queue = detail::CurrentQueue();
         bool known = std::any_of(queue->timers.begin(), queue->timers.end(),
                                  [&](auto& t) { return t.hwnd == nullptr && t.id == id; });
-        if (id == 0 || !known) id = ++queue->nextThreadTimerId;
+        if (id == 0 || !known)
+            id = ++queue->nextThreadTimerId;
     }
     const std::uint64_t due = CurrentClock().NowMs() + elapse;
     auto it = std::find_if(queue->timers.begin(), queue->timers.end(),
@@ -484,10 +505,11 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
         queue = record->queue;
     } else {
         queue = detail::CurrentQueueIfAny();
-        if (!queue) return FALSE;
+        if (!queue)
+            return FALSE;
     }
-    auto removed = std::erase_if(queue->timers,
-                                 [&](auto& t) { return t.hwnd == hwnd && t.id == id; });
+    auto removed =
+        std::erase_if(queue->timers, [&](auto& t) { return t.hwnd == hwnd && t.id == id; });
     return removed > 0 ? TRUE : FALSE;
 }
 

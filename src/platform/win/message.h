@@ -38,9 +38,9 @@ DWORD WaitServingSentMessages(DWORD count, const HANDLE* handles, DWORD millisec
 // blocking; returns how many messages were handled. Stops at WM_QUIT, which stays queued.
 int ProcessPendingMessages();
 
-// Window timers: ticks arrive as WM_TIMER on the window's thread (also inside nested loops), at most
-// one pending per id; re-arming an id replaces it; periods below USER_TIMER_MINIMUM are raised to
-// it. May be called from any thread. A null hwnd makes a thread timer on the calling thread.
+// Window timers: ticks arrive as WM_TIMER on the window's thread (also inside nested loops), at
+// most one pending per id; re-arming an id replaces it; periods below USER_TIMER_MINIMUM are raised
+// to it. May be called from any thread. A null hwnd makes a thread timer on the calling thread.
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
 BOOL KillTimer(HWND hwnd, UINT_PTR id);
 

@@ -18,26 +18,29 @@ namespace win {
 namespace {
 
 class EventObject final : public KernelObject {
-public:
-    EventObject(bool manualReset, bool signalled) : m_manualReset(manualReset), m_signalled(signalled) {}
+  public:
+    EventObject(bool manualReset, bool signalled)
+        : m_manualReset(manualReset), m_signalled(signalled) {}
 
     bool IsWaitable() const override { return true; }
     bool IsSignalledLocked(DWORD) const override { return m_signalled; }
     void AcquireLocked(DWORD) override {
-        if (!m_manualReset) m_signalled = false;
+        if (!m_manualReset)
+            m_signalled = false;
     }
     void SetLocked(bool signalled) {
         m_signalled = signalled;
-        if (signalled) NotifyLocked();
+        if (signalled)
+            NotifyLocked();
     }
 
-private:
+  private:
     bool m_manualReset;
     bool m_signalled;
 };
 
 class MutexObject final : public KernelObject {
-public:
+  public:
     bool IsWaitable() const override { return true; }
     bool IsSignalledLocked(DWORD threadId) const override {
         return m_owner == 0 || m_owner == threadId;
@@ -47,7 +50,8 @@ public:
         ++m_count;
     }
     bool ReleaseLocked(DWORD threadId) {
-        if (m_owner != threadId || m_count == 0) return false;
+        if (m_owner != threadId || m_count == 0)
+            return false;
         if (--m_count == 0) {
             m_owner = 0;
             NotifyLocked();
@@ -57,7 +61,7 @@ public:
     // Cross-process part of a named mutex; null for an unnamed one.
     std::unique_ptr<NamedLock> named;
 
-private:
+  private:
     DWORD m_owner = 0;
     unsigned m_count = 0;
 };
@@ -70,7 +74,8 @@ std::map<std::u16string, std::weak_ptr<EventObject>>& NamedEvents() {
 template <typename T>
 std::shared_ptr<T> LookupTyped(HANDLE handle) {
     auto object = LookupHandleAs<T>(handle);
-    if (!object) SetLastError(ERROR_INVALID_HANDLE);
+    if (!object)
+        SetLastError(ERROR_INVALID_HANDLE);
     return object;
 }
 
@@ -100,7 +105,8 @@ HANDLE CreateEventW(SECURITY_ATTRIBUTES*, BOOL manualReset, BOOL initialState, c
 
 BOOL SetEvent(HANDLE event) {
     auto object = LookupTyped<EventObject>(event);
-    if (!object) return FALSE;
+    if (!object)
+        return FALSE;
     std::lock_guard lock(detail::KernelMutex());
     object->SetLocked(true);
     return TRUE;
@@ -108,7 +114,8 @@ BOOL SetEvent(HANDLE event) {
 
 BOOL ResetEvent(HANDLE event) {
     auto object = LookupTyped<EventObject>(event);
-    if (!object) return FALSE;
+    if (!object)
+        return FALSE;
     std::lock_guard lock(detail::KernelMutex());
     object->SetLocked(false);
     return TRUE;
@@ -131,7 +138,8 @@ HANDLE CreateMutexW(SECURITY_ATTRIBUTES*, BOOL initialOwner, const WCHAR* name) 
 
 BOOL ReleaseMutex(HANDLE mutex) {
     auto object = LookupTyped<MutexObject>(mutex);
-    if (!object) return FALSE;
+    if (!object)
+        return FALSE;
     std::lock_guard lock(detail::KernelMutex());
     if (!object->ReleaseLocked(GetCurrentThreadId())) {
         SetLastError(ERROR_ACCESS_DENIED);
@@ -144,66 +152,41 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
     return WaitForMultipleObjects(1, &handle, FALSE, milliseconds);
 }
 
-DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
-                             DWORD milliseconds) {
+DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds) {
     if (count == 0 || count > MAXIMUM_WAIT_OBJECTS || handles == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return WAIT_FAILED;
     }
     std::vector<std::shared_ptr<KernelObject>> objects;
-    objects.reserve(count);
-    for (DWORD i = 0; i < count; ++i) {
-        auto object = LookupHandle(handles[i]);
-        if (!object || !object->IsWaitable()) {
-            SetLastError(ERROR_INVALID_HANDLE);
-            return WAIT_FAILED;
-        }
-        objects.push_back(std::move(object));
-    }
+    if (!LookupWaitables(count, handles, &objects))
+        return WAIT_FAILED;
     const DWORD self = GetCurrentThreadId();
     const std::uint64_t deadline = detail::DeadlineAfter(milliseconds);
     detail::Waiter* waiter = &detail::ThisThreadWaiter();
 
     std::unique_lock lock(detail::KernelMutex());
-    DWORD signalled = WAIT_TIMEOUT;
-    auto ready = [&] {
-        if (waitAll) {
-            for (auto& o : objects) {
-                if (!o->IsSignalledLocked(self)) return false;
-            }
-            signalled = 0;
-            return true;
-        }
-        for (DWORD i = 0; i < count; ++i) {
-            if (objects[i]->IsSignalledLocked(self)) {
-                signalled = i;
-                return true;
-            }
-        }
-        return false;
-    };
-    for (auto& o : objects) o->waiters.push_back(waiter);
-    bool ok = detail::BlockUntil(lock, deadline, ready);
-    for (auto& o : objects) detail::RemoveWaiter(o->waiters, waiter);
-    if (!ok) return WAIT_TIMEOUT;
-
+    DWORD index = 0;
     bool abandoned = false;
-    if (waitAll) {
-        for (auto& o : objects) {
-            o->AcquireLocked(self);
-            abandoned = o->TakeAbandonedLocked() || abandoned;
-        }
-    } else {
-        objects[signalled]->AcquireLocked(self);
-        abandoned = objects[signalled]->TakeAbandonedLocked();
-    }
-    return (abandoned ? WAIT_ABANDONED_0 : WAIT_OBJECT_0) + signalled;
+    for (auto& o : objects)
+        o->waiters.push_back(waiter);
+    bool ok = detail::BlockUntil(lock, deadline, [&] {
+        return TryAcquireLocked(objects, waitAll != FALSE, self, &index, &abandoned);
+    });
+    for (auto& o : objects)
+        detail::RemoveWaiter(o->waiters, waiter);
+    if (!ok)
+        return WAIT_TIMEOUT;
+    return (abandoned ? WAIT_ABANDONED_0 : WAIT_OBJECT_0) + index;
 }
 
 void InitializeCriticalSection(CRITICAL_SECTION*) {}
 void DeleteCriticalSection(CRITICAL_SECTION*) {}
-void EnterCriticalSection(CRITICAL_SECTION* section) { section->mutex.lock(); }
-void LeaveCriticalSection(CRITICAL_SECTION* section) { section->mutex.unlock(); }
+void EnterCriticalSection(CRITICAL_SECTION* section) {
+    section->mutex.lock();
+}
+void LeaveCriticalSection(CRITICAL_SECTION* section) {
+    section->mutex.unlock();
+}
 BOOL TryEnterCriticalSection(CRITICAL_SECTION* section) {
     return section->mutex.try_lock() ? TRUE : FALSE;
 }

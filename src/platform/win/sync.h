@@ -32,7 +32,7 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
 
 // Recursive lock, as the platform's critical sections are.
 class CCriticalSection {
-public:
+  public:
     BOOL Lock() {
         m_mutex.lock();
         return TRUE;
@@ -47,7 +47,7 @@ public:
     void unlock() { m_mutex.unlock(); }
     bool try_lock() { return m_mutex.try_lock(); }
 
-private:
+  private:
     std::recursive_mutex m_mutex;
 };
 
