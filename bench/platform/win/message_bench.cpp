@@ -19,15 +19,17 @@ constexpr UINT UWM_REPLY = WM_USER + 2;
 
 // A thread owning one window that answers UWM_ECHO; posts UWM_REPLY back to `replyTo` when asked.
 class ServerThread {
-public:
+  public:
     ServerThread() {
         m_ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
         m_thread = CreateThread([this] {
             WindowCreateInfo info;
             info.proc = [this](HWND, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-                if (m == WM_NCCREATE) return TRUE;
+                if (m == WM_NCCREATE)
+                    return TRUE;
                 if (m == UWM_ECHO) {
-                    if (l != 0) PostMessage(reinterpret_cast<HWND>(l), UWM_REPLY, w, 0);
+                    if (l != 0)
+                        PostMessage(reinterpret_cast<HWND>(l), UWM_REPLY, w, 0);
                     return static_cast<LRESULT>(w + 1);
                 }
                 return 0;
@@ -35,7 +37,8 @@ public:
             m_hwnd = CreateWindowHandle(std::move(info));
             SetEvent(m_ready);
             MSG msg;
-            while (GetMessage(&msg, nullptr, 0, 0)) DispatchMessage(&msg);
+            while (GetMessage(&msg, nullptr, 0, 0))
+                DispatchMessage(&msg);
             DestroyWindow(m_hwnd);
             return 0u;
         });
@@ -49,7 +52,7 @@ public:
     }
     HWND hwnd() const { return m_hwnd; }
 
-private:
+  private:
     HANDLE m_ready = nullptr;
     HANDLE m_thread = nullptr;
     std::atomic<HWND> m_hwnd{nullptr};
@@ -72,7 +75,8 @@ void BM_CrossThreadPostRoundTrip(benchmark::State& state) {
     MSG msg;
     for (auto _ : state) {
         PostMessage(server.hwnd(), UWM_ECHO, 1, reinterpret_cast<LPARAM>(self));
-        while (GetMessage(&msg, nullptr, 0, 0) && msg.message != UWM_REPLY) DispatchMessage(&msg);
+        while (GetMessage(&msg, nullptr, 0, 0) && msg.message != UWM_REPLY)
+            DispatchMessage(&msg);
     }
     DestroyWindow(self);
 }
@@ -84,7 +88,8 @@ void BM_SameThreadSendMessage(benchmark::State& state) {
         return m == WM_NCCREATE ? TRUE : static_cast<LRESULT>(w);
     };
     HWND self = CreateWindowHandle(std::move(info));
-    for (auto _ : state) benchmark::DoNotOptimize(SendMessage(self, UWM_ECHO, 1, 0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SendMessage(self, UWM_ECHO, 1, 0));
     DestroyWindow(self);
 }
 BENCHMARK(BM_SameThreadSendMessage);

@@ -86,7 +86,9 @@ ManualClock::ManualClock(std::uint64_t startMs)
       m_localEpochMs(ToEpochMs(SYSTEMTIME{2026, 1, 4, 1, 9, 0, 0, 0}) -
                      static_cast<std::int64_t>(startMs)) {}
 
-std::uint64_t ManualClock::NowMs() const { return m_nowMs.load(); }
+std::uint64_t ManualClock::NowMs() const {
+    return m_nowMs.load();
+}
 
 SYSTEMTIME ManualClock::LocalTime() const {
     return FromEpochMs(m_localEpochMs.load() + static_cast<std::int64_t>(m_nowMs.load()));
@@ -115,11 +117,14 @@ std::shared_ptr<Clock> InstallClock(std::shared_ptr<Clock> clock) {
     {
         std::lock_guard lock(slot.mutex);
         for (auto& kept : slot.keptAlive) {
-            if (kept.get() == slot.current.load()) previous = kept;
+            if (kept.get() == slot.current.load())
+                previous = kept;
         }
         bool kept = false;
-        for (auto& k : slot.keptAlive) kept = kept || k == clock;
-        if (!kept) slot.keptAlive.push_back(clock);
+        for (auto& k : slot.keptAlive)
+            kept = kept || k == clock;
+        if (!kept)
+            slot.keptAlive.push_back(clock);
         slot.current.store(clock.get());
     }
     // Waits started under the previous clock re-evaluate their deadlines under the new one.
@@ -127,15 +132,24 @@ std::shared_ptr<Clock> InstallClock(std::shared_ptr<Clock> clock) {
     return previous;
 }
 
-Clock& CurrentClock() { return *Slot().current.load(); }
+Clock& CurrentClock() {
+    return *Slot().current.load();
+}
 
-ScopedClock::ScopedClock(std::shared_ptr<Clock> clock) : m_previous(InstallClock(std::move(clock))) {}
+ScopedClock::ScopedClock(std::shared_ptr<Clock> clock)
+    : m_previous(InstallClock(std::move(clock))) {}
 
-ScopedClock::~ScopedClock() { InstallClock(m_previous); }
+ScopedClock::~ScopedClock() {
+    InstallClock(m_previous);
+}
 
-DWORD GetTickCount() { return static_cast<DWORD>(CurrentClock().NowMs()); }
+DWORD GetTickCount() {
+    return static_cast<DWORD>(CurrentClock().NowMs());
+}
 
-ULONGLONG GetTickCount64() { return CurrentClock().NowMs(); }
+ULONGLONG GetTickCount64() {
+    return CurrentClock().NowMs();
+}
 
 void Sleep(DWORD ms) {
     if (ms == 0) {
@@ -147,7 +161,8 @@ void Sleep(DWORD ms) {
 }
 
 void GetLocalTime(SYSTEMTIME* time) {
-    if (time != nullptr) *time = CurrentClock().LocalTime();
+    if (time != nullptr)
+        *time = CurrentClock().LocalTime();
 }
 
 }  // namespace win

@@ -16,7 +16,7 @@ namespace win {
 constexpr std::uint64_t kNoDeadline = UINT64_MAX;
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Monotonic milliseconds; only differences matter.
     virtual std::uint64_t NowMs() const = 0;
@@ -29,7 +29,7 @@ public:
 
 // Follows the machine's monotonic and wall clocks.
 class RealClock final : public Clock {
-public:
+  public:
     std::uint64_t NowMs() const override;
     SYSTEMTIME LocalTime() const override;
     void WaitStep(std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
@@ -39,7 +39,7 @@ public:
 // Time stands still until a test advances it; advancing wakes every sleeper and timed wait so that
 // due timers fire and expired waits return.
 class ManualClock final : public Clock {
-public:
+  public:
     explicit ManualClock(std::uint64_t startMs = 1'000'000);
     std::uint64_t NowMs() const override;
     SYSTEMTIME LocalTime() const override;
@@ -50,7 +50,7 @@ public:
     // Local time at the current tick; it then moves on with Advance.
     void SetLocalTime(const SYSTEMTIME& time);
 
-private:
+  private:
     std::atomic<std::uint64_t> m_nowMs;
     std::atomic<std::int64_t> m_localEpochMs;  // local wall time (ms since 1970) at tick 0
 };
@@ -62,13 +62,13 @@ Clock& CurrentClock();
 
 // Installs a clock for the life of a scope (tests).
 class ScopedClock {
-public:
+  public:
     explicit ScopedClock(std::shared_ptr<Clock> clock);
     ~ScopedClock();
     ScopedClock(const ScopedClock&) = delete;
     ScopedClock& operator=(const ScopedClock&) = delete;
 
-private:
+  private:
     std::shared_ptr<Clock> m_previous;
 };
 

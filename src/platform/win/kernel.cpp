@@ -23,7 +23,9 @@ KernelState& State() {
 
 }  // namespace
 
-std::mutex& KernelMutex() { return State().mutex; }
+std::mutex& KernelMutex() {
+    return State().mutex;
+}
 
 Waiter& ThisThreadWaiter() {
     thread_local Waiter waiter;
@@ -31,15 +33,18 @@ Waiter& ThisThreadWaiter() {
 }
 
 std::uint64_t DeadlineAfter(DWORD ms) {
-    if (ms == INFINITE) return kNoDeadline;
+    if (ms == INFINITE)
+        return kNoDeadline;
     return CurrentClock().NowMs() + ms;
 }
 
 bool BlockUntil(std::unique_lock<std::mutex>& lock, std::uint64_t deadlineMs,
                 const std::function<bool()>& ready) {
-    if (ready()) return true;
+    if (ready())
+        return true;
     Clock& clock = CurrentClock();
-    if (deadlineMs != kNoDeadline && clock.NowMs() >= deadlineMs) return false;
+    if (deadlineMs != kNoDeadline && clock.NowMs() >= deadlineMs)
+        return false;
     Waiter& self = ThisThreadWaiter();
     auto& blocked = State().blocked;
     blocked.push_back(&self);
@@ -49,7 +54,8 @@ bool BlockUntil(std::unique_lock<std::mutex>& lock, std::uint64_t deadlineMs,
             result = true;
             break;
         }
-        if (deadlineMs != kNoDeadline && CurrentClock().NowMs() >= deadlineMs) break;
+        if (deadlineMs != kNoDeadline && CurrentClock().NowMs() >= deadlineMs)
+            break;
         CurrentClock().WaitStep(lock, self.cv, deadlineMs);
     }
     RemoveWaiter(blocked, &self);
@@ -58,7 +64,8 @@ bool BlockUntil(std::unique_lock<std::mutex>& lock, std::uint64_t deadlineMs,
 
 void WakeAllBlocked() {
     std::lock_guard lock(KernelMutex());
-    for (Waiter* w : State().blocked) w->cv.notify_all();
+    for (Waiter* w : State().blocked)
+        w->cv.notify_all();
 }
 
 std::size_t BlockedThreadCount() {
@@ -68,11 +75,13 @@ std::size_t BlockedThreadCount() {
 
 void RemoveWaiter(std::vector<Waiter*>& list, Waiter* w) {
     auto it = std::find(list.begin(), list.end(), w);
-    if (it != list.end()) list.erase(it);
+    if (it != list.end())
+        list.erase(it);
 }
 
 void NotifyWaiters(const std::vector<Waiter*>& list) {
-    for (Waiter* w : list) w->cv.notify_all();
+    for (Waiter* w : list)
+        w->cv.notify_all();
 }
 
 }  // namespace win::detail

@@ -20,15 +20,16 @@ namespace {
 std::u16string Folded(std::u16string_view name) {
     std::u16string folded(name);
     for (auto& c : folded) {
-        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+        if (c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(c - u'A' + u'a');
     }
     return folded;
 }
 
 struct Registry {
     std::mutex mutex;
-    std::map<std::u16string, UINT> ids;       // folded name -> id
-    std::map<UINT, std::u16string> names;     // id -> name as first registered
+    std::map<std::u16string, UINT> ids;    // folded name -> id
+    std::map<UINT, std::u16string> names;  // id -> name as first registered
     UINT next = REGISTERED_MESSAGE_FIRST;
     std::set<UINT> filterAllowed;
     std::unique_ptr<BroadcastBus> bus;
@@ -59,13 +60,16 @@ void DeliverLocally(DWORD flags, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 UINT RegisterWindowMessageW(const WCHAR* name) {
-    if (name == nullptr || *name == 0) return 0;
+    if (name == nullptr || *name == 0)
+        return 0;
     Registry& r = Reg();
     std::lock_guard lock(r.mutex);
     std::u16string key = Folded(name);
     auto it = r.ids.find(key);
-    if (it != r.ids.end()) return it->second;
-    if (r.next > REGISTERED_MESSAGE_LAST) return 0;
+    if (it != r.ids.end())
+        return it->second;
+    if (r.next > REGISTERED_MESSAGE_LAST)
+        return 0;
     UINT id = r.next++;
     r.ids.emplace(std::move(key), id);
     r.names.emplace(id, name);
@@ -100,8 +104,10 @@ bool IsMessageFilterAllowed(UINT message) {
 
 long BroadcastSystemMessageW(DWORD flags, DWORD*, UINT message, WPARAM wParam, LPARAM lParam) {
     std::u16string name = GetRegisteredMessageName(message);
-    if (name.empty()) return -1;
-    if (!(flags & BSF_IGNORECURRENTTASK)) DeliverLocally(flags, message, wParam, lParam);
+    if (name.empty())
+        return -1;
+    if (!(flags & BSF_IGNORECURRENTTASK))
+        DeliverLocally(flags, message, wParam, lParam);
     Registry& r = Reg();
     std::lock_guard lock(r.mutex);
     if (r.bus && !r.bus->Send(BroadcastSignal{Utf16ToUtf8(name), wParam, lParam})) {
@@ -116,7 +122,8 @@ bool ConnectBroadcastBus() {
         // Only names this process registered mean anything here; other applications' own
         // messages are none of our business.
         UINT id = LookupId(Utf8ToUtf16(signal.name));
-        if (id == 0) return;
+        if (id == 0)
+            return;
         DeliverLocally(BSF_POSTMESSAGE, id, signal.wParam, signal.lParam);
     });
     Registry& r = Reg();

@@ -18,18 +18,20 @@ namespace win {
 namespace {
 
 class ThreadObject final : public KernelObject {
-public:
+  public:
     bool IsWaitable() const override { return true; }
     bool IsSignalledLocked(DWORD) const override { return m_finished; }
 
     void FinishLocked(DWORD exitCode) {
-        if (m_finished) return;
+        if (m_finished)
+            return;
         m_finished = true;
         m_exitCode = exitCode;
         NotifyLocked();
     }
     void AbandonLocked(DWORD exitCode) {
-        if (m_finished) return;
+        if (m_finished)
+            return;
         m_abandoned = true;
         FinishLocked(exitCode);
     }
@@ -38,7 +40,7 @@ public:
 
     std::atomic<DWORD> threadId{0};
 
-private:
+  private:
     bool m_finished = false;
     bool m_abandoned = false;
     DWORD m_exitCode = STILL_ACTIVE;
@@ -53,7 +55,9 @@ DWORD GetCurrentThreadId() {
     return id;
 }
 
-DWORD GetCurrentProcessId() { return static_cast<DWORD>(::getpid()); }
+DWORD GetCurrentProcessId() {
+    return static_cast<DWORD>(::getpid());
+}
 
 HANDLE CreateThread(std::function<DWORD()> body, DWORD* threadId) {
     auto object = std::make_shared<ThreadObject>();
@@ -74,7 +78,8 @@ HANDLE CreateThread(std::function<DWORD()> body, DWORD* threadId) {
         object->FinishLocked(code);
     }).detach();
     started.wait(false);
-    if (threadId != nullptr) *threadId = startedId.load();
+    if (threadId != nullptr)
+        *threadId = startedId.load();
     return handle;
 }
 
@@ -111,7 +116,8 @@ BOOL TerminateThread(HANDLE thread, DWORD exitCode) {
 
 bool WasThreadAbandoned(HANDLE thread) {
     auto object = LookupHandleAs<ThreadObject>(thread);
-    if (!object) return false;
+    if (!object)
+        return false;
     std::lock_guard lock(detail::KernelMutex());
     return object->AbandonedLocked();
 }

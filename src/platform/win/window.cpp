@@ -27,7 +27,8 @@ std::shared_ptr<WindowObserver> Observer() {
 }
 
 void NotifyStateChanged(HWND hwnd) {
-    if (auto observer = Observer()) observer->OnWindowStateChanged(hwnd);
+    if (auto observer = Observer())
+        observer->OnWindowStateChanged(hwnd);
 }
 
 // Runs `change` on the window's record under the lock; false when there is no such window.
@@ -43,7 +44,9 @@ bool WithRecord(HWND hwnd, F&& change) {
     return true;
 }
 
-bool IsTopLevel(const WindowRecord& r) { return !(r.style & WS_CHILD); }
+bool IsTopLevel(const WindowRecord& r) {
+    return !(r.style & WS_CHILD);
+}
 
 }  // namespace
 
@@ -82,9 +85,12 @@ HWND CreateWindowHandle(WindowCreateInfo info) {
         DestroyWindow(hwnd);
         return nullptr;
     }
-    if (!IsWindow(hwnd)) return nullptr;
-    if (auto observer = Observer()) observer->OnWindowCreated(hwnd);
-    if (info.style & WS_VISIBLE) ShowWindow(hwnd, SW_SHOW);
+    if (!IsWindow(hwnd))
+        return nullptr;
+    if (auto observer = Observer())
+        observer->OnWindowCreated(hwnd);
+    if (info.style & WS_VISIBLE)
+        ShowWindow(hwnd, SW_SHOW);
     return hwnd;
 }
 
@@ -102,16 +108,20 @@ BOOL DestroyWindow(HWND hwnd) {
             SetLastError(ERROR_ACCESS_DENIED);
             return FALSE;
         }
-        if (record->destroying) return TRUE;
+        if (record->destroying)
+            return TRUE;
         record->destroying = true;
         for (auto& [h, r] : detail::Messages().windows) {
-            if (r->parent != hwnd) continue;
+            if (r->parent != hwnd)
+                continue;
             (IsTopLevel(*r) ? owned : children).push_back(h);
         }
     }
-    for (HWND h : owned) DestroyWindow(h);
+    for (HWND h : owned)
+        DestroyWindow(h);
     SendMessage(hwnd, WM_DESTROY, 0, 0);
-    for (HWND h : children) DestroyWindow(h);
+    for (HWND h : children)
+        DestroyWindow(h);
     SendMessage(hwnd, WM_NCDESTROY, 0, 0);
     {
         std::lock_guard lock(KernelMutex());
@@ -121,7 +131,8 @@ BOOL DestroyWindow(HWND hwnd) {
             detail::Messages().windows.erase(hwnd);
         }
     }
-    if (auto observer = Observer()) observer->OnWindowDestroyed(hwnd);
+    if (auto observer = Observer())
+        observer->OnWindowDestroyed(hwnd);
     return TRUE;
 }
 
@@ -132,8 +143,10 @@ BOOL IsWindow(HWND hwnd) {
 
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
     DWORD thread = 0;
-    if (!WithRecord(hwnd, [&](WindowRecord& r) { thread = r.queue->threadId; })) return 0;
-    if (processId != nullptr) *processId = GetCurrentProcessId();
+    if (!WithRecord(hwnd, [&](WindowRecord& r) { thread = r.queue->threadId; }))
+        return 0;
+    if (processId != nullptr)
+        *processId = GetCurrentProcessId();
     return thread;
 }
 
@@ -154,12 +167,14 @@ std::vector<HWND> GetTopLevelWindows() {
     {
         std::lock_guard lock(KernelMutex());
         for (auto& [h, r] : detail::Messages().windows) {
-            if (IsTopLevel(*r) && !r->destroying) found.emplace_back(r->order, h);
+            if (IsTopLevel(*r) && !r->destroying)
+                found.emplace_back(r->order, h);
         }
     }
     std::sort(found.begin(), found.end());
     std::vector<HWND> result;
-    for (auto& [order, h] : found) result.push_back(h);
+    for (auto& [order, h] : found)
+        result.push_back(h);
     return result;
 }
 
@@ -168,9 +183,12 @@ HWND FindWindowW(const WCHAR* className, const WCHAR* title) {
     HWND best = nullptr;
     std::uint64_t bestOrder = 0;
     for (auto& [h, r] : detail::Messages().windows) {
-        if (!IsTopLevel(*r) || r->destroying) continue;
-        if (className != nullptr && r->className != className) continue;
-        if (title != nullptr && r->title != title) continue;
+        if (!IsTopLevel(*r) || r->destroying)
+            continue;
+        if (className != nullptr && r->className != className)
+            continue;
+        if (title != nullptr && r->title != title)
+            continue;
         if (best == nullptr || r->order < bestOrder) {
             best = h;
             bestOrder = r->order;
@@ -209,7 +227,8 @@ BOOL ShowWindow(HWND hwnd, int command) {
                 break;
         }
     });
-    if (!ok) return FALSE;
+    if (!ok)
+        return FALSE;
     NotifyStateChanged(hwnd);
     return wasVisible ? TRUE : FALSE;
 }
@@ -251,16 +270,19 @@ BOOL IsWindowEnabled(HWND hwnd) {
 }
 
 BOOL GetWindowRect(HWND hwnd, RECT* rect) {
-    if (rect == nullptr) return FALSE;
+    if (rect == nullptr)
+        return FALSE;
     return WithRecord(hwnd, [&](WindowRecord& r) { *rect = r.rect; }) ? TRUE : FALSE;
 }
 
 BOOL GetClientRect(HWND hwnd, RECT* rect) {
-    if (rect == nullptr) return FALSE;
-    return WithRecord(hwnd,
-                      [&](WindowRecord& r) {
-                          *rect = RECT{0, 0, r.rect.right - r.rect.left, r.rect.bottom - r.rect.top};
-                      })
+    if (rect == nullptr)
+        return FALSE;
+    return WithRecord(
+               hwnd,
+               [&](WindowRecord& r) {
+                   *rect = RECT{0, 0, r.rect.right - r.rect.left, r.rect.bottom - r.rect.top};
+               })
                ? TRUE
                : FALSE;
 }
@@ -277,13 +299,18 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
             r.rect.bottom = r.rect.top + cy;
         }
         if (!(flags & SWP_NOZORDER)) {
-            if (insertAfter == HWND_TOPMOST) r.topmost = true;
-            if (insertAfter == HWND_NOTOPMOST) r.topmost = false;
+            if (insertAfter == HWND_TOPMOST)
+                r.topmost = true;
+            if (insertAfter == HWND_NOTOPMOST)
+                r.topmost = false;
         }
-        if (flags & SWP_SHOWWINDOW) r.visible = true;
-        if (flags & SWP_HIDEWINDOW) r.visible = false;
+        if (flags & SWP_SHOWWINDOW)
+            r.visible = true;
+        if (flags & SWP_HIDEWINDOW)
+            r.visible = false;
     });
-    if (!ok) return FALSE;
+    if (!ok)
+        return FALSE;
     NotifyStateChanged(hwnd);
     return TRUE;
 }
@@ -315,9 +342,12 @@ BOOL IsWindowTopmost(HWND hwnd) {
 LONG_PTR GetWindowLongPtrW(HWND hwnd, int index) {
     LONG_PTR value = 0;
     WithRecord(hwnd, [&](WindowRecord& r) {
-        if (index == GWL_STYLE) value = static_cast<LONG_PTR>(r.style | (r.visible ? WS_VISIBLE : 0));
-        if (index == GWL_EXSTYLE) value = static_cast<LONG_PTR>(r.exStyle);
-        if (index == GWLP_USERDATA) value = r.userData;
+        if (index == GWL_STYLE)
+            value = static_cast<LONG_PTR>(r.style | (r.visible ? WS_VISIBLE : 0));
+        if (index == GWL_EXSTYLE)
+            value = static_cast<LONG_PTR>(r.exStyle);
+        if (index == GWLP_USERDATA)
+            value = r.userData;
     });
     return value;
 }
@@ -336,7 +366,8 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
             r.userData = value;
         }
     });
-    if (ok && index != GWLP_USERDATA) NotifyStateChanged(hwnd);
+    if (ok && index != GWLP_USERDATA)
+        NotifyStateChanged(hwnd);
     return previous;
 }
 

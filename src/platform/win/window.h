@@ -65,7 +65,7 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value);
 // What the display backend learns about windows; called on the thread that made the change,
 // without any platform lock held.
 class WindowObserver {
-public:
+  public:
     virtual ~WindowObserver() = default;
     virtual void OnWindowCreated(HWND) {}
     virtual void OnWindowDestroyed(HWND) {}
