@@ -1,0 +1,142 @@
+// CreateFileW and the I/O calls on HID interface handles.
+#include "platform/hid/file_io.h"
+
+#include <memory>
+
+#include "platform/hid/backend.h"
+#include "platform/hid/device_path.h"
+#include "platform/hid/hid_file.h"
+#include "platform/hid/report_descriptor.h"
+#include "platform/win/constants.h"
+#include "platform/win/last_error.h"
+
+namespace hid {
+
+namespace {
+
+HANDLE OpenFailed(DWORD error) {
+    win::SetLastError(error);
+    return win::INVALID_HANDLE_VALUE;
+}
+
+std::shared_ptr<HidFile> FileOf(HANDLE file) {
+    auto object = win::LookupHandleAs<HidFile>(file);
+    if (!object)
+        win::SetLastError(win::ERROR_INVALID_HANDLE);
+    return object;
+}
+
+std::size_t PathLength(const WCHAR* path) {
+    std::size_t n = 0;
+    while (path[n] != 0)
+        ++n;
+    return n;
+}
+
+}  // namespace
+
+HANDLE CreateFileW(const WCHAR* path, DWORD access, DWORD share, win::SECURITY_ATTRIBUTES*,
+                   DWORD disposition, DWORD flags, HANDLE) {
+    if (path == nullptr || disposition != win::OPEN_EXISTING)
+        return OpenFailed(win::ERROR_INVALID_PARAMETER);
+    const std::u16string text(path, PathLength(path));
+    const auto parts = ParseDevicePath(text);
+    if (!parts)
+        return OpenFailed(win::ERROR_FILE_NOT_FOUND);
+    std::shared_ptr<Backend> backend;
+    for (const auto& candidate : InstalledBackends()) {
+        if (candidate->Claims(*parts)) {
+            backend = candidate;
+            break;
+        }
+    }
+    if (!backend)
+        return OpenFailed(win::ERROR_FILE_NOT_FOUND);
+
+    DescribeResult described = backend->Describe(*parts);
+    if (described.error != win::ERROR_SUCCESS)
+        return OpenFailed(described.error);
+    DescriptorParse parsed = ParseReportDescriptor(described.description.descriptor);
+    if (!parsed.ok())
+        return OpenFailed(win::ERROR_GEN_FAILURE);
+    if (described.description.collectionIndex >= parsed.collections.size())
+        return OpenFailed(win::ERROR_FILE_NOT_FOUND);
+
+    HIDD_ATTRIBUTES attributes;
+    attributes.Size = sizeof(HIDD_ATTRIBUTES);
+    attributes.VendorID = described.description.vendorId;
+    attributes.ProductID = described.description.productId;
+    attributes.VersionNumber = described.description.versionNumber;
+    access &= win::GENERIC_READ | win::GENERIC_WRITE;
+    auto file = std::make_shared<HidFile>(
+        text, access, share, (flags & win::FILE_FLAG_OVERLAPPED) != 0, attributes,
+        std::move(parsed.collections[described.description.collectionIndex]));
+    if (access != 0) {
+        if (!file->JoinSharing())
+            return win::INVALID_HANDLE_VALUE;
+        ConnectResult connected =
+            backend->Connect(*parts, (access & win::GENERIC_WRITE) != 0, file.get());
+        if (connected.error != win::ERROR_SUCCESS)
+            return OpenFailed(connected.error);
+        file->Attach(std::move(connected.connection));
+    }
+    win::SetLastError(win::ERROR_SUCCESS);
+    return win::RegisterHandle(std::move(file));
+}
+
+BOOL ReadFile(HANDLE file, void* buffer, DWORD length, DWORD* bytesRead, OVERLAPPED* overlapped) {
+    auto object = FileOf(file);
+    if (!object)
+        return FALSE;
+    return object->Read(buffer, length, bytesRead, overlapped);
+}
+
+BOOL WriteFile(HANDLE file, const void* buffer, DWORD length, DWORD* bytesWritten,
+               OVERLAPPED* overlapped) {
+    auto object = FileOf(file);
+    if (!object)
+        return FALSE;
+    return object->Write(buffer, length, bytesWritten, overlapped);
+}
+
+BOOL GetOverlappedResult(HANDLE file, OVERLAPPED* overlapped, DWORD* bytes, BOOL wait) {
+    if (overlapped == nullptr) {
+        win::SetLastError(win::ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::shared_ptr<IoOperation> op;
+    {
+        auto object = FileOf(file);
+        if (!object)
+            return FALSE;
+        op = object->FindOperation(overlapped);
+    }
+    // The file is not held while waiting: closing it ends the operation.
+    if (op) {
+        if (!wait) {
+            std::lock_guard lock(win::detail::KernelMutex());
+            if (op->state != IoOperation::State::kDone) {
+                win::SetLastError(win::ERROR_IO_INCOMPLETE);
+                return FALSE;
+            }
+        }
+        WaitForOperation(op);
+    }
+    std::lock_guard lock(win::detail::KernelMutex());
+    if (bytes != nullptr)
+        *bytes = static_cast<DWORD>(overlapped->InternalHigh);
+    if (overlapped->Internal != win::ERROR_SUCCESS) {
+        win::SetLastError(static_cast<DWORD>(overlapped->Internal));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CancelIo(HANDLE file) {
+    auto object = FileOf(file);
+    if (!object)
+        return FALSE;
+    return object->Cancel();
+}
+
+}  // namespace hid

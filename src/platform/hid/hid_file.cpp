@@ -1,0 +1,347 @@
+// Open HID interface handles: buffering, overlapped operations and sharing.
+#include "platform/hid/hid_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "platform/win/clock.h"
+#include "platform/win/constants.h"
+#include "platform/win/kernel.h"
+#include "platform/win/last_error.h"
+#include "platform/win/no_case.h"
+#include "platform/win/sync.h"
+#include "platform/win/thread.h"
+
+namespace hid {
+
+namespace {
+
+using win::GENERIC_READ;
+using win::GENERIC_WRITE;
+
+struct OpenMode {
+    DWORD access = 0;
+    DWORD share = 0;
+};
+
+// Handles with access rights, per path (folded to lower case).
+struct SharingTable {
+    std::mutex mutex;
+    std::multimap<std::u16string, OpenMode> open;
+};
+
+SharingTable& Sharing() {
+    static SharingTable* table = new SharingTable;
+    return *table;
+}
+
+std::u16string Folded(const std::u16string& path) {
+    std::u16string out = path;
+    for (char16_t& c : out)
+        c = win::FoldAscii(c);
+    return out;
+}
+
+bool Conflicts(const OpenMode& a, const OpenMode& b) {
+    auto forbids = [](const OpenMode& holder, const OpenMode& other) {
+        return ((other.access & GENERIC_READ) && !(holder.share & win::FILE_SHARE_READ)) ||
+               ((other.access & GENERIC_WRITE) && !(holder.share & win::FILE_SHARE_WRITE));
+    };
+    return forbids(a, b) || forbids(b, a);
+}
+
+BOOL Fail(DWORD error) {
+    win::SetLastError(error);
+    return FALSE;
+}
+
+}  // namespace
+
+HidFile::HidFile(std::u16string path, DWORD access, DWORD share, bool overlapped,
+                 const HIDD_ATTRIBUTES& attributes, CollectionModel model)
+    : m_path(std::move(path)),
+      m_access(access & (GENERIC_READ | GENERIC_WRITE)),
+      m_share(share),
+      m_overlapped(overlapped),
+      m_attributes(attributes),
+      m_model(std::move(model)) {}
+
+HidFile::~HidFile() {
+    // No backend call may reach this object once the members below start to go.
+    m_connection.reset();
+    {
+        std::unique_lock lock(win::detail::KernelMutex());
+        while (!m_operations.empty()) {
+            auto op = m_operations.front();
+            if (op->state == IoOperation::State::kPending) {
+                Finish(lock, op, win::ERROR_OPERATION_ABORTED, 0);
+            } else {
+                m_operations.erase(m_operations.begin());
+            }
+        }
+    }
+    if (m_sharing) {
+        SharingTable& t = Sharing();
+        std::lock_guard lock(t.mutex);
+        auto [first, last] = t.open.equal_range(Folded(m_path));
+        for (auto it = first; it != last; ++it) {
+            if (it->second.access == m_access && it->second.share == m_share) {
+                t.open.erase(it);
+                break;
+            }
+        }
+    }
+}
+
+bool HidFile::JoinSharing() {
+    if (m_access == 0)
+        return true;
+    SharingTable& t = Sharing();
+    std::lock_guard lock(t.mutex);
+    const OpenMode mine{m_access, m_share};
+    const std::u16string key = Folded(m_path);
+    auto [first, last] = t.open.equal_range(key);
+    for (auto it = first; it != last; ++it) {
+        if (Conflicts(it->second, mine)) {
+            win::SetLastError(ERROR_SHARING_VIOLATION);
+            return false;
+        }
+    }
+    t.open.emplace(key, mine);
+    m_sharing = true;
+    return true;
+}
+
+void HidFile::Attach(std::unique_ptr<Connection> connection) {
+    m_connection = std::move(connection);
+}
+
+std::shared_ptr<IoOperation> HidFile::StartLocked(OVERLAPPED* overlapped, BYTE* readBuffer,
+                                                  DWORD length) {
+    auto op = std::make_shared<IoOperation>();
+    op->overlapped = overlapped;
+    op->readBuffer = readBuffer;
+    op->length = length;
+    op->threadId = win::GetCurrentThreadId();
+    op->ticket = ++m_nextTicket;
+    if (overlapped != nullptr) {
+        overlapped->Internal = STATUS_PENDING;
+        overlapped->InternalHigh = 0;
+    }
+    m_operations.push_back(op);
+    return op;
+}
+
+void HidFile::Finish(std::unique_lock<std::mutex>& lock, const std::shared_ptr<IoOperation>& op,
+                     DWORD error, DWORD bytes) {
+    op->state = IoOperation::State::kSignalling;
+    HANDLE event = nullptr;
+    if (op->overlapped != nullptr) {
+        op->overlapped->Internal = error;
+        op->overlapped->InternalHigh = bytes;
+        event = op->overlapped->hEvent;
+    }
+    lock.unlock();
+    if (event != nullptr)
+        win::SetEvent(event);
+    lock.lock();
+    op->state = IoOperation::State::kDone;
+    m_operations.erase(std::remove(m_operations.begin(), m_operations.end(), op),
+                       m_operations.end());
+    win::detail::NotifyWaiters(op->waiters);
+}
+
+BOOL HidFile::Complete(const std::shared_ptr<IoOperation>& op, bool callerOverlapped,
+                       DWORD* bytes) {
+    OVERLAPPED* ov = op->overlapped;
+    if (m_overlapped && callerOverlapped) {
+        std::lock_guard lock(win::detail::KernelMutex());
+        if (op->state == IoOperation::State::kPending) {
+            if (bytes != nullptr)
+                *bytes = 0;
+            return Fail(win::ERROR_IO_PENDING);
+        }
+    }
+    // Synchronous handle (or an operation that already ended): wait for the outcome.
+    WaitForOperation(op);
+    std::lock_guard lock(win::detail::KernelMutex());
+    const DWORD error = static_cast<DWORD>(ov->Internal);
+    if (bytes != nullptr)
+        *bytes = error == win::ERROR_SUCCESS ? static_cast<DWORD>(ov->InternalHigh) : 0;
+    if (error != win::ERROR_SUCCESS)
+        return Fail(error);
+    return TRUE;
+}
+
+BOOL HidFile::Read(void* buffer, DWORD length, DWORD* bytesRead, OVERLAPPED* overlapped) {
+    if (bytesRead != nullptr)
+        *bytesRead = 0;
+    if (overlapped != nullptr && overlapped->hEvent != nullptr)
+        win::ResetEvent(overlapped->hEvent);
+    if ((m_access & GENERIC_READ) == 0)
+        return Fail(win::ERROR_ACCESS_DENIED);
+    const DWORD reportLength = m_model.reportByteLength[HidP_Input];
+    if (buffer == nullptr || reportLength == 0 || length < reportLength)
+        return Fail(ERROR_INVALID_USER_BUFFER);
+
+    // A synchronous handle still needs somewhere to keep the outcome.
+    OVERLAPPED local;
+    OVERLAPPED* ov = overlapped != nullptr ? overlapped : &local;
+    std::unique_lock lock(win::detail::KernelMutex());
+    if (m_gone)
+        return Fail(win::ERROR_DEVICE_NOT_CONNECTED);
+    if (!m_input.empty()) {
+        const std::vector<BYTE> report = std::move(m_input.front());
+        m_input.pop_front();
+        std::memcpy(buffer, report.data(), report.size());
+        ov->Internal = win::ERROR_SUCCESS;
+        ov->InternalHigh = report.size();
+        lock.unlock();
+        if (ov->hEvent != nullptr)
+            win::SetEvent(ov->hEvent);
+        if (bytesRead != nullptr)
+            *bytesRead = static_cast<DWORD>(report.size());
+        return TRUE;
+    }
+    auto op = StartLocked(ov, static_cast<BYTE*>(buffer), length);
+    lock.unlock();
+    return Complete(op, overlapped != nullptr, bytesRead);
+}
+
+BOOL HidFile::Write(const void* buffer, DWORD length, DWORD* bytesWritten, OVERLAPPED* overlapped) {
+    if (bytesWritten != nullptr)
+        *bytesWritten = 0;
+    if (overlapped != nullptr && overlapped->hEvent != nullptr)
+        win::ResetEvent(overlapped->hEvent);
+    if ((m_access & GENERIC_WRITE) == 0)
+        return Fail(win::ERROR_ACCESS_DENIED);
+    const DWORD maxLength = m_model.reportByteLength[HidP_Output];
+    if (buffer == nullptr || length == 0 || maxLength == 0 || length > maxLength)
+        return Fail(ERROR_INVALID_USER_BUFFER);
+    const BYTE* bytes = static_cast<const BYTE*>(buffer);
+    const auto& lengths = m_model.reportLengths[HidP_Output];
+    const auto known = lengths.find(bytes[0]);
+    if (known == lengths.end())
+        return Fail(win::ERROR_INVALID_PARAMETER);
+    // The device gets exactly its report's size: shorter buffers are padded with zeros.
+    std::vector<BYTE> report(known->second, 0);
+    std::memcpy(report.data(), bytes, std::min<std::size_t>(length, report.size()));
+
+    OVERLAPPED local;
+    OVERLAPPED* ov = overlapped != nullptr ? overlapped : &local;
+    std::unique_lock lock(win::detail::KernelMutex());
+    if (m_gone || !m_connection)
+        return Fail(win::ERROR_DEVICE_NOT_CONNECTED);
+    auto op = StartLocked(ov, nullptr, length);
+    lock.unlock();
+    // Outside the kernel lock: a simulated device answers from inside this call.
+    const DWORD result = m_connection->Write(report, op->ticket);
+    if (result != win::ERROR_IO_PENDING) {
+        lock.lock();
+        if (op->state == IoOperation::State::kPending)
+            Finish(lock, op, result, result == win::ERROR_SUCCESS ? length : 0);
+        lock.unlock();
+        // Ended at once (or was cancelled meanwhile): the outcome is in the OVERLAPPED.
+        return Complete(op, false, bytesWritten);
+    }
+    return Complete(op, overlapped != nullptr, bytesWritten);
+}
+
+BOOL HidFile::Cancel() {
+    const DWORD self = win::GetCurrentThreadId();
+    std::vector<std::uint64_t> writes;
+    {
+        std::unique_lock lock(win::detail::KernelMutex());
+        for (;;) {
+            auto it = std::find_if(m_operations.begin(), m_operations.end(), [&](const auto& op) {
+                return op->threadId == self && op->state == IoOperation::State::kPending;
+            });
+            if (it == m_operations.end())
+                break;
+            auto op = *it;
+            if (op->readBuffer == nullptr)
+                writes.push_back(op->ticket);
+            Finish(lock, op, win::ERROR_OPERATION_ABORTED, 0);
+        }
+    }
+    if (!writes.empty() && m_connection)
+        m_connection->CancelWrites(writes);
+    return TRUE;
+}
+
+std::shared_ptr<IoOperation> HidFile::FindOperation(OVERLAPPED* overlapped) {
+    std::lock_guard lock(win::detail::KernelMutex());
+    for (const auto& op : m_operations) {
+        if (op->overlapped == overlapped)
+            return op;
+    }
+    return nullptr;
+}
+
+void HidFile::OnInputReport(std::span<const BYTE> report) {
+    if (report.empty())
+        return;
+    const DWORD reportLength = m_model.reportByteLength[HidP_Input];
+    // Only the reports of this handle's collection reach it.
+    if (reportLength == 0 || m_model.reportIds[HidP_Input].count(report[0]) == 0)
+        return;
+    std::vector<BYTE> padded(reportLength, 0);
+    std::memcpy(padded.data(), report.data(), std::min<std::size_t>(report.size(), reportLength));
+
+    std::unique_lock lock(win::detail::KernelMutex());
+    if (m_gone)
+        return;
+    auto it = std::find_if(m_operations.begin(), m_operations.end(), [](const auto& op) {
+        return op->readBuffer != nullptr && op->state == IoOperation::State::kPending;
+    });
+    if (it != m_operations.end()) {
+        auto op = *it;
+        std::memcpy(op->readBuffer, padded.data(), padded.size());
+        Finish(lock, op, win::ERROR_SUCCESS, static_cast<DWORD>(padded.size()));
+        return;
+    }
+    if (m_input.size() == kInputBufferCount)
+        m_input.pop_front();
+    m_input.push_back(std::move(padded));
+}
+
+void HidFile::OnWriteDone(std::uint64_t ticket, DWORD error) {
+    std::unique_lock lock(win::detail::KernelMutex());
+    for (const auto& op : m_operations) {
+        if (op->ticket == ticket && op->state == IoOperation::State::kPending) {
+            auto keep = op;
+            Finish(lock, keep, error, error == win::ERROR_SUCCESS ? keep->length : 0);
+            return;
+        }
+    }
+}
+
+void HidFile::OnDeviceGone() {
+    std::unique_lock lock(win::detail::KernelMutex());
+    m_gone = true;
+    m_input.clear();
+    for (;;) {
+        auto it = std::find_if(m_operations.begin(), m_operations.end(), [](const auto& op) {
+            return op->state == IoOperation::State::kPending;
+        });
+        if (it == m_operations.end())
+            break;
+        auto op = *it;
+        Finish(lock, op, win::ERROR_DEVICE_NOT_CONNECTED, 0);
+    }
+}
+
+void WaitForOperation(const std::shared_ptr<IoOperation>& op) {
+    std::unique_lock lock(win::detail::KernelMutex());
+    if (op->state == IoOperation::State::kDone)
+        return;
+    win::detail::Waiter* self = &win::detail::ThisThreadWaiter();
+    op->waiters.push_back(self);
+    win::detail::BlockUntil(lock, win::kNoDeadline,
+                            [&] { return op->state == IoOperation::State::kDone; });
+    win::detail::RemoveWaiter(op->waiters, self);
+}
+
+}  // namespace hid
