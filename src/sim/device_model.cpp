@@ -1,0 +1,246 @@
+// Command handling and factory contents of a simulated device.
+#include "sim/device_model.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace sim {
+
+namespace {
+
+constexpr std::size_t kInfoSize = 37;
+constexpr std::size_t kKeyMemorySize = 0x10000;
+constexpr std::size_t kKeyCodeMemorySize = 256;
+constexpr std::size_t kStatusSize = 64;
+constexpr std::size_t kLightSize = 1024;
+constexpr Byte kStatusOk = 0x00;
+constexpr Byte kStatusRefused = 0xFE;
+constexpr Byte kStatusUnknown = 0xFF;
+
+void PutLe16(std::vector<Byte>& memory, std::size_t at, Word value) {
+    memory[at] = static_cast<Byte>(value & 0xFF);
+    memory[at + 1] = static_cast<Byte>(value >> 8);
+}
+
+CommandReport ReplyTemplate(const CommandReport& request) {
+    CommandReport reply{};
+    reply[0] = kCommandReportId;
+    for (std::size_t i = 3; i <= 6; ++i)
+        reply[i] = request[i];
+    return reply;
+}
+
+void SealReply(CommandReport& reply) {
+    Word sum = SumOfFrame(reply);
+    reply[1] = static_cast<Byte>(sum & 0xFF);
+    reply[2] = static_cast<Byte>(sum >> 8);
+}
+
+}  // namespace
+
+DeviceModel::DeviceModel(const ModelSpec& spec) : m_spec(spec) {
+    FillFactoryContents();
+}
+
+void DeviceModel::FillFactoryContents() {
+    m_info.assign(kInfoSize, 0);
+    m_info[5] = m_spec.keyCount;
+    m_info[6] = m_spec.macroUnits;
+    PutLe16(m_info, 12, m_spec.maxDpi);
+    PutLe16(m_info, 14, m_spec.minDpi);
+    PutLe16(m_info, 25, m_spec.firmwareVersion);
+
+    m_keys.assign(kKeyMemorySize, 0);
+    for (std::size_t k = 0; k < m_spec.keyCount; ++k) {
+        if (m_spec.kind == ModelKind::kKeyboard) {
+            m_keys[k * 3 + 2] = static_cast<Byte>(4 + k);
+        } else {
+            m_keys[k * 3] = 16;
+            m_keys[k * 3 + 2] = static_cast<Byte>(k + 1);
+        }
+    }
+    m_keyCodes.assign(kKeyCodeMemorySize, 0);
+    for (std::size_t k = 0; k < m_spec.keyCount; ++k)
+        m_keyCodes[k] = static_cast<Byte>(k);
+
+    m_macros.assign(static_cast<std::size_t>(m_spec.macroUnits) * 128, 0);
+
+    m_settings.assign(std::max<std::size_t>(m_spec.settingsStride * m_spec.profileCount, 64), 0);
+    for (std::size_t p = 0; p < m_spec.profileCount; ++p) {
+        std::size_t at = p * m_spec.settingsStride;
+        m_settings[at] = static_cast<Byte>(p);
+        m_settings[at + 1] = 1;  // static light
+        m_settings[at + 2] = 3;  // brightness
+        m_settings[at + 3] = 1;  // 2 - speed
+        m_settings[at + 6] = 0x00;
+        m_settings[at + 7] = 0x99;
+        m_settings[at + 8] = 0xFF;
+        if (m_spec.kind == ModelKind::kKeyboard) {
+            m_settings[at + 22] = 3;  // polling rate
+        } else if (m_spec.kind == ModelKind::kMouse) {
+            m_settings[at + 11] = 3;  // report rate index
+            m_settings[at + 12] = 1;  // active DPI stage
+            const Word dpis[5] = {400, 800, 1600, 3200, 6400};
+            const Byte colours[5][3] = {
+                {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {255, 0, 255}};
+            for (std::size_t s = 0; s < 5; ++s) {
+                std::size_t stage = at + 14 + s * 9;
+                m_settings[stage] = 1;
+                PutLe16(m_settings, stage + 2, dpis[s]);
+                PutLe16(m_settings, stage + 4, dpis[s]);
+                std::memcpy(&m_settings[stage + 6], colours[s], 3);
+            }
+        }
+    }
+    m_settings[0] = 0;  // current profile
+
+    m_status.assign(kStatusSize, 0);
+    m_status[0] = 80;  // battery percent
+    m_status[5] = 1;   // phone type
+    m_light.assign(kLightSize, 0);
+}
+
+bool DeviceModel::ReadInto(const std::vector<Byte>& memory, std::size_t offset, std::size_t length,
+                           CommandReport& reply) {
+    if (length > kMaxPayload || offset + length > memory.size())
+        return false;
+    std::copy_n(memory.begin() + static_cast<std::ptrdiff_t>(offset), length,
+                reply.begin() + kPayloadOffset);
+    return true;
+}
+
+bool DeviceModel::WriteFrom(std::vector<Byte>& memory, std::size_t offset, std::size_t length,
+                            const CommandReport& request) {
+    if (length > kMaxPayload || offset + length > memory.size())
+        return false;
+    std::copy_n(request.begin() + kPayloadOffset, length,
+                memory.begin() + static_cast<std::ptrdiff_t>(offset));
+    return true;
+}
+
+ServeResult DeviceModel::Serve(const CommandReport& request) {
+    std::lock_guard lock(m_mutex);
+    ServeResult result;
+    CommandReport& reply = result.reply;
+    reply = ReplyTemplate(request);
+    const Byte command = request[3];
+    const std::size_t length = request[4];
+    const std::size_t offset = request[5] | (request[6] << 8);
+    bool ok = true;
+    switch (command) {
+        case 0x01:  // begin session
+        case 0x02:  // end session
+        case 0x1C:
+            break;
+        case 0x03:
+            ok = ReadInto(m_info, offset, length, reply);
+            break;
+        case 0x05:
+            ok = ReadInto(m_settings, offset, length, reply);
+            break;
+        case 0x06:
+            ok = WriteFrom(m_settings, offset, length, request);
+            break;
+        case 0x07:
+            ok = ReadInto(m_keys, offset, length, reply);
+            break;
+        case 0x09:
+            ok = WriteFrom(m_keys, offset, length, request);
+            break;
+        case 0x12:
+            ok = WriteFrom(m_light, offset, length, request);
+            ++m_lightChunks;
+            break;
+        case 0x15:
+            ok = WriteFrom(m_macros, offset, length, request);
+            break;
+        case 0x19:
+            ++m_calibrations;
+            result.events.push_back(m_calibrationFails ? event::kCalibrationFailed
+                                                       : event::kCalibrationDone);
+            break;
+        case 0x1A:  // a count above one report's payload is cut to it
+            ok = ReadInto(m_status, offset, std::min(length, kMaxPayload), reply);
+            break;
+        case 0x1B:
+            ok = ReadInto(m_keyCodes, offset, length, reply);
+            break;
+        case 0xAA:  // a device on its own cable is always "linked"
+            reply[kPayloadOffset] = 0xFF;
+            break;
+        default:
+            reply[7] = kStatusUnknown;
+            SealReply(reply);
+            return result;
+    }
+    reply[7] = ok ? kStatusOk : kStatusRefused;
+    SealReply(reply);
+    return result;
+}
+
+std::vector<Byte> DeviceModel::DeviceInfo() const {
+    std::lock_guard lock(m_mutex);
+    return m_info;
+}
+
+std::vector<Byte> DeviceModel::KeyMemory(std::size_t offset, std::size_t length) const {
+    std::lock_guard lock(m_mutex);
+    offset = std::min(offset, m_keys.size());
+    length = std::min(length, m_keys.size() - offset);
+    auto first = m_keys.begin() + static_cast<std::ptrdiff_t>(offset);
+    return {first, first + static_cast<std::ptrdiff_t>(length)};
+}
+
+std::vector<Byte> DeviceModel::MacroMemory() const {
+    std::lock_guard lock(m_mutex);
+    return m_macros;
+}
+
+std::vector<Byte> DeviceModel::SettingsMemory() const {
+    std::lock_guard lock(m_mutex);
+    return m_settings;
+}
+
+std::vector<Byte> DeviceModel::LightFrame() const {
+    std::lock_guard lock(m_mutex);
+    return m_light;
+}
+
+std::size_t DeviceModel::LightChunkCount() const {
+    std::lock_guard lock(m_mutex);
+    return m_lightChunks;
+}
+
+std::size_t DeviceModel::CalibrationCount() const {
+    std::lock_guard lock(m_mutex);
+    return m_calibrations;
+}
+
+namespace {
+void Overwrite(std::vector<Byte>& memory, std::size_t offset, const std::vector<Byte>& bytes) {
+    for (std::size_t i = 0; i < bytes.size() && offset + i < memory.size(); ++i)
+        memory[offset + i] = bytes[i];
+}
+}  // namespace
+
+void DeviceModel::SetStatusBytes(std::size_t offset, const std::vector<Byte>& bytes) {
+    std::lock_guard lock(m_mutex);
+    Overwrite(m_status, offset, bytes);
+}
+
+void DeviceModel::SetSettingsBytes(std::size_t offset, const std::vector<Byte>& bytes) {
+    std::lock_guard lock(m_mutex);
+    Overwrite(m_settings, offset, bytes);
+}
+
+void DeviceModel::SetDeviceInfoBytes(std::size_t offset, const std::vector<Byte>& bytes) {
+    std::lock_guard lock(m_mutex);
+    Overwrite(m_info, offset, bytes);
+}
+
+void DeviceModel::SetCalibrationFails(bool fails) {
+    std::lock_guard lock(m_mutex);
+    m_calibrationFails = fails;
+}
+
+}  // namespace sim

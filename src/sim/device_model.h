@@ -1,0 +1,61 @@
+// A simulated device's firmware: its memories and how it answers each command of the protocol.
+#pragma once
+
+#include <mutex>
+#include <vector>
+
+#include "sim/model_spec.h"
+#include "sim/protocol_endpoint.h"
+
+namespace sim {
+
+// Memories, sized per model: device information (37 bytes), key tables (64 KiB, any offset the
+// 16-bit field reaches), key codes, macro memory, settings memory, status bytes and the light
+// frame. A transfer that runs past the end of its memory is refused with status 0xFE; an unknown
+// command gets status 0xFF. Thread-safe: the host's writes and a test's inspection may overlap.
+class DeviceModel final : public ProtocolEndpoint {
+  public:
+    explicit DeviceModel(const ModelSpec& spec);
+
+    ServeResult Serve(const CommandReport& request) override;
+
+    [[nodiscard]] const ModelSpec& Spec() const { return m_spec; }
+
+    // Copies of the memories, for tests and inspection.
+    [[nodiscard]] std::vector<Byte> DeviceInfo() const;
+    [[nodiscard]] std::vector<Byte> KeyMemory(std::size_t offset, std::size_t length) const;
+    [[nodiscard]] std::vector<Byte> MacroMemory() const;
+    [[nodiscard]] std::vector<Byte> SettingsMemory() const;
+    [[nodiscard]] std::vector<Byte> LightFrame() const;  // bytes written by 0x12 from offset 0
+    [[nodiscard]] std::size_t LightChunkCount() const;   // 0x12 requests served
+    [[nodiscard]] std::size_t CalibrationCount() const;
+
+    void SetStatusBytes(std::size_t offset, const std::vector<Byte>& bytes);
+    void SetSettingsBytes(std::size_t offset, const std::vector<Byte>& bytes);
+    void SetDeviceInfoBytes(std::size_t offset, const std::vector<Byte>& bytes);
+    // The next calibrations report failure (0x408) instead of a result (0x409).
+    void SetCalibrationFails(bool fails);
+
+  private:
+    // Reads `length` bytes at `offset` of `memory` into the reply; false when past the end.
+    static bool ReadInto(const std::vector<Byte>& memory, std::size_t offset, std::size_t length,
+                         CommandReport& reply);
+    static bool WriteFrom(std::vector<Byte>& memory, std::size_t offset, std::size_t length,
+                          const CommandReport& request);
+    void FillFactoryContents();
+
+    const ModelSpec& m_spec;
+    mutable std::mutex m_mutex;
+    std::vector<Byte> m_info;
+    std::vector<Byte> m_keys;
+    std::vector<Byte> m_keyCodes;
+    std::vector<Byte> m_macros;
+    std::vector<Byte> m_settings;
+    std::vector<Byte> m_status;
+    std::vector<Byte> m_light;
+    std::size_t m_lightChunks = 0;
+    std::size_t m_calibrations = 0;
+    bool m_calibrationFails = false;
+};
+
+}  // namespace sim
