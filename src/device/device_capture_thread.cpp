@@ -1,0 +1,129 @@
+// The device capture passes and the capture thread routine.
+#include "device/device_capture_thread.h"
+
+#include <string>
+#include <string_view>
+
+#include "device/device_path_parse.h"
+#include "device/device_thread_messages.h"
+#include "platform/hid/file_io.h"
+#include "platform/win/constants.h"
+#include "platform/win/message.h"
+#include "platform/win/sync.h"
+#include "platform/win/trace.h"
+
+namespace device {
+
+namespace {
+
+// Opens the path with no access rights, which succeeds while the interface exists even when
+// other handles hold the device.
+bool IsPathPresent(const std::u16string& path) {
+    HANDLE probe = hid::CreateFileW(path.c_str(), 0, win::FILE_SHARE_READ | win::FILE_SHARE_WRITE,
+                                    nullptr, win::OPEN_EXISTING, 0, nullptr);
+    if (probe == win::INVALID_HANDLE_VALUE)
+        return false;
+    hid::CloseHandle(probe);
+    return true;
+}
+
+}  // namespace
+
+CDeviceCapture::CDeviceCapture(IDeviceCaptureHost& host)
+    : m_host(host), m_pIdentify(std::make_unique<HidChannel>()) {
+    HidChannelInit(m_pIdentify.get());
+}
+
+CDeviceCapture::~CDeviceCapture() {
+    HidChannelDestroy(m_pIdentify.get());
+}
+
+void CDeviceCapture::RunPass() {
+    if (!m_host.GetDeviceSlots().AreAllSlotsBound())
+        BindNewInterfaces();
+    if (m_bFirstPass) {
+        m_bFirstPass = false;
+        win::PostMessage(m_host.GetMainWindow(), m_host.GetInstanceMessage(), 0, 0);
+    }
+    CheckHeadset();
+    CheckLosses();
+}
+
+void CDeviceCapture::BindNewInterfaces() {
+    HidChannel* record = m_pIdentify.get();
+    if (!HidEnumerateInterfaces(record)) {
+        // Often a device going away mid-enumeration; the next pass tries again.
+        win::Trace("device capture: enumeration failed");
+        HidFreeInterfaceList(record);
+        return;
+    }
+    while (const WCHAR* path = HidNextInterfacePath(record))
+        Identify(path);
+    HidFreeInterfaceList(record);
+}
+
+void CDeviceCapture::Identify(const WCHAR* path) {
+    CDeviceSlotList& slots = m_host.GetDeviceSlots();
+    const std::u16string_view text(path);
+    DeviceSlotRecord candidate;
+    candidate.wVendorId = ParsePathVid(text);
+    candidate.wProductId = ParsePathPid(text);
+    candidate.wInterface = ParsePathInterface(text);
+    candidate.wCollection = ParsePathCollection(text);
+    candidate.strDevicePath.assign(text);
+    // Only interfaces whose path ids name a free slot are opened.
+    if (!slots.MatchKnownInterface(candidate))
+        return;
+    HidChannel* record = m_pIdentify.get();
+    if (!HidChannelOpen(record, path, TRUE, FALSE, TRUE, FALSE))
+        return;  // in use exclusively, refused or gone: the next pass tries again
+    candidate.wVendorId = record->Attributes.VendorID;
+    candidate.wProductId = record->Attributes.ProductID;
+    candidate.wUsagePage = record->Caps.UsagePage;
+    candidate.wUsage = record->Caps.Usage;
+    // Closed before the report, so the handler's own open never meets the probe handle.
+    HidChannelClose(record);
+    int slot = -1;
+    if (slots.BindInterfaceSlot(candidate, slot))
+        win::SendMessage(m_host.GetMainWindow(), UWM_DEVICE_ARRIVED_MSG,
+                         static_cast<win::WPARAM>(slot), 0);
+}
+
+void CDeviceCapture::CheckHeadset() {
+    CHeadsetAudioLibrary* library = m_host.GetHeadsetLibrary();
+    const bool present = library != nullptr && library->SearchHeadset();
+    CHidReportChannel& channel = m_host.GetHeadsetChannel();
+    if (present && !channel.m_bConnected) {
+        channel.m_bConnected = 1;
+        win::SendMessage(m_host.GetMainWindow(), UWM_HEADSET_PRESENCE_MSG, 1, 0);
+    } else if (!present && channel.m_bConnected) {
+        channel.m_bConnected = 0;
+        win::SendMessage(m_host.GetMainWindow(), UWM_HEADSET_PRESENCE_MSG, 0, 0);
+    }
+}
+
+void CDeviceCapture::CheckLosses() {
+    CDeviceSlotList& slots = m_host.GetDeviceSlots();
+    const int count = static_cast<int>(slots.SlotCount());
+    for (int slot = 0; slot < count; ++slot) {
+        const std::u16string path = slots.BoundPath(slot);
+        if (path.empty() || IsPathPresent(path))
+            continue;
+        if (slots.UnbindSlot(slot, path))
+            win::SendMessage(m_host.GetMainWindow(), UWM_DEVICE_REMOVED_MSG,
+                             static_cast<win::WPARAM>(slot), 0);
+    }
+}
+
+DWORD DeviceCaptureThread(IDeviceCaptureHost& host, HANDLE hStopEvent) {
+    CDeviceCapture capture(host);
+    while (win::WaitForSingleObject(hStopEvent, 1) == win::WAIT_TIMEOUT) {
+        capture.RunPass();
+        if (win::WaitForSingleObject(hStopEvent, kCapturePassIntervalMs) != win::WAIT_TIMEOUT)
+            break;
+    }
+    win::Trace("%s", kCaptureThreadExitTrace);
+    return 0;
+}
+
+}  // namespace device

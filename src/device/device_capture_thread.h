@@ -1,0 +1,53 @@
+// The device capture thread: repeated passes that bind newly present HID interfaces to free slots,
+// report slots whose device is gone, and watch for the headset through its audio library.
+#pragma once
+
+#include <memory>
+
+#include "device/device_capture_host.h"
+#include "device/hid_channel.h"
+
+namespace device {
+
+// Trace text when the thread ends because its stop event was signalled.
+inline constexpr const char* kCaptureThreadExitTrace = "抓取设备线程设定退出";
+// Pause between passes.
+constexpr DWORD kCapturePassIntervalMs = 100;
+
+// One capture run: the identification record and the first-pass flag. A pass is
+//   1. unless every slot is bound, enumerate; match each path by the ids it carries, open a match
+//      read-only and shared, bind it by the usages it reports and send UWM_DEVICE_ARRIVED_MSG;
+//      a failed enumeration is tried again on the next pass;
+//   2. after the first pass, post the instance message once, also when the enumeration failed,
+//      so the main window is shown in any case;
+//   3. headset search; UWM_HEADSET_PRESENCE_MSG on every change;
+//   4. loss check: each bound slot whose path no longer opens is freed and reported with
+//      UWM_DEVICE_REMOVED_MSG, lowest slot first.
+// The slot-list lock is never held across device I/O, a send or a post.
+class CDeviceCapture {
+  public:
+    explicit CDeviceCapture(IDeviceCaptureHost& host);
+    ~CDeviceCapture();
+    CDeviceCapture(const CDeviceCapture&) = delete;
+    CDeviceCapture& operator=(const CDeviceCapture&) = delete;
+
+    void RunPass();
+    [[nodiscard]] bool IsFirstPass() const { return m_bFirstPass; }
+
+  private:
+    void BindNewInterfaces();
+    void Identify(const WCHAR* path);
+    void CheckHeadset();
+    void CheckLosses();
+
+    IDeviceCaptureHost& m_host;
+    std::unique_ptr<HidChannel> m_pIdentify;
+    bool m_bFirstPass = true;
+};
+
+// Thread routine, worker 0 of the main window: passes every 100 ms until `hStopEvent` (manual
+// reset, reset by the starter before the thread starts) is signalled; it is watched in every wait
+// between passes. Returns 0.
+DWORD DeviceCaptureThread(IDeviceCaptureHost& host, HANDLE hStopEvent);
+
+}  // namespace device
