@@ -28,6 +28,8 @@ void EndIo(HidChannel* record, std::atomic<ULONG>& pending) {
 
 // Waits for the I/O event, the stop events or the time-out. When the I/O did not complete, it is
 // cancelled and waited for, so that neither the OVERLAPPED nor the buffer is in use afterwards.
+// An I/O that completed while the time-out was being handled still counts: its report was taken
+// from the device's queue and would otherwise be lost.
 BOOL AwaitIo(HANDLE file, hid::OVERLAPPED* ov, HANDLE ioEvent, HANDLE recordStop, HANDLE callerStop,
              DWORD timeoutMs, DWORD* count) {
     HANDLE handles[3];
@@ -40,8 +42,12 @@ BOOL AwaitIo(HANDLE file, hid::OVERLAPPED* ov, HANDLE ioEvent, HANDLE recordStop
     if (waited == win::WAIT_OBJECT_0 + n - 1)
         return hid::GetOverlappedResult(file, ov, count, TRUE);
     hid::CancelIo(file);
-    DWORD ignored = 0;
-    hid::GetOverlappedResult(file, ov, &ignored, TRUE);
+    DWORD late = 0;
+    const BOOL completed = hid::GetOverlappedResult(file, ov, &late, TRUE);
+    if (waited == win::WAIT_TIMEOUT && completed) {
+        *count = late;
+        return TRUE;
+    }
     return FALSE;
 }
 
