@@ -21,7 +21,8 @@ const PathCase kPathCases[] = {
      0},
     {"NothingAtAll", u"/dev/hidraw0", 0, 0, 0, 0},
     {"NoDigitAfterKey", u"vid_x&pid_&mi_g1&col", 0, 0, 0, 0},
-    {"OverlongNumberKeepsLow16Bits", u"vid_123456&pid_fffff1168", 0x3456, 0x1168, 0, 0},
+    // At most eight digits are read, then the low 16 bits kept.
+    {"OverlongNumberKeepsLow16Bits", u"vid_123456&pid_fffff1168", 0x3456, 0xF116, 0, 0},
     {"FirstOccurrenceWins", u"vid_0001&vid_0002&col1&col2", 0x0001, 0, 0, 1},
 };
 
