@@ -1,35 +1,22 @@
-// Entry point of the suite: the platform's seams (session bus, headset library stand-in, HID
-// devices, display), then the application's start-up.
-#include "app/app_startup.h"
-#include "platform/dui/paint_manager.h"
-#include "platform/dui/x11/display_choice.h"
+// Entry point of the suite.
+#include <cstdio>
+
+#include "device/hid_interface_list.h"
 #include "platform/ext/headset_audio_stand_in.h"
-#include "platform/win/constants.h"
-#include "platform/win/folders.h"
 #include "platform/win/registered_message.h"
 #include "sim/device_set.h"
 
-namespace {
-
-// A build that was not installed has no skin beside the program; it runs from the source tree's
-// resources instead.
-void UseSourceResourcesWhenNotInstalled() {
-#ifdef VELMO_SOURCE_RESOURCES
-    if (!win::DirectoryExists(win::GetProgramFolder() + "skin"))
-        dui::CPaintManagerUI::SetInstancePath(dui::CDuiString::FromUtf8(VELMO_SOURCE_RESOURCES));
-#endif
-}
-
-}  // namespace
-
 int main() {
-    win::ConnectBroadcastBus();
+    // The main window comes with the application shell; until then the program starts the
+    // platform, reports the HID interfaces it finds (real ones, or simulated ones chosen with
+    // VELMO_SIM_DEVICES / VELMO_HID) and exits.
+    bool bus = win::ConnectBroadcastBus();
+    std::printf("velmo: platform started (session bus %s); no main window yet\n",
+                bus ? "connected" : "not available");
     // The headset's audio library only exists as our stand-in on this platform.
     ext::RegisterHeadsetAudioStandIn();
     auto simulated = sim::InstallSimulatedDevicesFromEnvironment();
-    auto display = dui::InstallDisplayForEnvironment();
-    UseSourceResourcesWhenNotInstalled();
-    const int exitCode = app::WinMain(nullptr, nullptr, u"", win::SW_SHOWNORMAL);
+    device::PrintHidInterfacePaths(stdout);
     win::DisconnectBroadcastBus();
-    return exitCode;
+    return 0;
 }

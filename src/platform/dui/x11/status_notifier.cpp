@@ -1,0 +1,302 @@
+// StatusNotifierTray over GDBus.
+#include "platform/dui/x11/status_notifier.h"
+
+#include <gio/gio.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <future>
+
+#include "platform/win/constants.h"
+#include "platform/win/message.h"
+#include "platform/win/trace.h"
+
+namespace dui::x11 {
+
+namespace {
+
+constexpr const char* kItemPath = "/StatusNotifierItem";
+constexpr const char* kItemInterface = "org.kde.StatusNotifierItem";
+
+constexpr const char* kIntrospection = R"xml(<node>
+  <interface name="org.kde.StatusNotifierItem">
+    <property name="Category" type="s" access="read"/>
+    <property name="Id" type="s" access="read"/>
+    <property name="Title" type="s" access="read"/>
+    <property name="Status" type="s" access="read"/>
+    <property name="IconName" type="s" access="read"/>
+    <property name="ToolTip" type="(sa(iiay)ss)" access="read"/>
+    <property name="ItemIsMenu" type="b" access="read"/>
+    <method name="Activate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
+    <method name="SecondaryActivate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
+    <method name="ContextMenu"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
+    <method name="Scroll"><arg name="delta" type="i" direction="in"/><arg name="orientation" type="s" direction="in"/></method>
+    <signal name="NewTitle"/>
+    <signal name="NewToolTip"/>
+  </interface>
+</node>)xml";
+
+// Runs `job` on the thread that iterates `context` and waits for it: objects registered there
+// have their calls served by that loop.
+void RunOn(GMainContext* context, const std::function<void()>& job) {
+    struct Call {
+        const std::function<void()>* job;
+        std::promise<void> done;
+    } call{&job, {}};
+    std::future<void> finished = call.done.get_future();
+    g_main_context_invoke(
+        context,
+        [](gpointer p) -> gboolean {
+            auto* c = static_cast<Call*>(p);
+            (*c->job)();
+            c->done.set_value();
+            return G_SOURCE_REMOVE;
+        },
+        &call);
+    finished.wait();
+}
+
+// A session bus is there when the environment names it or the runtime folder holds its socket.
+// Asking GIO without one would make it start a bus of its own through X.
+bool SessionBusAnnounced() {
+    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address)
+        return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || *runtime == 0)
+        return false;
+    const std::string socket = std::string(runtime) + "/bus";
+    return access(socket.c_str(), F_OK) == 0;
+}
+
+GDBusNodeInfo* NodeInfo() {
+    static GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
+    return info;
+}
+
+}  // namespace
+
+struct StatusNotifierTray::Item {
+    GDBusConnection* connection = nullptr;
+    guint registration = 0;
+    std::string busName;
+    std::mutex mutex;
+    TrayIconData data;
+
+    ~Item() {
+        if (connection != nullptr) {
+            if (registration != 0)
+                g_dbus_connection_unregister_object(connection, registration);
+            g_dbus_connection_close_sync(connection, nullptr, nullptr);
+            g_object_unref(connection);
+        }
+    }
+
+    static void OnCall(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                       const gchar* method, GVariant*, GDBusMethodInvocation* invocation,
+                       gpointer user) {
+        auto* self = static_cast<Item*>(user);
+        UINT mouse = 0;
+        if (g_strcmp0(method, "Activate") == 0)
+            mouse = win::WM_LBUTTONUP;
+        else if (g_strcmp0(method, "SecondaryActivate") == 0)
+            mouse = win::WM_MBUTTONUP;
+        else if (g_strcmp0(method, "ContextMenu") == 0)
+            mouse = win::WM_RBUTTONUP;
+        if (mouse != 0) {
+            TrayIconData data;
+            {
+                std::lock_guard lock(self->mutex);
+                data = self->data;
+            }
+            win::PostMessage(data.hWnd, data.uCallbackMessage, data.uID, mouse);
+        }
+        g_dbus_method_invocation_return_value(invocation, nullptr);
+    }
+
+    static GVariant* OnGet(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                           const gchar* property, GError**, gpointer user) {
+        auto* self = static_cast<Item*>(user);
+        std::string tip;
+        {
+            std::lock_guard lock(self->mutex);
+            tip = self->data.sTip.ToUtf8();
+        }
+        if (g_strcmp0(property, "Category") == 0)
+            return g_variant_new_string("ApplicationStatus");
+        if (g_strcmp0(property, "Id") == 0)
+            return g_variant_new_string("velmo");
+        if (g_strcmp0(property, "Title") == 0)
+            return g_variant_new_string(tip.c_str());
+        if (g_strcmp0(property, "Status") == 0)
+            return g_variant_new_string("Active");
+        if (g_strcmp0(property, "IconName") == 0)
+            return g_variant_new_string(kIconName);
+        if (g_strcmp0(property, "ItemIsMenu") == 0)
+            return g_variant_new_boolean(FALSE);
+        if (g_strcmp0(property, "ToolTip") == 0) {
+            return g_variant_new("(s@a(iiay)ss)", kIconName,
+                                 g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0),
+                                 tip.c_str(), "");
+        }
+        return nullptr;
+    }
+};
+
+StatusNotifierTray::StatusNotifierTray(std::string busAddress) : m_address(std::move(busAddress)) {
+    auto* context = g_main_context_new();
+    auto* loop = g_main_loop_new(context, FALSE);
+    m_context = context;
+    m_loop = loop;
+    m_thread = std::thread([context, loop] {
+        g_main_context_push_thread_default(context);
+        g_main_loop_run(loop);
+        g_main_context_pop_thread_default(context);
+    });
+}
+
+StatusNotifierTray::~StatusNotifierTray() {
+    std::map<std::pair<HWND, UINT>, std::shared_ptr<Item>> items;
+    {
+        std::lock_guard lock(m_mutex);
+        items.swap(m_items);
+    }
+    // Items go on the loop's thread, where their calls run, so none is cut off halfway.
+    RunOn(static_cast<GMainContext*>(m_context), [&] { items.clear(); });
+    auto* loop = static_cast<GMainLoop*>(m_loop);
+    auto* context = static_cast<GMainContext*>(m_context);
+    // Quit from inside the loop, so a quit before the loop started is not lost.
+    g_main_context_invoke(
+        context,
+        [](gpointer l) -> gboolean {
+            g_main_loop_quit(static_cast<GMainLoop*>(l));
+            return G_SOURCE_REMOVE;
+        },
+        loop);
+    if (m_thread.joinable())
+        m_thread.join();
+    g_main_loop_unref(loop);
+    g_main_context_unref(context);
+}
+
+bool StatusNotifierTray::Add(const TrayIconData& data) {
+    if (m_address.empty() && !SessionBusAnnounced()) {
+        win::Trace("tray: no session bus; no icon");
+        return false;
+    }
+    const auto key = std::make_pair(data.hWnd, data.uID);
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_items.count(key) != 0)
+            return false;
+    }
+    auto item = std::make_shared<Item>();
+    item->data = data;
+    GError* error = nullptr;
+    // Calls to the item are served on the tray's own loop, so it is made there.
+    RunOn(static_cast<GMainContext*>(m_context), [&] {
+        if (m_address.empty()) {
+            gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+            if (address != nullptr) {
+                item->connection = g_dbus_connection_new_for_address_sync(
+                    address,
+                    static_cast<GDBusConnectionFlags>(
+                        G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                    nullptr, nullptr, &error);
+                g_free(address);
+            }
+        } else {
+            item->connection = g_dbus_connection_new_for_address_sync(
+                m_address.c_str(),
+                static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                  G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                nullptr, nullptr, &error);
+        }
+        if (item->connection != nullptr) {
+            static const GDBusInterfaceVTable vtable{&Item::OnCall, &Item::OnGet, nullptr, {}};
+            item->registration = g_dbus_connection_register_object(
+                item->connection, kItemPath, NodeInfo()->interfaces[0], &vtable, item.get(),
+                nullptr, &error);
+        }
+    });
+    if (item->connection == nullptr || item->registration == 0) {
+        win::Trace("tray: no session bus (%s); no icon", error != nullptr ? error->message : "");
+        g_clear_error(&error);
+        RunOn(static_cast<GMainContext*>(m_context), [&] { item.reset(); });
+        return false;
+    }
+    int serial = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        serial = ++m_counter;
+    }
+    item->busName =
+        "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-" + std::to_string(serial);
+    GVariant* owned = g_dbus_connection_call_sync(
+        item->connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+        "RequestName", g_variant_new("(su)", item->busName.c_str(), 4u /* do not queue */),
+        G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, &error);
+    if (owned != nullptr)
+        g_variant_unref(owned);
+    GVariant* registered =
+        owned == nullptr
+            ? nullptr
+            : g_dbus_connection_call_sync(item->connection, "org.kde.StatusNotifierWatcher",
+                                          "/StatusNotifierWatcher", "org.kde.StatusNotifierWatcher",
+                                          "RegisterStatusNotifierItem",
+                                          g_variant_new("(s)", item->busName.c_str()), nullptr,
+                                          G_DBUS_CALL_FLAGS_NO_AUTO_START, 2000, nullptr, &error);
+    if (registered == nullptr) {
+        win::Trace("tray: no status notifier watcher (%s); no icon",
+                   error != nullptr ? error->message : "");
+        g_clear_error(&error);
+        RunOn(static_cast<GMainContext*>(m_context), [&] { item.reset(); });
+        return false;
+    }
+    g_variant_unref(registered);
+    std::lock_guard lock(m_mutex);
+    m_items[key] = std::move(item);
+    return true;
+}
+
+bool StatusNotifierTray::Modify(const TrayIconData& data) {
+    std::shared_ptr<Item> item;
+    {
+        std::lock_guard lock(m_mutex);
+        auto it = m_items.find(std::make_pair(data.hWnd, data.uID));
+        if (it == m_items.end())
+            return false;
+        item = it->second;
+    }
+    {
+        std::lock_guard lock(item->mutex);
+        item->data = data;
+    }
+    for (const char* signal : {"NewTitle", "NewToolTip"})
+        g_dbus_connection_emit_signal(item->connection, nullptr, kItemPath, kItemInterface, signal,
+                                      nullptr, nullptr);
+    return true;
+}
+
+bool StatusNotifierTray::Remove(HWND hWnd, UINT uID) {
+    std::shared_ptr<Item> item;
+    {
+        std::lock_guard lock(m_mutex);
+        auto it = m_items.find(std::make_pair(hWnd, uID));
+        if (it == m_items.end())
+            return false;
+        item = std::move(it->second);
+        m_items.erase(it);
+    }
+    RunOn(static_cast<GMainContext*>(m_context), [&] { item.reset(); });
+    return true;
+}
+
+std::string StatusNotifierTray::BusName(HWND hWnd, UINT uID) const {
+    std::lock_guard lock(m_mutex);
+    auto it = m_items.find(std::make_pair(hWnd, uID));
+    return it == m_items.end() ? std::string{} : it->second->busName;
+}
+
+}  // namespace dui::x11

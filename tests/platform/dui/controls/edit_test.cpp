@@ -1,0 +1,202 @@
+// Edits: what the user's typing does and notifies, and what code changes do not notify.
+#include <gtest/gtest.h>
+
+#include "platform/dui/controls/edit.h"
+#include "platform/dui/controls/rich_edit.h"
+#include "platform/dui/test_window.h"
+#include "platform/dui/testing/notify_recorder.h"
+#include "platform/dui/testing/ui_driver.h"
+
+namespace dui {
+namespace {
+
+using testing::NotifyRecorder;
+using testing::TestWindow;
+using testing::UiDriver;
+
+constexpr const char16_t* kEdits =
+    uR"(<Window size="300,200"><VerticalLayout>
+  <Edit name="plain" height="30" maxchar="6"/>
+  <Edit name="number" height="30" numberonly="true" minnum="200" maxnum="6500"/>
+  <Edit name="secret" height="30" password="true" tipvalue="enter password"/>
+  <RichEdit name="rich" height="30" multiline="true"/>
+  <Edit name="readonly" height="30" readonly="true" text="fixed"/>
+</VerticalLayout></Window>)";
+
+class EditTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_NE(w.CreatePopup(), nullptr);
+        driver.Pump();
+        rec = std::make_unique<NotifyRecorder>(&w.GetPaintManager());
+    }
+    CEditUI* edit(const char16_t* name) {
+        return static_cast<CEditUI*>(w.GetPaintManager().FindControl(name)->GetInterface(u"Edit"));
+    }
+    void Key(UINT vk) { driver.PressKey(w.GetHWND(), vk); }
+
+    UiDriver driver;
+    TestWindow w{kEdits};
+    std::unique_ptr<NotifyRecorder> rec;
+};
+
+TEST_F(EditTest, TextchangedFollowsUserEditsOnlyAndAHandlerMayWriteTheTextBack) {
+    int changes = 0;
+    w.onNotify = [&](TNotifyUI& msg) {
+        if (msg.sType == u"textchanged") {
+            ++changes;
+            // Handlers clamp by writing back; that must not notify again.
+            if (edit(u"plain")->GetText() == CDuiString(u"abc"))
+                edit(u"plain")->SetText(u"xyz");
+        }
+    };
+    edit(u"plain")->SetText(u"code");
+    EXPECT_TRUE(rec->Events({"textchanged"}).empty());
+
+    edit(u"plain")->SetText(u"");
+    ASSERT_TRUE(driver.TypeText(w.GetHWND(), u"plain", u"abc"));
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(edit(u"plain")->GetText(), CDuiString(u"xyz"));
+
+    Key(win::VK_BACK);
+    EXPECT_EQ(changes, 4);
+    EXPECT_EQ(edit(u"plain")->GetText(), CDuiString(u"xy"));
+    Key(win::VK_HOME);
+    Key(win::VK_DELETE);
+    EXPECT_EQ(edit(u"plain")->GetText(), CDuiString(u"y"));
+    EXPECT_EQ(changes, 5);
+}
+
+TEST_F(EditTest, KeysThatChangeNothingDoNotNotify) {
+    edit(u"plain")->SetText(u"");
+    edit(u"plain")->SetFocus();
+    Key(win::VK_BACK);
+    Key(win::VK_DELETE);
+    // Control characters come as keys; their WM_CHAR twins must not edit again.
+    driver.TypeText(w.GetHWND(), u"plain", u"\b\r\t");
+    edit(u"readonly")->SetFocus();
+    driver.TypeText(w.GetHWND(), u"readonly", u"x");
+    Key(win::VK_BACK);
+    EXPECT_TRUE(rec->Events({"textchanged"}).empty());
+    EXPECT_EQ(edit(u"plain")->GetText(), CDuiString(u""));
+    EXPECT_EQ(edit(u"readonly")->GetText(), CDuiString(u"fixed"));
+}
+
+TEST_F(EditTest, MaxCharLimitsTypingButNotCode) {
+    driver.TypeText(w.GetHWND(), u"plain", u"12345678");
+    EXPECT_EQ(edit(u"plain")->GetText(), CDuiString(u"123456"));
+    EXPECT_EQ(rec->Events({"textchanged"}).size(), 6u);
+    // Typing over a selection replaces it even when the field is full.
+    edit(u"plain")->SetSel(0, 2);
+    driver.TypeText(w.GetHWND(), u"plain", u"x");
+    EXPECT_EQ(edit(u"plain")->GetText(), CDuiString(u"x3456"));
+    edit(u"plain")->SetText(u"longer than six");
+    EXPECT_EQ(edit(u"plain")->GetText(), CDuiString(u"longer than six"));
+}
+
+TEST_F(EditTest, DigitsOnlyRejectsOtherCharacters) {
+    driver.TypeText(w.GetHWND(), u"number", u"1a2-3 4");
+    EXPECT_EQ(edit(u"number")->GetText(), CDuiString(u"1234"));
+    EXPECT_EQ(rec->Events({"textchanged"}).size(), 4u);
+}
+
+struct RangeCase {
+    const char16_t* typed;
+    const char16_t* after;
+};
+
+class EditRangeTest : public EditTest, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(EditRangeTest, TheRangeAppliesWhenTheFocusLeavesAndBeforeReturn) {
+    const RangeCase& c = GetParam();
+    // Intermediate values below the minimum stay while typing.
+    driver.TypeText(w.GetHWND(), u"number", c.typed);
+    EXPECT_EQ(edit(u"number")->GetText(), CDuiString(c.typed));
+
+    CDuiString textAtReturn;
+    w.onNotify = [&](TNotifyUI& msg) {
+        if (msg.sType == u"return")
+            textAtReturn = msg.pSender->GetText();
+    };
+    Key(win::VK_RETURN);
+    EXPECT_EQ(textAtReturn, CDuiString(c.after));
+
+    edit(u"number")->SetText(c.typed);
+    edit(u"plain")->SetFocus();
+    EXPECT_EQ(edit(u"number")->GetText(), CDuiString(c.after));
+    EXPECT_EQ(rec->Events({"return", "killfocus"}),
+              (std::vector<std::string>{"return:number", "killfocus:number"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EditRangeTest,
+                         ::testing::Values(RangeCase{u"5", u"200"}, RangeCase{u"200", u"200"},
+                                           RangeCase{u"6500", u"6500"}, RangeCase{u"6501", u"6500"},
+                                           RangeCase{u"99999999999999999999", u"6500"}));
+
+TEST_F(EditTest, EmptyRangeFieldStaysEmpty) {
+    edit(u"number")->SetFocus();
+    edit(u"plain")->SetFocus();
+    EXPECT_EQ(edit(u"number")->GetText(), CDuiString(u""));
+}
+
+TEST_F(EditTest, PasswordModeMasksTheDisplayButKeepsTheText) {
+    driver.TypeText(w.GetHWND(), u"secret", u"pw1");
+    EXPECT_EQ(edit(u"secret")->GetText(), CDuiString(u"pw1"));
+    EXPECT_EQ(edit(u"secret")->GetDisplayText(), CDuiString(u"***"));
+}
+
+TEST_F(EditTest, TipShowsOnlyWhileEmptyAndUnfocused) {
+    driver.Display().SetRecording(true);
+    auto paintedTexts = [&] {
+        w.GetPaintManager().Invalidate();
+        driver.Pump();
+        std::vector<CDuiString> texts;
+        for (const auto& call : driver.Display().LastPaint(w.GetHWND())) {
+            if (call.op == RecordingRenderContext::Op::DrawText)
+                texts.push_back(call.text);
+        }
+        return texts;
+    };
+    auto has = [](const std::vector<CDuiString>& texts, const char16_t* t) {
+        return std::find(texts.begin(), texts.end(), CDuiString(t)) != texts.end();
+    };
+    EXPECT_TRUE(has(paintedTexts(), u"enter password"));
+    edit(u"secret")->SetFocus();
+    EXPECT_FALSE(has(paintedTexts(), u"enter password"));
+    driver.TypeText(w.GetHWND(), u"secret", u"ab");
+    edit(u"plain")->SetFocus();
+    const auto texts = paintedTexts();
+    EXPECT_FALSE(has(texts, u"enter password"));
+    EXPECT_FALSE(has(texts, u"ab"));
+    EXPECT_TRUE(has(texts, u"**"));
+}
+
+TEST_F(EditTest, CaretMovesAndInsertsWhereItIs) {
+    edit(u"plain")->SetText(u"ac");
+    EXPECT_EQ(edit(u"plain")->GetCaret(), 2);
+    edit(u"plain")->SetFocus();
+    Key(win::VK_LEFT);
+    driver.TypeText(w.GetHWND(), u"plain", u"b");
+    EXPECT_EQ(edit(u"plain")->GetText(), CDuiString(u"abc"));
+    Key(win::VK_END);
+    EXPECT_EQ(edit(u"plain")->GetCaret(), 3);
+    edit(u"plain")->SetSel(-1, 0);
+    EXPECT_EQ(edit(u"plain")->GetSelStart(), 3);
+    edit(u"plain")->SetSelAll();
+    Key(win::VK_BACK);
+    EXPECT_EQ(edit(u"plain")->GetText(), CDuiString(u""));
+}
+
+TEST_F(EditTest, RichEditIsAPlainEditWithItsOwnClass) {
+    CControlUI* rich = w.GetPaintManager().FindControl(u"rich");
+    EXPECT_EQ(CDuiString(rich->GetClass()), CDuiString(u"RichEditUI"));
+    ASSERT_NE(rich->GetInterface(u"Edit"), nullptr);
+    driver.TypeText(w.GetHWND(), u"rich", u"hi");
+    Key(win::VK_RETURN);
+    EXPECT_EQ(rich->GetText(), CDuiString(u"hi"));
+    EXPECT_EQ(rec->Events({"textchanged", "return"}),
+              (std::vector<std::string>{"textchanged:rich", "textchanged:rich", "return:rich"}));
+}
+
+}  // namespace
+}  // namespace dui

@@ -1,0 +1,238 @@
+// A real window on an X server (Xvfb): it shows its layout on the screen, input sent to the X
+// window arrives as window messages, moves and hides reach the X window, and a screenshot of
+// the screen is taken. Skipped when Xvfb is not installed.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+
+#include "platform/dui/headless_cairo/snapshot.h"
+#include "platform/dui/paint_manager.h"
+#include "platform/dui/render/picture_pixels.h"
+#include "platform/dui/render/window_buffers.h"
+#include "platform/dui/test_window.h"
+#include "platform/dui/x11/x11_display.h"
+#include "platform/dui/x11/x11_input_settings.h"
+#include "platform/dui/x11/xvfb_server.h"
+#include "platform/win/message.h"
+
+// Xlib last: its macros (None, Bool, Status) clash with names in the headers above.
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <cairo-xlib.h>
+
+namespace dui {
+namespace {
+
+constexpr const char16_t* kSkin =
+    u"<Window size=\"200,120\" roundcorner=\"20,20\">"
+    u" <VerticalLayout bkcolor=\"#FF1E90FF\">"
+    u"  <Label name=\"caption\" text=\"On screen\" textcolor=\"#FF000000\""
+    u"         bkcolor=\"#FFFFFFFF\" height=\"40\"/>"
+    u" </VerticalLayout>"
+    u"</Window>";
+
+// Serves this thread's messages until `done` holds; false after `timeoutMs` of real time.
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        win::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, win::QS_ALLINPUT);
+        MSG msg{};
+        while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
+            if (!CPaintManagerUI::TranslateMessage(&msg)) {
+                win::TranslateMessage(&msg);
+                win::DispatchMessage(&msg);
+            }
+        }
+    }
+    return true;
+}
+
+struct Seen : IMessageFilterUI {
+    std::vector<MSG> messages;
+    LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool&) override {
+        if (uMsg == win::WM_LBUTTONDOWN || uMsg == win::WM_KEYDOWN || uMsg == win::WM_CHAR)
+            messages.push_back(MSG{nullptr, uMsg, wParam, lParam, 0, {}});
+        return 0;
+    }
+    const MSG* Find(UINT message) const {
+        for (const MSG& m : messages)
+            if (m.message == message)
+                return &m;
+        return nullptr;
+    }
+};
+
+unsigned long ScreenPixel(::Display* dpy, int x, int y) {
+    XImage* image = XGetImage(dpy, DefaultRootWindow(dpy), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return 0;
+    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    XDestroyImage(image);
+    return pixel;
+}
+
+TEST(X11Smoke, WindowShowsTakesInputAndIsPhotographed) {
+    if (!testing::XvfbServer::Installed())
+        GTEST_SKIP() << "Xvfb is not installed";
+    testing::XvfbServer server;
+    ASSERT_TRUE(server.Start());
+    auto display = X11Display::Open(server.Name().c_str());
+    ASSERT_TRUE(display);
+    ::Display* probe = XOpenDisplay(server.Name().c_str());
+    ASSERT_NE(probe, nullptr);
+    {
+        ScopedDisplay scoped(display);
+        win::EnsureMessageQueue();
+        dui::testing::TestWindow window(kSkin, u"SmokeWnd");
+        ASSERT_NE(
+            window.Create(nullptr, u"smoke", win::WS_POPUP | win::WS_VISIBLE, 0, 10, 10, 200, 120),
+            nullptr);
+        const HWND hwnd = window.GetHWND();
+        Seen seen;
+        window.GetPaintManager().AddPreMessageFilter(&seen);
+        const auto xw = static_cast<::Window>(display->XWindowOf(hwnd));
+        ASSERT_NE(xw, 0u);
+
+        // The layout reaches the screen.
+        EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(probe, 110, 120) == 0x1E90FF; }));
+        EXPECT_EQ(ScreenPixel(probe, 25, 25), 0xFFFFFFu);
+        EXPECT_EQ(ScreenPixel(probe, 11, 11),
+                  ScreenPixel(probe, 5, 5));  // rounded off: the root shows
+
+        // A screenshot of the screen around the window, and the window's own snapshot.
+        const auto folder = std::filesystem::temp_directory_path();
+        const std::string shot =
+            (folder / ("velmo-x11-screen-" + server.Name().substr(1) + ".png")).string();
+        {
+            cairo_surface_t* root = cairo_xlib_surface_create(
+                probe, DefaultRootWindow(probe), DefaultVisual(probe, DefaultScreen(probe)),
+                DisplayWidth(probe, 0), DisplayHeight(probe, 0));
+            render::SurfacePtr image(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 220, 140));
+            render::CairoPtr cr(cairo_create(image.get()));
+            cairo_set_source_surface(cr.get(), root, 0, 0);
+            cairo_paint(cr.get());
+            cairo_surface_destroy(root);
+            EXPECT_TRUE(render::WritePng(image.get(), CDuiString::FromUtf8(shot)));
+            EXPECT_EQ(render::PixelAt(image.get(), 110, 120), 0xFF1E90FFu);
+        }
+        const std::string snap =
+            (folder / ("velmo-x11-window-" + server.Name().substr(1) + ".png")).string();
+        EXPECT_TRUE(SaveSnapshot(hwnd, CDuiString::FromUtf8(snap)));
+        std::filesystem::remove(shot);
+        std::filesystem::remove(snap);
+
+        // Input sent to the X window arrives as messages with scan codes.
+        XEvent press{};
+        press.xbutton.type = ButtonPress;
+        press.xbutton.window = xw;
+        press.xbutton.root = DefaultRootWindow(probe);
+        press.xbutton.x = 30;
+        press.xbutton.y = 60;
+        press.xbutton.x_root = 40;
+        press.xbutton.y_root = 70;
+        press.xbutton.button = 1;
+        press.xbutton.same_screen = True;
+        XSendEvent(probe, xw, False, ButtonPressMask, &press);
+        XEvent key{};
+        key.xkey.type = KeyPress;
+        key.xkey.window = xw;
+        key.xkey.root = DefaultRootWindow(probe);
+        key.xkey.keycode = XKeysymToKeycode(probe, XK_a);
+        key.xkey.same_screen = True;
+        XSendEvent(probe, xw, False, KeyPressMask, &key);
+        XFlush(probe);
+        EXPECT_TRUE(PumpUntil([&] { return seen.Find(win::WM_CHAR) != nullptr; }));
+        const MSG* down = seen.Find(win::WM_LBUTTONDOWN);
+        ASSERT_NE(down, nullptr);
+        EXPECT_EQ(win::GET_X_LPARAM(down->lParam), 30);
+        EXPECT_EQ(win::GET_Y_LPARAM(down->lParam), 60);
+        const MSG* keyDown = seen.Find(win::WM_KEYDOWN);
+        ASSERT_NE(keyDown, nullptr);
+        EXPECT_EQ(keyDown->wParam, static_cast<WPARAM>('A'));
+        EXPECT_EQ((static_cast<unsigned long>(keyDown->lParam) >> 16) & 0xFF, 0x1Eu);
+        EXPECT_EQ(seen.Find(win::WM_CHAR)->wParam, static_cast<WPARAM>('a'));
+
+        // Moves and hiding reach the X window.
+        win::SetWindowPos(hwnd, nullptr, 50, 60, 0, 0, win::SWP_NOSIZE | win::SWP_NOZORDER);
+        EXPECT_TRUE(PumpUntil([&] {
+            int x = 0, y = 0;
+            ::Window child = 0;
+            XTranslateCoordinates(probe, xw, DefaultRootWindow(probe), 0, 0, &x, &y, &child);
+            return x == 50 && y == 60;
+        }));
+        win::ShowWindow(hwnd, win::SW_HIDE);
+        EXPECT_TRUE(PumpUntil([&] {
+            XWindowAttributes attrs{};
+            XGetWindowAttributes(probe, xw, &attrs);
+            return attrs.map_state == IsUnmapped;
+        }));
+
+        const auto monitors = display->GetMonitors();
+        ASSERT_FALSE(monitors.empty());
+        EXPECT_EQ(monitors[0].rcMonitor.right - monitors[0].rcMonitor.left, 1024);
+        EXPECT_TRUE(monitors[0].primary);
+
+        window.GetPaintManager().RemovePreMessageFilter(&seen);
+        win::DestroyWindow(hwnd);
+        PumpUntil([] { return true; });
+        EXPECT_EQ(display->XWindowOf(hwnd), 0u);
+    }
+    display->Shutdown();
+    XCloseDisplay(probe);
+}
+
+TEST(X11Smoke, ClipboardTextTravelsBetweenClients) {
+    if (!testing::XvfbServer::Installed())
+        GTEST_SKIP() << "Xvfb is not installed";
+    testing::XvfbServer server;
+    ASSERT_TRUE(server.Start());
+    auto writer = X11Display::Open(server.Name().c_str());
+    auto reader = X11Display::Open(server.Name().c_str());
+    ASSERT_TRUE(writer && reader);
+    CDuiString text;
+    EXPECT_FALSE(reader->GetClipboardText(&text));  // nobody owns it yet
+    EXPECT_TRUE(writer->SetClipboardText(u"h\u00E9llo \u4E2D"));
+    ASSERT_TRUE(reader->GetClipboardText(&text));
+    EXPECT_EQ(text, CDuiString(u"h\u00E9llo \u4E2D"));
+    EXPECT_TRUE(reader->SetClipboardText(u"back"));  // the writer loses the selection
+    ASSERT_TRUE(writer->GetClipboardText(&text));
+    EXPECT_EQ(text, CDuiString(u"back"));
+    writer->Shutdown();
+    reader->Shutdown();
+}
+
+TEST(X11Smoke, InputSettingsReachTheServer) {
+    if (!testing::XvfbServer::Installed())
+        GTEST_SKIP() << "Xvfb is not installed";
+    testing::XvfbServer server;
+    ASSERT_TRUE(server.Start());
+    x11::X11InputSettings settings(server.Name().c_str());
+    ASSERT_TRUE(settings.Connected());
+    ::Display* probe = XOpenDisplay(server.Name().c_str());
+    ASSERT_NE(probe, nullptr);
+    EXPECT_TRUE(settings.SetKeyboardDelay(1, 0));
+    EXPECT_TRUE(settings.SetKeyboardSpeed(31, 0));
+    unsigned delay = 0, interval = 0;
+    ASSERT_TRUE(XkbGetAutoRepeatRate(probe, XkbUseCoreKbd, &delay, &interval));
+    EXPECT_EQ(delay, 500u);
+    EXPECT_EQ(interval, 33u);
+    EXPECT_TRUE(settings.SetMouse({6, 10, 1}, 0));
+    int num = 0, den = 0, threshold = 0;
+    XGetPointerControl(probe, &num, &den, &threshold);
+    EXPECT_EQ(num, 2);
+    EXPECT_EQ(den, 1);
+    EXPECT_EQ(threshold, 6);
+    EXPECT_TRUE(settings.SetMouse({0, 0, 0}, 0));
+    XGetPointerControl(probe, &num, &den, &threshold);
+    EXPECT_EQ(num, 1);
+    XCloseDisplay(probe);
+}
+
+}  // namespace
+}  // namespace dui
