@@ -1,13 +1,9 @@
-// The event listener loop, its event code extraction and dispatch table.
+// The event listener threads and their dispatch table.
 #include "device/event_listener_threads.h"
-
-#include <mutex>
-#include <vector>
 
 #include "device/device_thread_messages.h"
 #include "platform/win/constants.h"
 #include "platform/win/message.h"
-#include "platform/win/sync.h"
 #include "platform/win/trace.h"
 
 namespace device {
@@ -81,25 +77,6 @@ void DeliverMouseCode(bool receiver, USHORT code, win::HWND mainWnd, int& sugges
 
 }  // namespace
 
-std::optional<USHORT> TakeEventCode(HidChannel& record, const BYTE* report, DWORD length) {
-    HidReportTypeData& input = record.Input;
-    if (input.DataList == nullptr || input.DataCount == 0)
-        return std::nullopt;
-    // Entries of another report id keep what an earlier report put there; only an entry this
-    // report fills may give the code.
-    for (ULONG i = 0; i < input.DataCount; ++i)
-        input.DataList[i].IsDataSet = 0;
-    HidUnpackReport(input.DataList, report, length, hid::HidP_Input, input.DataCount,
-                    record.PreparsedData);
-    const HidDataEntry& first = input.DataList[0];
-    if (!first.IsButton || !first.IsDataSet)
-        return std::nullopt;
-    const HidButtonData& buttons = first.ButtonData;
-    if (buttons.Usages == nullptr || buttons.MaxUsageLength == 0 || buttons.Usages[0] == 0)
-        return std::nullopt;
-    return static_cast<USHORT>(buttons.Usages[0]);
-}
-
 void DeliverEventCode(EventListenerKind kind, USHORT code, win::HWND mainWnd, int& suggestion) {
     switch (kind) {
         case EventListenerKind::kKeyboard:
@@ -116,36 +93,11 @@ void DeliverEventCode(EventListenerKind kind, USHORT code, win::HWND mainWnd, in
 
 DWORD RunEventListener(EventListenerKind kind, IEventListenerHost& host, HANDLE hStopEvent) {
     CHidReportChannel& channel = ChannelOf(kind, host);
-    HidChannel& record = channel.m_Hid;
+    const EventRecordRef ref{&channel.m_Hid, &channel.m_bConnected, &channel.m_csIo};
     int suggestion = 0;
-    std::vector<BYTE> report;
-    while (win::WaitForSingleObject(hStopEvent, 1) == win::WAIT_TIMEOUT) {
-        DWORD length = 0;
-        {
-            // The report length is read under the lock: a close frees what describes it.
-            std::lock_guard io(channel.m_csIo);
-            if (channel.IsConnected())
-                length = record.Caps.InputReportByteLength;
-        }
-        if (length == 0)
-            continue;
-        report.assign(length, 0);
-        DWORD bytesRead = 0;
-        // The read takes no lock; a close or the stop event ends it.
-        if (!HidChannelRead(&record, report.data(), length, &bytesRead, win::INFINITE, hStopEvent))
-            continue;
-        std::optional<USHORT> code;
-        {
-            std::lock_guard io(channel.m_csIo);
-            if (!channel.IsConnected())
-                continue;
-            code = TakeEventCode(record, report.data(), bytesRead);
-        }
-        // Delivered without the lock: a send waits for the interface thread, which may be
-        // taking the lock to close this channel.
-        if (code)
-            DeliverEventCode(kind, *code, host.GetMainWindow(), suggestion);
-    }
+    RunEventReadLoop(ref, hStopEvent, [&](USHORT code) {
+        DeliverEventCode(kind, code, host.GetMainWindow(), suggestion);
+    });
     win::Trace("%s", ExitTrace(kind));
     return 0;
 }

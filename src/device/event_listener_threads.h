@@ -3,9 +3,7 @@
 // main window.
 #pragma once
 
-#include <optional>
-
-#include "device/hid_channel.h"
+#include "device/event_read_loop.h"
 #include "device/hid_report_channel.h"
 #include "platform/win/types.h"
 
@@ -34,21 +32,14 @@ constexpr USHORT kEventKeyPressedBase = 0x500;   // + key index
 constexpr USHORT kEventKeyReleasedBase = 0x600;  // + key index
 constexpr int kSuggestionKinds = 4;              // the suggestion counter runs 0..3
 
-// Unpacks `report` (`length` bytes just read) into the record's input data list and gives the
-// code: the first usage of the first entry, when that entry is a button entry this very report
-// filled and its usage list is not empty. The caller holds the channel's I/O lock.
-[[nodiscard]] std::optional<USHORT> TakeEventCode(HidChannel& record, const BYTE* report,
-                                                  DWORD length);
-
 // Arms the timer or sends or posts the message the code means for that kind of thread; `suggestion`
 // is the thread's suggestion counter, advanced after each suggestion post. Codes the thread does
 // not know are dropped.
 void DeliverEventCode(EventListenerKind kind, USHORT code, win::HWND mainWnd, int& suggestion);
 
-// The listener loop: poll the stop event every millisecond while the channel is closed, block in
-// a read of its first record while it is open (the read also ends on the stop event), deliver
-// each code with no lock held. Returns 0 once the stop event (manual reset, reset by the starter
-// before the thread starts) is signalled.
+// The listener: the event read loop on the channel's first record, its connected flag and I/O
+// lock, delivering each code. Idle without CPU while the channel is closed; returns 0 once the
+// stop event (manual reset, reset by the starter before the thread starts) is signalled.
 DWORD RunEventListener(EventListenerKind kind, IEventListenerHost& host, HANDLE hStopEvent);
 
 // Thread routines: worker 4 (keyboard), 2 (mouse) and 3 (receiver) of the main window.

@@ -103,6 +103,9 @@ struct HidChannel {
     HANDLE ReadEvent;
     HANDLE WriteEvent;
     HANDLE StopEvent;
+    // Manual reset, signalled exactly while the record holds an open handle: a reader with
+    // nothing to read blocks on it instead of polling for the open.
+    HANDLE OpenEvent;
     std::atomic<ULONG> ReadPending;
     std::atomic<ULONG> WritePending;
     HidChannelGuard Guard;

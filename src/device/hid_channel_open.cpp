@@ -123,9 +123,14 @@ void BeginClosing(HidChannel* record) {
     }
 }
 
+// Clears the closing mark and makes the open event say whether the open or close left a handle.
 void EndClosing(HidChannel* record) {
     std::lock_guard lock(record->Guard.Mutex);
     record->Guard.Closing = false;
+    if (record->File != nullptr)
+        win::SetEvent(record->OpenEvent);
+    else
+        win::ResetEvent(record->OpenEvent);
 }
 
 void ClearPart(HidChannel* record) {
@@ -150,6 +155,7 @@ void ClearPart(HidChannel* record) {
     record->ReadEvent = nullptr;
     record->WriteEvent = nullptr;
     record->StopEvent = nullptr;
+    record->OpenEvent = nullptr;
     record->ReadPending = 0;
     record->WritePending = 0;
     record->Guard.Closing = false;
@@ -172,12 +178,14 @@ void HidChannelInit(HidChannel* record) {
     record->ReadEvent = win::CreateEventW(nullptr, FALSE, FALSE, nullptr);
     record->WriteEvent = win::CreateEventW(nullptr, FALSE, FALSE, nullptr);
     record->StopEvent = win::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    record->OpenEvent = win::CreateEventW(nullptr, TRUE, FALSE, nullptr);
 }
 
 void HidChannelDestroy(HidChannel* record) {
     HidChannelClose(record);
     HidFreeInterfaceList(record);
-    for (HANDLE* event : {&record->ReadEvent, &record->WriteEvent, &record->StopEvent}) {
+    for (HANDLE* event :
+         {&record->ReadEvent, &record->WriteEvent, &record->StopEvent, &record->OpenEvent}) {
         if (*event != nullptr)
             win::CloseHandle(*event);
         *event = nullptr;

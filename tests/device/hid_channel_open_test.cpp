@@ -110,6 +110,24 @@ TEST_F(HidChannelTest, ReopenReplacesTheHandle) {
     EXPECT_EQ(echo->OpenHandleCount(1), 1u);
 }
 
+TEST_F(HidChannelTest, OpenEventIsSignalledExactlyWhileAHandleIsOpen) {
+    const auto signalled = [&] {
+        return win::WaitForSingleObject(record.OpenEvent, 0) == win::WAIT_OBJECT_0;
+    };
+    EXPECT_FALSE(signalled());
+    ASSERT_EQ(OpenEcho(0), 1);
+    EXPECT_TRUE(signalled());
+    EXPECT_TRUE(signalled());  // a wait does not take it
+    ASSERT_EQ(HidChannelReopen(&record), 1);
+    EXPECT_TRUE(signalled());
+    EXPECT_EQ(HidChannelClose(&record), 1);
+    EXPECT_FALSE(signalled());
+    ASSERT_EQ(OpenEcho(1), 1);
+    backend->Unplug(echo);
+    EXPECT_EQ(HidChannelReopen(&record), 0);  // the old handle is gone with the failed reopen
+    EXPECT_FALSE(signalled());
+}
+
 TEST_F(HidChannelTest, ExclusiveRecordKeepsSharedWritersOut) {
     ASSERT_EQ(HidChannelOpen(&record, PathOf(0).c_str(), TRUE, TRUE, TRUE, TRUE), 1);
     HidChannel other;

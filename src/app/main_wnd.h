@@ -1,0 +1,303 @@
+// CMainWnd: the one main window of the process and the owner of what lives as long as the
+// application: the built-in devices' command channels, the device slot list, the worker threads,
+// the child windows' handles, the lighting, game-mode and Rozur Eviz state and the HTTP client.
+//
+// Its operations are spread over files named for what they hold: main_wnd.cpp (life cycle,
+// window-base overrides, control creation, skin change), main_wnd_notify.cpp (notification
+// routing), main_wnd_messages.cpp (window messages), main_wnd_workers.cpp (worker threads and the
+// restore-and-front step), main_wnd_window_init.cpp (the "windowinit" step), main_wnd_handlers.cpp
+// (handlers whose subsystems are still to come).
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <json/value.h>
+
+#include "app/main_wnd_state.h"
+#include "app/services/device_hook.h"
+#include "app/services/http_client.h"
+#include "app/services/synchro_light_wnd.h"
+#include "app/services/usage_stats.h"
+#include "app/worker_threads.h"
+#include "device/device_capture_host.h"
+#include "device/device_catalogue.h"
+#include "device/device_slot_list.h"
+#include "device/event_listener_threads.h"
+#include "device/headset_audio_library.h"
+#include "device/hid_report_channel.h"
+#include "platform/dui/controls/menu.h"
+#include "platform/dui/controls/tray_icon.h"
+#include "platform/dui/notify_pump.h"
+#include "platform/dui/window_impl_base.h"
+#include "platform/win/sync.h"
+#include "profile/json_file.h"
+#include "ui/device_power.h"
+#include "ui/skin_observer.h"
+
+namespace pages {
+class CSorvanelKeyboardDevice;
+class CSorvanelMouseDevice;
+class CSorvanelMousePadDevice;
+}  // namespace pages
+
+namespace app {
+
+// The main window's handle, set by InitWindow; worker threads post and send to it.
+extern win::HWND g_hMainWnd;
+
+// Window geometry and identity.
+constexpr int kMainWindowWidth = 800;
+constexpr int kMainWindowHeight = 572;
+constexpr win::UINT kAppIconResource = 107;
+inline constexpr const char16_t* kTrayTip = u"DrennockTessaloom";
+inline constexpr const char16_t* kHeadsetLibraryName = u"DLL3S_UsbAudio16xx_x32.dll";
+inline constexpr const char16_t* kMainLayoutId = u"XML_MAIN";
+// The layout's file in the skin folder, used when the resource list does not name the id.
+inline constexpr const char16_t* kMainLayoutFile = u"main\\main.xml";
+// Private timer of the restore-and-front step: the window leaves the topmost band 10 ms after
+// it entered it, without the interface thread sleeping.
+constexpr win::UINT_PTR kFrontTimerId = 1040;
+constexpr win::UINT kFrontTopmostMs = 10;
+
+// The page object of the virtual window "mainpage": swallows the clicks, selection changes and
+// item clicks of the controls under it.
+class CMainPage : public dui::CNotifyPump {
+  public:
+    CMainPage();
+    void SetOwner(dui::CPaintManagerUI* owner) { m_pOwner = owner; }
+    [[nodiscard]] dui::CPaintManagerUI* GetOwner() const { return m_pOwner; }
+
+  private:
+    dui::CPaintManagerUI* m_pOwner = nullptr;
+};
+
+// Which device's LED preview.
+enum class PreviewDevice { kMouse, kMousePad, kHeadset, kKeyboard, kHub };
+
+class CMainWnd : public dui::WindowImplBase,
+                 public ui::SkinReceiver,
+                 public device::IDeviceCaptureHost,
+                 public device::IEventListenerHost {
+  public:
+    CMainWnd();
+    ~CMainWnd() override;
+
+    // Window base.
+    [[nodiscard]] dui::LPCTSTR GetWindowClassName() const override { return u"MainWnd"; }
+    [[nodiscard]] win::UINT GetClassStyle() const override { return win::CS_DBLCLKS; }
+    void OnFinalMessage(win::HWND hWnd) override;
+    void InitWindow() override;
+    void Notify(dui::TNotifyUI& msg) override;
+
+    // Skin-change broadcast: background colour or picture of "root"; always 1.
+    int Receive(ui::SkinChangedParam param) override;
+
+    // Sends WM_CLOSE to the device settings window, the game-mode editor, the calibration window
+    // and the settings window, in that order, skipping those not open.
+    void CloseChildWindows();
+
+    // Worker threads (main_wnd_workers.cpp).
+    void StartWorkers();
+    void StopWorkers();
+    // The restore-and-front step; the flag is not used.
+    void BringToFront(int flag);
+    // The one way the application ends, whatever ended it: workers stopped, tray icon removed.
+    // Runs once; later calls do nothing.
+    void Shutdown();
+
+    // Device capture and listener hosts (worker threads call these).
+    win::HWND GetMainWindow() override { return m_hWnd; }
+    win::UINT GetInstanceMessage() override;
+    device::CDeviceSlotList& GetDeviceSlots() override { return m_vecDeviceSlots; }
+    device::CHeadsetAudioLibrary* GetHeadsetLibrary() override { return &m_HeadsetLibrary; }
+    device::CHidReportChannel& GetHeadsetChannel() override { return m_HeadsetChannel; }
+    device::CHidReportChannel& GetKeyboardEventChannel() override { return m_KeyboardEventChannel; }
+    device::CHidReportChannel& GetMouseEventChannel() override { return m_MouseEventChannel; }
+    device::CHidReportChannel& GetReceiverEventChannel() override { return m_ReceiverEventChannel; }
+
+    // Replaces the thread table; only before the workers start (tests give their own routines).
+    void SetWorkerTable(WorkerTable table) { m_workerTable = std::move(table); }
+    [[nodiscard]] win::HANDLE GetWorkerThread(int slot) const;
+    [[nodiscard]] win::HANDLE GetWorkerStopEvent(int slot) const;
+    [[nodiscard]] bool AreWorkersRunning() const { return m_bWorkersStarted; }
+    [[nodiscard]] bool IsInitialized() const { return m_bInitialized != 0; }
+    [[nodiscard]] bool IsTrayIconShown() const { return m_TrayIcon.IsCreated(); }
+    [[nodiscard]] const DeviceLightPreview& GetLightPreview(PreviewDevice device) const;
+    [[nodiscard]] dui::CControlUI* GetCaptionButton(int index) const;
+    // The nine command channels in declaration order (keyboard, keyboard events, mouse, mouse
+    // events, receiver, receiver events, mouse pad, hub, headset); null for another index.
+    [[nodiscard]] device::CHidReportChannel* GetChannel(int index);
+
+    // The headset lock (the headset channel's I/O lock): every call into the headset audio
+    // library holds it.
+    [[nodiscard]] win::CCriticalSection& GetHeadsetLock() { return m_HeadsetChannel.m_csIo; }
+
+  protected:
+    [[nodiscard]] dui::CDuiString GetSkinFile() override;
+    dui::CControlUI* CreateControl(dui::LPCTSTR pstrClass) override;
+    dui::LPCTSTR QueryControlText(dui::LPCTSTR lpstrId, dui::LPCTSTR lpstrType) override;
+
+    win::LRESULT HandleCustomMessage(win::UINT uMsg, win::WPARAM wParam, win::LPARAM lParam,
+                                     win::BOOL& bHandled) override;
+    win::LRESULT OnDestroy(win::UINT uMsg, win::WPARAM wParam, win::LPARAM lParam,
+                           win::BOOL& bHandled) override;
+    win::LRESULT OnGetMinMaxInfo(win::UINT uMsg, win::WPARAM wParam, win::LPARAM lParam,
+                                 win::BOOL& bHandled) override;
+    win::LRESULT OnLButtonDown(win::UINT uMsg, win::WPARAM wParam, win::LPARAM lParam,
+                               win::BOOL& bHandled) override;
+    win::LRESULT OnLButtonUp(win::UINT uMsg, win::WPARAM wParam, win::LPARAM lParam,
+                             win::BOOL& bHandled) override;
+    win::LRESULT OnMouseMove(win::UINT uMsg, win::WPARAM wParam, win::LPARAM lParam,
+                             win::BOOL& bHandled) override;
+    // Main window timers, called for WM_TIMER.
+    virtual void OnTimer(win::UINT_PTR idEvent);
+
+    // Notification handlers (main_wnd_window_init.cpp, main_wnd_handlers.cpp).
+    void OnWindowInit(dui::TNotifyUI& msg);
+    void OnWindowSize(dui::TNotifyUI& msg);
+    void OnColorChanged(dui::TNotifyUI& msg);
+    void OnControlClick(dui::TNotifyUI& msg);
+    void OnSelectChanged(dui::TNotifyUI& msg);
+    void OnValueChanged(dui::TNotifyUI& msg);
+    void OnMoveValueChanged(dui::TNotifyUI& msg);
+    void OnItemSelect(dui::TNotifyUI& msg);
+    void OnEditKillFocus(dui::TNotifyUI& msg);
+    void OnSelectEnd(dui::TNotifyUI& msg);
+    void OnGameModeRemove(dui::CControlUI* sender);
+    void OnGameModeAdd(dui::CControlUI* sender);
+    void OnGameModeEdit(dui::CControlUI* sender);
+    void OnGameModeSelect(dui::CControlUI* sender);
+
+    // Device list and pages (main_wnd_handlers.cpp).
+    void OnDeviceArrived(int slot);
+    void OnDeviceRemoved(int slot);
+    void OnHeadsetPresence(bool present);
+    [[nodiscard]] bool FindVisibleDeviceOptions();
+    void DestroyExtraDevicePages();
+
+  private:
+    void BindCaptionButtons();
+    void BindKeyPictureTips();
+    void BindLedPreviews();
+    void WaitForWorker(int slot);
+    dui::CControlUI* BuildIncludedLayout(dui::LPCTSTR file);
+
+    // Language.
+    int m_nLanguageIndex = -1;
+
+    // Worker threads.
+    std::array<win::HANDLE, kWorkerSlotCount> m_hStopEvents{};
+    std::array<win::HANDLE, kWorkerSlotCount> m_hThreads{};
+    std::array<std::unique_ptr<WorkerThreadParam>, kWorkerSlotCount> m_pThreadParams{};
+    WorkerTable m_workerTable;
+    bool m_bWorkersStarted = false;
+    bool m_bShutDown = false;
+
+    profile::CJsonFile m_JsonFile;
+    std::vector<dui::CDuiString> m_vecMacroNames;
+    std::vector<dui::CDuiString> m_vecGameList;
+    std::map<int, int> m_mapGameListToGm;
+    int m_bLightControl = 1;
+
+    // Per-device lighting, in the order mouse, mouse pad, headset, keyboard, hub.
+    DeviceLightPreview m_MousePreview;
+    std::array<dui::CControlUI*, 8> m_pMouseSecondRow{};
+    DeviceLightPreview m_MousePadPreview;
+    std::array<std::array<dui::CControlUI*, 8>, 4> m_pMousePadZones{};
+    DeviceLightPreview m_HeadsetPreview;
+    DeviceLightPreview m_KeyboardPreview;
+    DeviceLightPreview m_HubPreview;
+
+    // Lighting engine state: its locks, the loaded custom-effect and light lists of the five
+    // devices, and the custom-step counters (two per device).
+    std::array<win::CCriticalSection, 16> m_csLighting;
+    std::array<Json::Value, 10> m_jsonLightLists;
+    std::array<int, 10> m_nCustomSteps{};
+    int m_nSynchroWndState = 3;  // closed
+
+    // Caption and tool buttons, in the order of kCaptionButtonNames.
+    std::array<dui::CControlUI*, 9> m_pCaptionButtons{};
+
+    // Tray.
+    dui::CMenuWnd* m_pTrayMenu = nullptr;
+    dui::CTrayIcon m_TrayIcon;
+
+    win::BYTE m_bInitialized = 0;
+    CMainPage m_MainPage;
+
+    // Command channels of the built-in devices, then the headset library bound to the headset
+    // channel's I/O lock.
+    device::CHidReportChannel m_KeyboardChannel;
+    device::CHidReportChannel m_KeyboardEventChannel;
+    device::CHidReportChannel m_MouseChannel;
+    device::CHidReportChannel m_MouseEventChannel;
+    device::CHidReportChannel m_ReceiverChannel;
+    device::CHidReportChannel m_ReceiverEventChannel;
+    device::CHidReportChannel m_MousePadChannel;
+    device::CHidReportChannel m_HubChannel;
+    device::CHidReportChannel m_HeadsetChannel;
+    device::CHeadsetAudioLibrary m_HeadsetLibrary;
+
+    // Device pages (owned by the UI tree) and their battery displays.
+    std::vector<pages::CSorvanelMousePadDevice*> m_vecMousePadPages;
+    std::vector<pages::CSorvanelMouseDevice*> m_vecMousePages;
+    std::vector<pages::CSorvanelKeyboardDevice*> m_vecKeyboardPages;
+    std::vector<ui::CMpDevicePowerUI*> m_vecPowerControls;
+    int m_nSelectedOption = 0;
+
+    CDeviceHook m_DeviceHook;
+    int m_bMouseProfileSwitched = 0;
+    int m_bCalibrating = 0;
+    device::CDeviceSlotList m_vecDeviceSlots;
+
+    dui::CDuiString m_strProfileName;
+    dui::CDuiString m_strFirstGmProfileName;
+
+    // Game modes.
+    int m_nHardwareGmIndex = 0;
+    int m_nSelectedGm = 0;
+    int m_nPreviousGm = 0;
+    int m_bGameModeActive = 0;
+    int m_nHardwareGmCount = 0;
+    int m_bSpecialGm = 0;
+    int m_bSpecialGmSelected = 0;
+    int m_nCoverType = 4;  // no cover
+
+    // Child windows while open.
+    win::HWND m_hDeviceSetWnd = nullptr;
+    win::HWND m_hGMEditWnd = nullptr;
+    win::HWND m_hCorrectWnd = nullptr;
+    win::HWND m_hSetWnd = nullptr;
+    CSynchroLightWnd* m_pSynchroLightWnd = nullptr;
+
+    dui::CDuiString m_strGameModeListPath;
+    Json::Value m_jsonGameModeList;
+    int m_nGameModeLedColor = 0;
+
+    // Windows mouse settings of the built-in mouse.
+    win::BYTE m_nMouseSpeed = 0;
+    win::BYTE m_nPointerPrecision = 0;
+    win::BYTE m_nWheelLines = 0;
+    win::BYTE m_bScrollPage = 0;
+    int m_nDoubleClickSpeed = 0;
+
+    SettingUsageStats m_UsageStats;
+    std::vector<device::DeviceCodeRecord> m_vecDeviceCodes;
+    CHttpClient m_HttpClient;
+
+    int m_nDpi = 96;
+    int m_bDisplayChanged = 0;
+    int m_bActivated = 0;
+    int m_bWindowActive = 0;
+};
+
+// Names of the caption and tool buttons, in member order.
+inline constexpr const char16_t* kCaptionButtonNames[] = {
+    u"closebtn",    u"maxbtn",   u"restorebtn",   u"minbtn", u"skinbtn",
+    u"gamemodebtn", u"cloudbtn", u"smarteyesbtn", u"setbtn",
+};
+
+}  // namespace app

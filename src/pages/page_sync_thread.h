@@ -1,0 +1,69 @@
+// CPageSyncThread: the thread that reads one event interface of a device page and hands every
+// event code it reports to the page; and the opening and closing of that interface's record.
+#pragma once
+
+#include <memory>
+
+#include "device/event_read_loop.h"
+#include "platform/win/sync.h"
+#include "platform/win/types.h"
+
+namespace pages {
+
+using win::BOOL;
+using win::DWORD;
+using win::HANDLE;
+using win::USHORT;
+
+// One HID record of a page's event channel, the flag that says it is open and the lock under
+// which it is opened, closed and unpacked. No command is ever sent on it.
+using SyncRecord = device::EventRecordRef;
+
+// Under the lock: closes what the record holds, opens `path` (read, write, overlapped, shared) and
+// sets the flag when that worked. 1 opened, 0 not (the record is then closed, its flag clear).
+int OpenSyncRecord(const SyncRecord& sync, const win::WCHAR* path);
+// Clears the flag, then closes the record under the lock.
+void CloseSyncRecord(const SyncRecord& sync);
+
+// Runs on the sync thread for every event code read.
+using SyncCodeHandler = device::EventCodeHandler;
+
+// One sync thread of a page, running the event read loop. Start and Stop run on the interface
+// thread.
+class CPageSyncThread {
+  public:
+    // How long Stop waits for the thread before giving up on it.
+    static constexpr DWORD kStopWaitMs = 1000;
+
+    CPageSyncThread() = default;
+    ~CPageSyncThread() { Stop(); }
+    CPageSyncThread(const CPageSyncThread&) = delete;
+    CPageSyncThread& operator=(const CPageSyncThread&) = delete;
+
+    // Stops a thread that still runs, then starts a new one on `sync` with a fresh stop event.
+    void Start(const SyncRecord& sync, SyncCodeHandler onCode);
+    // Nothing without a running thread. Otherwise signals the stop event (which also ends a
+    // pending read) and waits up to kStopWaitMs for the thread, serving messages sent to the
+    // caller meanwhile; a thread that does not end is abandoned. Closes both handles.
+    void Stop();
+    [[nodiscard]] bool IsRunning() const { return m_hStopEvent != nullptr; }
+    // The running thread's handle (tests), null when none.
+    [[nodiscard]] HANDLE GetThreadHandle() const { return m_hThread; }
+    // True when the last Stop had to abandon its thread.
+    [[nodiscard]] bool WasAbandoned() const { return m_bAbandoned; }
+
+  private:
+    // What the thread reads and whom it tells; kept alive by an abandoned thread.
+    struct Parameters {
+        SyncRecord sync;
+        SyncCodeHandler onCode;
+        HANDLE stop = nullptr;
+    };
+
+    HANDLE m_hStopEvent = nullptr;
+    HANDLE m_hThread = nullptr;
+    std::shared_ptr<Parameters> m_pParam;
+    bool m_bAbandoned = false;
+};
+
+}  // namespace pages

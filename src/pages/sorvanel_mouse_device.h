@@ -1,0 +1,65 @@
+// CSorvanelMouseDevice: the mouse page: its setting pages' buttons, its two event interfaces
+// (the mouse's own and its receiver's), and the profile object of a mouse.
+#pragma once
+
+#include "pages/sorvanel_usb_device.h"
+#include "profile/mouse_profile_data.h"
+
+namespace pages {
+
+class CSorvanelMouseDevice : public CSorvanelUSBDevice {
+  public:
+    CSorvanelMouseDevice();
+    ~CSorvanelMouseDevice() override;
+
+    void* GetInterface(LPCTSTR pstrName) override;
+
+    void BindControls() override;
+    // The key buttons of every "SelectPanel" of "mouse_device_seting_layout".
+    virtual void BindSettingButtons();
+    // Connected and, through the receiver, linked to the mouse.
+    int IsOnline() override;
+    // Runs on the sync thread for the mouse's own interface: codes 0x451 (0) and 0x452 (1).
+    virtual void CallUniFunc(int /*which*/) {}
+
+    void SetPreviewLed(int index) { m_nPreviewLed = index; }
+    [[nodiscard]] int GetPreviewLed() const { return m_nPreviewLed; }
+
+    // Event interfaces by kind: 2 the mouse's own, 6 the receiver's; other kinds do nothing.
+    void OpenSyncInterface(LPCTSTR path, int kind);
+    void ReopenSyncInterface(LPCTSTR path, int kind);
+    void CloseSyncInterface(int kind);
+    void StartSyncThread(int kind);
+    void StopSyncThread(int kind);
+    [[nodiscard]] bool IsSyncInterfaceOpen(int kind) const;
+    // Null for another kind.
+    [[nodiscard]] const CPageSyncThread* GetSyncThread(int kind) const;
+
+    // What one event code of that kind's interface does (sync thread).
+    void HandleSyncCode(int kind, USHORT code);
+
+    [[nodiscard]] const std::vector<ui::CDeviceKeyButtonUI*>& GetLight0Buttons() const {
+        return m_vecLight0Buttons;
+    }
+    [[nodiscard]] dui::CControlUI* GetLight0Panel() const { return m_pLight0Panel; }
+    [[nodiscard]] ui::CDeviceKeyButtonUI* GetLogoButton() const { return m_pLogoButton; }
+    [[nodiscard]] profile::CMouseProfiledata& GetProfile() { return m_Profile; }
+
+  protected:
+    profile::CMouseProfiledata m_Profile;
+    int m_nPreviewLed = -1;
+    int m_bForceStatus = 0;
+    std::vector<ui::CDeviceKeyButtonUI*> m_vecLight0Buttons;
+    dui::CControlUI* m_pLight0Panel = nullptr;
+    ui::CDeviceKeyButtonUI* m_pLogoButton = nullptr;
+    CPageSyncThread m_SyncThread;
+    CPageSyncThread m_ReceiverSyncThread;
+
+  private:
+    // The record and thread of a kind; false for another kind.
+    bool Select(int kind, SyncRecord& sync, CPageSyncThread*& thread);
+    SyncCodeHandler HandlerFor(int kind);
+    void BindPanelButton(dui::CControlUI* panel, dui::CControlUI* child);
+};
+
+}  // namespace pages

@@ -1,0 +1,256 @@
+// CSorvanelUSBDevice: the device page base, a horizontal layout whose children come from the
+// page's layout file; it owns the device's command channel, its event records, its light state
+// and frames, and answers what the device list entry and the main window ask of a page.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <map>
+#include <vector>
+
+#include "device/device_catalogue.h"
+#include "device/hid_report_channel.h"
+#include "device/hid_report_protocol.h"
+#include "pages/entry_timer_requests.h"
+#include "pages/page_light_state.h"
+#include "pages/page_sync_thread.h"
+#include "platform/dui/layouts.h"
+#include "profile/json_file.h"
+#include "profile/profile_records.h"
+#include "ui/device_page_interface.h"
+
+namespace ui {
+class CDeviceKeyButtonUI;
+class CMpDevicePowerUI;
+}  // namespace ui
+
+namespace pages {
+
+using dui::CDuiString;
+using dui::LPCTSTR;
+using win::HWND;
+using win::UINT;
+
+// Messages a page sends to its main window (always SendMessage).
+constexpr UINT UWM_DEVICE_PROFILE_MSG = 0xD00;    // wParam profile index, lParam multi-profile
+constexpr UINT UWM_DEVICE_STATUS_MSG = 0xD01;     // keyboard status
+constexpr UINT UWM_DEVICE_CONNECTED_MSG = 0xD02;  // wParam option index, lParam 0
+
+// The most LEDs and key buttons a page keeps: the reactive buffers hold one byte per key or LED
+// (and a frame of 3 bytes per LED must fit a 512-byte transfer).
+constexpr int kMaxPageLeds = 126;
+constexpr int kMaxPageKeys = 126;
+constexpr int kReactiveRingCells = 23;
+
+class CSorvanelUSBDevice : public dui::CHorizontalLayoutUI, public ui::IDevicePage {
+  public:
+    CSorvanelUSBDevice();
+    ~CSorvanelUSBDevice() override;
+
+    // For the library's control factory: a bare page that binds its buttons and nothing more.
+    static dui::CControlUI* CreateInstance() { return new CSorvanelUSBDevice; }
+
+    [[nodiscard]] LPCTSTR GetClass() const override { return u"SorvanelUSBDevice"; }
+    void* GetInterface(LPCTSTR pstrName) override;
+
+    // ---- operations a page class may override
+    // Binds the key and LED buttons of the page's first "SelectPanel" child (once, after the
+    // setters).
+    virtual void BindControls();
+    virtual int LoadLightState() { return 0; }
+    // Ignores indexes outside the frame.
+    virtual void SetLedColor(int index, DWORD packed);
+    // 0 outside the frame.
+    [[nodiscard]] virtual DWORD GetLedColor(int index) const;
+    void PushLightFrame() override {}
+    void OnConnect() override {}
+    void ReadCurrentProfile() override {}
+    void PollTask3() override {}
+    void PollTask4() override {}
+    void RefreshStatus() override {}
+    int IsOnline() override { return 1; }
+    virtual int ReloadProfile() { return 0; }
+    virtual void RefreshOptionUI() {}
+    virtual void LoadDefaultProfile() {}
+    virtual int UploadKeyTable(int /*profileSlot*/,
+                               std::vector<profile::KeyAssignmentEntry> /*keys*/) {
+        return 0;
+    }
+    virtual int UploadProfileKeys(int /*profileSlot*/) { return 0; }
+    virtual int UploadMacros(std::vector<int> /*macroPositions*/) { return 0; }
+    virtual int UploadSettingsRecord(int /*profileSlot*/, int /*hardwareGm*/,
+                                     int /*hardwareGmCount*/, int /*screenWidth*/,
+                                     int /*screenHeight*/) {
+        return 0;
+    }
+    virtual void LoadNameLists() {}
+    // Zeroes the glow of every key and the reactive ring.
+    virtual void ClearReactiveBuffers();
+    virtual void OnDeviceEvent(int /*code*/) {}
+
+    // ---- accessors
+    void SetLayoutFile(LPCTSTR path) { m_strLayoutFile = path != nullptr ? path : u""; }
+    [[nodiscard]] CDuiString GetLayoutFile() const { return m_strLayoutFile; }
+    void SetMainWnd(HWND hwnd) { m_hMainWnd = hwnd; }
+    [[nodiscard]] HWND GetMainWnd() const override { return m_hMainWnd; }
+    void SetProfileName(LPCTSTR name) { m_strProfileName = name != nullptr ? name : u""; }
+    [[nodiscard]] CDuiString GetProfileName() const { return m_strProfileName; }
+    void SetLightListName(LPCTSTR name) { m_strLightListName = name != nullptr ? name : u""; }
+    [[nodiscard]] CDuiString GetLightListName() const { return m_strLightListName; }
+    // Clamped to 0..kMaxPageKeys; a new count resizes the key-button vector.
+    void SetKeyButtonCount(int count);
+    [[nodiscard]] int GetKeyButtonCount() const { return m_nKeyCount; }
+    // Clamped to 0..kMaxPageLeds; a new count resizes every per-LED vector, and every call zeroes
+    // the frame, the zone records and the key colours. Only before the light thread runs.
+    void SetLedCount(int count);
+    [[nodiscard]] int GetLedCount() const { return m_nLedCount; }
+    void SetOptionIndex(int index) { m_nOptionIndex = index; }
+    [[nodiscard]] int GetOptionIndex() const override { return m_nOptionIndex; }
+    void SetDeviceType(int type, int subType);
+    [[nodiscard]] int GetDeviceType() const { return m_nDeviceType; }
+    void SetDeviceSubType(int subType);
+    [[nodiscard]] int GetDeviceSubType() const { return m_nSubType; }
+    [[nodiscard]] PageLightState GetLightState() const { return m_LightState; }
+    void SetProfileColor(DWORD color) { m_dwProfileColor = color; }
+    [[nodiscard]] DWORD GetProfileColor() const { return m_dwProfileColor; }
+    void SetMultiProfile(int flag) { m_bMultiProfile = flag; }
+    [[nodiscard]] int IsMultiProfile() const { return m_bMultiProfile; }
+    void SetDeviceDataRead(int flag) { m_bDeviceDataRead = flag; }
+    [[nodiscard]] int IsDeviceDataRead() const { return m_bDeviceDataRead; }
+    void SetSelectedProfile(int index) { m_nSelectedProfile = index; }
+    [[nodiscard]] int GetSelectedProfile() const { return m_nSelectedProfile; }
+    [[nodiscard]] dui::CControlUI* GetSelectPanel() const { return m_pSelectPanel; }
+    // Turning it on for a keyboard page also tells the device (command 0x1C) every time.
+    void SetLightControl(int flag);
+    [[nodiscard]] int IsLightControl() const { return m_bLightControl; }
+    void SetWindowActive(int flag) { m_bWindowActive = flag; }
+    [[nodiscard]] bool IsWindowActive() const override { return m_bWindowActive != 0; }
+    void SetOptionUI(ui::CDeviceOptionUI* entry) override { m_pOptionUI = entry; }
+    [[nodiscard]] ui::CDeviceOptionUI* GetOptionUI() const { return m_pOptionUI; }
+    // A control that is set shows or hides its battery layout by the show-power flag.
+    void SetPowerControl(ui::CMpDevicePowerUI* power);
+    [[nodiscard]] ui::CMpDevicePowerUI* GetPowerControl() const { return m_pPowerUI; }
+    void SetShowPower(int flag);
+    [[nodiscard]] bool IsShowPower() const override { return m_bShowPower != 0; }
+    // Kept only by a page that shows a battery display.
+    void SetWindowHidden(int flag);
+    [[nodiscard]] int IsWindowHidden() const { return m_bWindowHidden; }
+    // Copies the record and takes the device type (sub-type 0), then the sub-type from it.
+    void SetSlotRecord(const device::DeviceSlotRecord& record);
+    [[nodiscard]] device::DeviceSlotRecord GetSlotRecord() const { return m_SlotRecord; }
+    [[nodiscard]] device::DeviceInfoRecord GetDeviceInfo() const { return m_DeviceInfo; }
+    void SetProfileColorShown(int flag) { m_bProfileColorShown = flag; }
+    [[nodiscard]] int IsProfileColorShown() const { return m_bProfileColorShown; }
+    [[nodiscard]] device::CHidReportChannel* GetChannel() override { return &m_Channel; }
+    [[nodiscard]] device::CHidReportChannel& GetEventChannel() { return m_EventChannel; }
+
+    [[nodiscard]] const std::vector<ui::CDeviceKeyButtonUI*>& GetKeyButtons() const {
+        return m_vecKeyButtons;
+    }
+    [[nodiscard]] const std::vector<ui::CDeviceKeyButtonUI*>& GetLedButtons() const {
+        return m_vecLedButtons;
+    }
+
+    // "DefaultGame.json" in the default data folder.
+    [[nodiscard]] static CDuiString GetDefaultProfilePath();
+    // "DefaultData" beside the program, with a trailing separator.
+    [[nodiscard]] static CDuiString GetDefaultDataFolder();
+    // The per-user data folder (created when missing), with a trailing separator.
+    [[nodiscard]] static CDuiString GetUserDataFolder();
+
+  protected:
+    // Who binds a button found under a panel.
+    enum class BindRule { kKeyNameOnly, kKeyOrLightName };
+    // Binds one "DeviceKeyButton" child: by its name ("key_N"; with kKeyOrLightName also
+    // "light_N"), then by its user data ("light_N"). Other children are skipped.
+    void BindKeyLightButton(dui::CControlUI* child, BindRule rule);
+    // Gives an LED button the white overlay, shown.
+    static void ShowLedOverlay(ui::CDeviceKeyButtonUI* button);
+    // The layout-less page: no keys, no LEDs.
+    void ClearBindings();
+    // The binder of the keyboard and mouse-pad pages: every child of the control named
+    // `containerName` (at any depth) by name and user data; that control becomes the select
+    // panel unless one was found before. False when the layout has no such control.
+    bool BindButtonsOf(LPCTSTR containerName);
+
+    // The single event interface of the keyboard and mouse-pad pages, and each of the mouse's.
+    // Open: nothing when the record is open already; otherwise open it and start its thread.
+    void OpenSyncRecordOnce(CPageSyncThread& thread, const SyncRecord& sync, LPCTSTR path,
+                            SyncCodeHandler onCode);
+    // Stops the thread first, then opens the record again on `path` and restarts the thread.
+    void ReopenSyncRecord(CPageSyncThread& thread, const SyncRecord& sync, LPCTSTR path,
+                          SyncCodeHandler onCode);
+    // Nothing when the record is not open; otherwise stop the thread, then close the record.
+    static void CloseSyncRecordAfterThread(CPageSyncThread& thread, const SyncRecord& sync);
+
+    // Asks, from any thread, for timer `timerId` of the page's entry in `elapseMs`; the interface
+    // thread arms it. StartSyncThread prepares the way.
+    void RequestEntryTimer(UINT timerId, UINT elapseMs);
+    // Interface thread: the way for RequestEntryTimer (the page classes with sync threads make
+    // it when they are built).
+    void PrepareEntryTimerRequests() { m_TimerRequests.Prepare(); }
+
+    // The event channel's two records: the device's own event interface and, for a mouse, the
+    // receiver's.
+    SyncRecord WiredEventRecord();
+    SyncRecord ReceiverEventRecord();
+
+    device::CHidReportChannel m_Channel;
+    device::CHidReportChannel m_EventChannel;
+    std::vector<std::vector<DWORD>> m_vecLightPace;
+    dui::CControlUI* m_pSelectPanel = nullptr;
+    ui::CDeviceOptionUI* m_pOptionUI = nullptr;
+    ui::CMpDevicePowerUI* m_pPowerUI = nullptr;
+    CDuiString m_strLayoutFile;
+    HWND m_hMainWnd = nullptr;
+    CDuiString m_strProfileName;
+    CDuiString m_strLightListName;
+    int m_nDeviceType = 0;
+    int m_nSubType = 0;
+    int m_nKeyCount = 0;
+    int m_nLedCount = 0;
+    int m_nOptionIndex = -1;
+    int m_bMultiProfile = 0;
+    int m_bDeviceDataRead = 0;
+    int m_nSelectedProfile = 0;
+    std::vector<ui::CDeviceKeyButtonUI*> m_vecKeyButtons;
+    std::vector<ui::CDeviceKeyButtonUI*> m_vecLedButtons;
+    std::map<int, int> m_mapKeyPosition;
+    std::map<int, int> m_mapKeyLed;
+    LedWords m_vecFrame;
+    LedWords m_vecKeyColors;
+    LedWords m_vecOutFrame;
+    PageLightState m_LightState;
+    profile::CJsonFile m_JsonFile;
+    win::CCriticalSection m_csLightSequence;
+    win::CCriticalSection m_csKeyEffects;
+    std::vector<profile::LightEffectStep> m_vecLightSequence;
+    std::vector<profile::LightListEntry> m_vecKeyEffects;
+    int m_nSequenceStep = 0;
+    int m_nSequenceLength = 0;
+    std::atomic<int> m_bLightControl{1};
+    std::atomic<int> m_bWindowActive{1};
+    BYTE m_nEffectPhase = 0;
+    BYTE m_bFlashOn = 0;
+    DWORD m_dwFlashTick = 0;
+    DWORD m_dwProfileColor = 0xFF0099FF;
+    std::array<BYTE, kMaxPageKeys> m_KeyGlow{};
+    std::array<BYTE, kMaxPageKeys> m_KeyHue{};
+    std::array<BYTE, kReactiveRingCells> m_Ring{};
+    std::vector<CDuiString> m_vecAreaLightNames;
+    std::vector<CDuiString> m_vecDefaultLightNames;
+    std::vector<CDuiString> m_vecCustomLightNames;
+    std::vector<CDuiString> m_vecMacroNames;
+    device::DeviceInfoRecord m_DeviceInfo;
+    int m_bShowPower = 0;
+    int m_bWindowHidden = 0;
+    device::DeviceSlotRecord m_SlotRecord;
+    int m_bProfileColorShown = 0;
+
+  private:
+    void ArmEntryTimer(UINT timerId, UINT elapseMs);
+
+    CEntryTimerRequests m_TimerRequests;
+};
+
+}  // namespace pages

@@ -1,0 +1,170 @@
+// The main window over simulated devices, the headless display and the manual clock: resources
+// from the source tree, the headset library stand-in, and ways to drive the worker threads.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "app/app_messages.h"
+#include "app/app_startup.h"
+#include "app/main_wnd.h"
+#include "device/device_thread_messages.h"
+#include "platform/dui/paint_manager.h"
+#include "platform/dui/resource_manager.h"
+#include "platform/dui/testing/ui_driver.h"
+#include "platform/ext/headset_audio_stand_in.h"
+#include "platform/hid/backend.h"
+#include "platform/hid/sim/sim_backend.h"
+#include "platform/win/message.h"
+#include "platform/win/window.h"
+#include "sim/device_set.h"
+
+namespace app::testing {
+
+// The source tree's resources folder, with a trailing separator.
+inline dui::CDuiString SourceResources() {
+    const char* root = std::getenv("VELMO_TEST_SOURCE_DIR");
+    return dui::CDuiString::FromUtf8(std::string(root != nullptr ? root : ".") + "/resources/");
+}
+
+// Gives this test process a runtime folder of its own, so the single-instance lock of one test
+// program never meets another's (ctest runs them side by side) or a running copy of the program.
+inline void UsePrivateRuntimeFolder() {
+    static const std::string folder = [] {
+        std::string path = "/tmp/velmo-app-test-" + std::to_string(::getpid());
+        ::mkdir(path.c_str(), 0700);
+        ::setenv("XDG_RUNTIME_DIR", path.c_str(), 1);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all("/tmp/velmo-app-test-" + std::to_string(::getpid()),
+                                        ignored);
+        });
+        return path;
+    }();
+    (void)folder;
+}
+
+// Records the window messages the main window's paint manager sees (after the window's own
+// handling), without handling them.
+class MessageRecorder : public dui::IMessageFilterUI {
+  public:
+    win::LRESULT MessageHandler(win::UINT uMsg, win::WPARAM wParam, win::LPARAM,
+                                bool& bHandled) override {
+        bHandled = false;
+        if (uMsg == device::UWM_DEVICE_ARRIVED_MSG)
+            arrived.push_back(static_cast<int>(wParam));
+        else if (uMsg == device::UWM_DEVICE_REMOVED_MSG)
+            removed.push_back(static_cast<int>(wParam));
+        return 0;
+    }
+    std::vector<int> arrived;
+    std::vector<int> removed;
+};
+
+// The main window with the hooks tests need: its protected parts and a skin of the test's own.
+class TestMainWnd : public CMainWnd {
+  public:
+    using CMainWnd::CreateControl;
+    dui::CDuiString skin;  // empty: the program's layout
+    std::vector<dui::CDuiString> baseClicks;
+
+    void OnClick(dui::TNotifyUI& msg) override {
+        if (msg.pSender != nullptr)
+            baseClicks.push_back(msg.pSender->GetName());
+    }
+
+  protected:
+    dui::CDuiString GetSkinFile() override {
+        return skin.IsEmpty() ? CMainWnd::GetSkinFile() : skin;
+    }
+};
+
+class MainWndTest : public ::testing::Test {
+  protected:
+    // A display of the test's own (one with pixels) may be given.
+    explicit MainWndTest(std::shared_ptr<dui::HeadlessDisplay> display = nullptr)
+        : driver(std::move(display)) {
+        UsePrivateRuntimeFolder();
+        dui::CPaintManagerUI::SetInstancePath(SourceResources());
+        InitResources();
+        RegisterInstanceMessage();
+        RegisterFurtherAppMessages();
+        ext::RegisterHeadsetAudioStandIn();
+        ext::HeadsetAudioStandIn::Instance().Reset();
+    }
+    ~MainWndTest() override {
+        window.reset();
+        ext::HeadsetAudioStandIn::Instance().Reset();
+        dui::CResourceManager::GetInstance()->Release();
+    }
+
+    // Creates the window as start-up does; `skin` replaces the layout when not empty.
+    TestMainWnd& Create(const dui::CDuiString& skin = {}) {
+        window = std::make_unique<TestMainWnd>();
+        window->skin = skin;
+        window->Create(nullptr, u" ", kMainWindowStyle, 0, 0, 0, kMainWindowWidth,
+                       kMainWindowHeight);
+        window->GetPaintManager().AddMessageFilter(&recorder);
+        return *window;
+    }
+    // Creates the window and runs its first layout pass ("windowinit" starts the workers).
+    TestMainWnd& StartUp(const dui::CDuiString& skin = {}) {
+        Create(skin);
+        driver.Pump();
+        return *window;
+    }
+
+    // Serves the test thread and moves the manual clock 10 ms a round until `done` holds; false
+    // after 10 s of real time.
+    bool DriveUntil(const std::function<bool()>& done) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > giveUp)
+                return false;
+            driver.AdvanceClock(10);
+            std::this_thread::yield();
+        }
+        return true;
+    }
+    // Serves the test thread without moving the clock until `done` holds.
+    bool PumpUntil(const std::function<bool()>& done) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > giveUp)
+                return false;
+            driver.Pump();
+            std::this_thread::yield();
+        }
+        return true;
+    }
+
+    [[nodiscard]] bool Visible() const {
+        return window != nullptr && win::IsWindowVisible(window->GetHWND()) != win::FALSE;
+    }
+    [[nodiscard]] dui::CControlUI* Find(const char16_t* name) const {
+        return window->GetPaintManager().FindControl(name);
+    }
+
+    void Plug(std::string_view model) { backend->Plug(set.Device(model)); }
+    void Unplug(std::string_view model) { backend->Unplug(set.Device(model)); }
+
+    dui::testing::UiDriver driver;
+    std::shared_ptr<hid::sim::SimBackend> backend = std::make_shared<hid::sim::SimBackend>();
+    hid::ScopedBackends installed{hid::BackendList{backend}};
+    sim::DeviceSet set = sim::DeviceSet::FromList("keyboard,mouse,receiver,pad,hub");
+    MessageRecorder recorder;
+    std::unique_ptr<TestMainWnd> window;
+};
+
+}  // namespace app::testing

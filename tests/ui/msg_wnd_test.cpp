@@ -1,0 +1,156 @@
+// The message box: buttons per mode, the result of each way out, texts and the DPI rule.
+#include "ui/msg_wnd.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/win/window.h"
+#include "skin_test_support.h"
+
+namespace ui {
+namespace {
+
+using dui::testing::UiDriver;
+
+// A plain window standing for the program's other windows.
+class OtherWnd : public dui::WindowImplBase {
+  public:
+    [[nodiscard]] LPCTSTR GetWindowClassName() const override { return u"OtherWnd"; }
+    CDuiString GetSkinFile() override {
+        return u"<Window size=\"200,100\"><VerticalLayout name=\"root\"/></Window>";
+    }
+};
+
+enum class Action { Confirm, Cancel, CloseBtn, SystemClose, Escape };
+
+struct ModeCase {
+    int mode;
+    Action action;
+    UINT result;
+    bool cancelVisible;
+};
+
+class MsgWndModeTest : public testing::SkinTest, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(MsgWndModeTest, ResultAndButtons) {
+    const ModeCase c = GetParam();
+    bool confirmVisible = false;
+    bool cancelVisible = false;
+    driver.AnswerModal(u"MsgWnd", [&](UiDriver& d, dui::CWindowWnd& w) {
+        confirmVisible = d.FindControl(w, u"confirm_btn")->IsVisible();
+        cancelVisible = d.FindControl(w, u"cancel_btn")->IsVisible();
+        switch (c.action) {
+            case Action::Confirm:
+                d.Click(w, u"confirm_btn");
+                break;
+            case Action::Cancel:
+                d.Click(w, u"cancel_btn");
+                break;
+            case Action::CloseBtn:
+                d.Click(w, u"closebtn");
+                break;
+            case Action::SystemClose:
+                w.SendMessage(win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
+                break;
+            case Action::Escape:
+                d.PressKey(w, win::VK_ESCAPE);
+                break;
+        }
+    });
+    EXPECT_EQ(ShowMsgWnd(nullptr, u"", u"message_text_22", 96, 1, c.mode), c.result);
+    EXPECT_TRUE(confirmVisible);
+    EXPECT_EQ(cancelVisible, c.cancelVisible);
+    EXPECT_TRUE(driver.UnansweredModals().empty());
+    EXPECT_EQ(driver.FindWindow(u"MsgWnd"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, MsgWndModeTest,
+    ::testing::Values(ModeCase{MSGWND_CONFIRM, Action::Confirm, 1, false},
+                      ModeCase{MSGWND_CONFIRM, Action::CloseBtn, 0, false},
+                      ModeCase{MSGWND_CONFIRM, Action::SystemClose, 0, false},
+                      ModeCase{MSGWND_CONFIRM_CANCEL, Action::Confirm, 1, true},
+                      ModeCase{MSGWND_CONFIRM_CANCEL, Action::Cancel, 0, true},
+                      ModeCase{MSGWND_CONFIRM_CANCEL, Action::CloseBtn, 0, true},
+                      ModeCase{MSGWND_CONFIRM_CANCEL, Action::Escape, 0, true},
+                      // Other modes keep the layout's buttons (both shown).
+                      ModeCase{5, Action::Cancel, 0, true}));
+
+using MsgWndTest = testing::SkinTest;
+
+TEST_F(MsgWndTest, TextIsTranslatedOnlyWithTheKeyFlag) {
+    CDuiString keyed;
+    CDuiString literal;
+    CDuiString title;
+    driver.AnswerModal(u"MsgWnd", [&](UiDriver& d, dui::CWindowWnd& w) {
+        keyed = d.FindControl(w, u"MessageText")->GetText();
+        title = d.FindControl(w, u"MessageTitle")->GetText();
+        d.Click(w, u"confirm_btn");
+    });
+    driver.AnswerModal(u"MsgWnd", [&](UiDriver& d, dui::CWindowWnd& w) {
+        literal = d.FindControl(w, u"MessageText")->GetText();
+        title = d.FindControl(w, u"MessageTitle")->GetText();
+        d.Click(w, u"confirm_btn");
+    });
+    ShowMsgWnd(nullptr, u"", u"message_text_22", 96, 1, MSGWND_CONFIRM);
+    EXPECT_EQ(keyed, dui::CResourceManager::GetInstance()->GetText(u"message_text_22"));
+    EXPECT_NE(keyed, u"message_text_22");
+    EXPECT_EQ(title, dui::CResourceManager::GetInstance()->GetText(u"message_title_text"));
+
+    ShowMsgWnd(nullptr, u"Title here", u"message_text_22", 96, 0, MSGWND_CONFIRM);
+    EXPECT_EQ(literal, u"message_text_22");
+    EXPECT_EQ(title, u"Title here");
+}
+
+TEST_F(MsgWndTest, DpiRuleAcrossWindows) {
+    OtherWnd other;
+    other.Create(nullptr, u"other", win::WS_POPUP | win::WS_VISIBLE, 0);
+    driver.Pump();
+    other.GetPaintManager().SetDPI(144);
+
+    struct Case {
+        int dpi;
+        int expectOther;
+    };
+    // 96 on a fresh box applies nothing; 0 keeps the windows as they are; an unsupported value
+    // becomes the box's own 96 and so rescales nothing; an accepted one reaches every window.
+    for (const Case c : {Case{96, 144}, Case{0, 144}, Case{100, 144}, Case{120, 120}}) {
+        other.GetPaintManager().SetDPI(144);
+        driver.AnswerModal(u"MsgWnd",
+                           [](UiDriver& d, dui::CWindowWnd& w) { d.Click(w, u"confirm_btn"); });
+        ShowMsgWnd(other.GetHWND(), u"", u"message_text_22", c.dpi, 1, MSGWND_CONFIRM);
+        EXPECT_EQ(other.GetPaintManager().GetDPIObj()->GetDPI(), c.expectOther) << c.dpi;
+    }
+    other.Close(0);
+    driver.Pump();
+}
+
+TEST_F(MsgWndTest, OwnerIsDisabledWhileOpenAndEnabledAfter) {
+    OtherWnd owner;
+    owner.Create(nullptr, u"owner", win::WS_POPUP | win::WS_VISIBLE, 0);
+    driver.Pump();
+    bool enabledWhileOpen = true;
+    driver.AnswerModal(u"MsgWnd", [&](UiDriver& d, dui::CWindowWnd& w) {
+        enabledWhileOpen = win::IsWindowEnabled(owner.GetHWND()) != win::FALSE;
+        d.Click(w, u"confirm_btn");
+    });
+    EXPECT_EQ(ShowMsgWnd(owner.GetHWND(), u"", u"message_text_22", 0, 1, MSGWND_CONFIRM), 1u);
+    EXPECT_FALSE(enabledWhileOpen);
+    EXPECT_NE(win::IsWindowEnabled(owner.GetHWND()), win::FALSE);
+    owner.Close(0);
+    driver.Pump();
+}
+
+}  // namespace
+}  // namespace ui
+
+namespace ui {
+namespace {
+
+TEST_F(MsgWndTest, BoxWithoutItsLayoutAnswersZero) {
+    dui::CResourceManager::GetInstance()->ResetResourceMap();
+    EXPECT_EQ(ShowMsgWnd(nullptr, u"", u"message_text_22", 96, 1, MSGWND_CONFIRM), 0u);
+    EXPECT_EQ(driver.FindWindow(u"MsgWnd"), nullptr);
+}
+
+}  // namespace
+}  // namespace ui
