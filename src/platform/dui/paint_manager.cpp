@@ -1045,6 +1045,23 @@ TFontInfo CPaintManagerUI::GetDefaultFontInfo() const {
     return TFontInfo{};
 }
 
+namespace {
+
+// A window's own named entry (default attributes, style, image) wins over the shared one.
+CDuiString LookupOwnThenShared(const std::map<std::u16string, CDuiString>& own,
+                               const std::map<std::u16string, CDuiString>& shared, LPCTSTR name) {
+    if (name == nullptr)
+        return {};
+    const std::u16string key = FoldName(name);
+    if (auto it = own.find(key); it != own.end())
+        return it->second;
+    if (auto it = shared.find(key); it != shared.end())
+        return it->second;
+    return {};
+}
+
+}  // namespace
+
 void CPaintManagerUI::AddDefaultAttributeList(LPCTSTR pStrControlName, LPCTSTR pStrControlAttrList,
                                               bool bShared) {
     if (pStrControlName == nullptr)
@@ -1054,14 +1071,7 @@ void CPaintManagerUI::AddDefaultAttributeList(LPCTSTR pStrControlName, LPCTSTR p
 }
 
 CDuiString CPaintManagerUI::GetDefaultAttributeList(LPCTSTR pStrControlName) const {
-    if (pStrControlName == nullptr)
-        return {};
-    const std::u16string key = FoldName(pStrControlName);
-    if (auto it = m_defaultAttributes.find(key); it != m_defaultAttributes.end())
-        return it->second;
-    if (auto it = G().sharedDefaults.find(key); it != G().sharedDefaults.end())
-        return it->second;
-    return {};
+    return LookupOwnThenShared(m_defaultAttributes, G().sharedDefaults, pStrControlName);
 }
 
 void CPaintManagerUI::RemoveAllDefaultAttributeList(bool bShared) {
@@ -1075,14 +1085,7 @@ void CPaintManagerUI::AddStyle(LPCTSTR pName, LPCTSTR pStyle, bool bShared) {
 }
 
 CDuiString CPaintManagerUI::GetStyle(LPCTSTR pName) const {
-    if (pName == nullptr)
-        return {};
-    const std::u16string key = FoldName(pName);
-    if (auto it = m_styles.find(key); it != m_styles.end())
-        return it->second;
-    if (auto it = G().sharedStyles.find(key); it != G().sharedStyles.end())
-        return it->second;
-    return {};
+    return LookupOwnThenShared(m_styles, G().sharedStyles, pName);
 }
 
 void CPaintManagerUI::RemoveAllStyle(bool bShared) {
@@ -1096,14 +1099,7 @@ void CPaintManagerUI::AddImage(LPCTSTR pName, LPCTSTR pImage, bool bShared) {
 }
 
 CDuiString CPaintManagerUI::GetImage(LPCTSTR pName) const {
-    if (pName == nullptr)
-        return {};
-    const std::u16string key = FoldName(pName);
-    if (auto it = m_images.find(key); it != m_images.end())
-        return it->second;
-    if (auto it = G().sharedImages.find(key); it != G().sharedImages.end())
-        return it->second;
-    return {};
+    return LookupOwnThenShared(m_images, G().sharedImages, pName);
 }
 
 }  // namespace dui
