@@ -3,8 +3,11 @@
 // running program takes with no device.
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
 #include <ctime>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "app/app_messages.h"
@@ -22,7 +25,20 @@
 
 namespace {
 
+// The window's initialisation seeds the per-user folders: point them at a scratch folder so that
+// a benchmark run never writes into the real user's data.
+void UseScratchUserFolders() {
+    static const std::string scratch = [] {
+        std::string pattern = "/tmp/velmo-bench-XXXXXX";
+        return mkdtemp(pattern.data()) != nullptr ? pattern : std::string("/tmp");
+    }();
+    setenv("XDG_DATA_HOME", (scratch + "/data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (scratch + "/config").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", scratch.c_str(), 1);
+}
+
 void PrepareResources() {
+    UseScratchUserFolders();
     dui::CPaintManagerUI::SetInstancePath(
         dui::CDuiString::FromUtf8(std::string(VELMO_SOURCE_DIR) + "/resources/"));
     app::InitResources();

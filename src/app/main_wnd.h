@@ -5,18 +5,23 @@
 // Its operations are spread over files named for what they hold: main_wnd.cpp (life cycle,
 // window-base overrides, control creation, skin change), main_wnd_notify.cpp (notification
 // routing), main_wnd_messages.cpp (window messages), main_wnd_workers.cpp (worker threads and the
-// restore-and-front step), main_wnd_window_init.cpp (the "windowinit" step), main_wnd_handlers.cpp
-// (handlers whose subsystems are still to come).
+// restore-and-front step), main_wnd_window_init.cpp (the "windowinit" step), main_wnd_devices.cpp
+// (the device list and the arrival and loss of built-in devices), main_wnd_handlers.cpp (handlers
+// whose subsystems are still to come), main_wnd_timers.cpp (timer ticks),
+// main_wnd_messages_system.cpp (activation, power, display, tray and private messages),
+// main_wnd_language.cpp, main_wnd_scaling.cpp, main_wnd_calibration.cpp, main_wnd_tray_menu.cpp.
 #pragma once
 
 #include <array>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include <json/value.h>
 
 #include "app/main_wnd_state.h"
+#include "app/main_wnd_timers.h"
 #include "app/services/device_hook.h"
 #include "app/services/http_client.h"
 #include "app/services/synchro_light_wnd.h"
@@ -34,6 +39,7 @@
 #include "platform/dui/window_impl_base.h"
 #include "platform/win/sync.h"
 #include "profile/json_file.h"
+#include "ui/device_option.h"
 #include "ui/device_power.h"
 #include "ui/skin_observer.h"
 
@@ -41,6 +47,7 @@ namespace pages {
 class CSorvanelKeyboardDevice;
 class CSorvanelMouseDevice;
 class CSorvanelMousePadDevice;
+class CSorvanelUSBDevice;
 }  // namespace pages
 
 namespace app {
@@ -99,6 +106,32 @@ class CMainWnd : public dui::WindowImplBase,
     // and the settings window, in that order, skipping those not open.
     void CloseChildWindows();
 
+    // Device list (main_wnd_devices.cpp). A position is an entry of "device_select_layout" and,
+    // equally, a row of the device list table; positions outside the list are ignored.
+    // Shows or hides one entry, optionally selects it, then brings the window in line with the
+    // set of shown entries.
+    void DeviceSelectChanger(int position, bool show, bool select);
+    // Hides an entry; when it was the selected one, selects the lowest other fitting entry.
+    void HideDeviceOption(int position);
+    // The lowest shown entry and the number of shown entries; false when none is shown.
+    bool FindVisibleDeviceOptions(int& first, int& count);
+    // Follows a new selection of the device list.
+    void UpdateSelectedDevice();
+    // Lays the list out for the default profile (true) or for a game mode (false).
+    void RefreshDeviceOptions(bool showAll);
+    // The page of the lowest shown and selected entry; null when none or a built-in entry.
+    [[nodiscard]] pages::CSorvanelUSBDevice* GetSelectedDevicePage();
+    [[nodiscard]] int GetSelectedOption() const { return m_nSelectedOption; }
+    // The hardware game modes as loaded and the selected one (tests set them directly).
+    void SetHardwareGameModes(int count, int index) {
+        m_nHardwareGmCount = count;
+        m_nHardwareGmIndex = index;
+    }
+    [[nodiscard]] int GetHardwareGameModeIndex() const { return m_nHardwareGmIndex; }
+    // A multi-profile device is bound; a receiver counts only while its mouse's entry is shown
+    // and its page (if any) reports the link up.
+    [[nodiscard]] bool IsMultiProfileDeviceBound();
+
     // Worker threads (main_wnd_workers.cpp).
     void StartWorkers();
     void StopWorkers();
@@ -124,6 +157,13 @@ class CMainWnd : public dui::WindowImplBase,
     [[nodiscard]] win::HANDLE GetWorkerStopEvent(int slot) const;
     [[nodiscard]] bool AreWorkersRunning() const { return m_bWorkersStarted; }
     [[nodiscard]] bool IsInitialized() const { return m_bInitialized != 0; }
+    // The DPI step the window is laid out at (96, 144 or 192).
+    [[nodiscard]] int GetDpi() const { return m_nDpi; }
+    [[nodiscard]] bool IsLightControlOn() const { return m_bLightControl != 0; }
+    [[nodiscard]] int GetLanguageIndex() const { return m_nLanguageIndex; }
+    [[nodiscard]] bool IsCalibrating() const { return m_bCalibrating != 0; }
+    [[nodiscard]] bool IsSystemAwake() const { return m_bSystemAwake != 0; }
+    [[nodiscard]] bool IsWindowActive() const { return m_bWindowActive != 0; }
     [[nodiscard]] bool IsTrayIconShown() const { return m_TrayIcon.IsCreated(); }
     [[nodiscard]] const DeviceLightPreview& GetLightPreview(PreviewDevice device) const;
     [[nodiscard]] dui::CControlUI* GetCaptionButton(int index) const;
@@ -154,6 +194,40 @@ class CMainWnd : public dui::WindowImplBase,
                              win::BOOL& bHandled) override;
     // Main window timers, called for WM_TIMER.
     virtual void OnTimer(win::UINT_PTR idEvent);
+    // Timer steps (main_wnd_timers.cpp).
+    void ArmBatteryTimer();
+    [[nodiscard]] bool IsLightDevicePresent(win::UINT_PTR lightTimer) const;
+    void OnLightTimer(win::UINT_PTR id, int entry);
+    void OnDeviceReadyTick(win::UINT_PTR lightTimer);
+    // Lays the window out at the DPI step of its monitor and centres it; its visibility is kept
+    // (main_wnd_scaling.cpp).
+    void FitWindowToMonitor();
+    // Message steps (main_wnd_messages_system.cpp). HandleSessionMessage is true for the
+    // messages it consumed, which are served whether or not the system is asleep.
+    bool HandleSessionMessage(win::UINT uMsg, win::WPARAM wParam, win::LPARAM lParam);
+    void HandlePrivateMessage(win::UINT uMsg, win::WPARAM wParam, win::LPARAM lParam);
+    void OnLightControlRequest(win::WPARAM wParam, win::LPARAM lParam);
+    void OnDpiChanged(win::WPARAM wParam, win::LPARAM lParam);
+    void OnTrayIconMessage(win::LPARAM lParam);
+    void OnMenuCommand(win::WPARAM wParam);
+    // Opens "menu.xml" at the cursor, beside the desktop panel (main_wnd_tray_menu.cpp).
+    void ShowTrayMenu();
+    template <typename Fn>
+    void ForEachDevicePage(Fn&& fn);
+    void BroadcastWindowActive();
+    void BroadcastLightControl(int flag);
+    // Texts, fonts and the remembered choice for the language at `index` of the language list;
+    // nothing when it is the current one (main_wnd_language.cpp).
+    void ApplyLanguage(int index);
+    void ResetFonts(std::u16string_view face);
+    // Sensor calibration (main_wnd_calibration.cpp): the wired mouse when connected, else the
+    // receiver while linked, else none.
+    [[nodiscard]] device::CHidReportChannel* CalibrationChannel();
+    void EndCalibration();
+    void OnCalibrationStart();
+    void OnCalibrationResult();
+    void OnCalibrationFail();
+    void OnCalibrationApply(win::WPARAM wParam, win::LPARAM lParam);
 
     // Notification handlers (main_wnd_window_init.cpp, main_wnd_handlers.cpp).
     void OnWindowInit(dui::TNotifyUI& msg);
@@ -171,11 +245,16 @@ class CMainWnd : public dui::WindowImplBase,
     void OnGameModeEdit(dui::CControlUI* sender);
     void OnGameModeSelect(dui::CControlUI* sender);
 
-    // Device list and pages (main_wnd_handlers.cpp).
+    // Device list and pages (main_wnd_devices.cpp; the pages' part in main_wnd_handlers.cpp).
     void OnDeviceArrived(int slot);
     void OnDeviceRemoved(int slot);
     void OnHeadsetPresence(bool present);
     [[nodiscard]] bool FindVisibleDeviceOptions();
+    [[nodiscard]] device::CHidReportChannel* BuiltInChannel(int type, int subType);
+    [[nodiscard]] ui::CDeviceOptionUI* DeviceOptionAt(int position);
+    [[nodiscard]] int DeviceOptionCount();
+    void ShowSynchroButton(bool show);
+    void ClearSynchroMarks();
     void DestroyExtraDevicePages();
 
   private:
@@ -247,6 +326,8 @@ class CMainWnd : public dui::WindowImplBase,
     std::vector<pages::CSorvanelKeyboardDevice*> m_vecKeyboardPages;
     std::vector<ui::CMpDevicePowerUI*> m_vecPowerControls;
     int m_nSelectedOption = 0;
+    // Breaks the mutual recursion of the device list layout with hiding and selecting entries.
+    bool m_bRefreshingDeviceOptions = false;
 
     CDeviceHook m_DeviceHook;
     int m_bMouseProfileSwitched = 0;
@@ -288,10 +369,13 @@ class CMainWnd : public dui::WindowImplBase,
     std::vector<device::DeviceCodeRecord> m_vecDeviceCodes;
     CHttpClient m_HttpClient;
 
+    SmartEyesClock m_SmartEyesClock;
     int m_nDpi = 96;
     int m_bDisplayChanged = 0;
     int m_bActivated = 0;
     int m_bWindowActive = 0;
+    // 0 from a suspend notice to the next automatic resume: timers and private messages wait.
+    int m_bSystemAwake = 1;
 };
 
 // Names of the caption and tool buttons, in member order.

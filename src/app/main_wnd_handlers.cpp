@@ -44,19 +44,8 @@ void CMainWnd::OnGameModeSelect(dui::CControlUI* sender) {
     (void)sender;
 }
 
-void CMainWnd::OnDeviceArrived(int slot) {
-    (void)slot;
-}
-void CMainWnd::OnDeviceRemoved(int slot) {
-    (void)slot;
-}
 void CMainWnd::OnHeadsetPresence(bool present) {
     (void)present;
-}
-
-bool CMainWnd::FindVisibleDeviceOptions() {
-    // No device list entries are built yet, so none is visible.
-    return false;
 }
 
 void CMainWnd::DestroyExtraDevicePages() {}

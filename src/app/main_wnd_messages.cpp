@@ -1,9 +1,10 @@
-// The main window's own window messages: its destruction (the one shutdown), the instance message
-// and the device capture thread's reports.
+// The main window's message dispatch: its destruction (the one shutdown), the messages served
+// awake or asleep, then the timers and private messages.
 #include "app/main_wnd.h"
 
 #include "app/app_messages.h"
 #include "device/device_thread_messages.h"
+#include "platform/dui/controls/menu.h"
 #include "platform/win/message.h"
 #include "platform/win/window.h"
 
@@ -19,17 +20,19 @@ win::LRESULT CMainWnd::OnDestroy(win::UINT, win::WPARAM, win::LPARAM, win::BOOL&
 
 win::LRESULT CMainWnd::HandleCustomMessage(win::UINT uMsg, win::WPARAM wParam, win::LPARAM lParam,
                                            win::BOOL& bHandled) {
-    // Every message but WM_DESTROY still reaches the UI library afterwards.
+    // Every message but WM_DESTROY and the menu command still reaches the UI library afterwards.
     bHandled = win::FALSE;
+    if (uMsg == win::WM_DESTROY) {
+        Shutdown();
+        win::PostQuitMessage(0);
+        bHandled = win::TRUE;
+        return 0;
+    }
+    if (HandleSessionMessage(uMsg, wParam, lParam))
+        return 0;
+    // Arrivals, removals and the headset's presence are served while the system sleeps too: a
+    // device unplugged during sleep must not stay bound and shown as connected after the resume.
     switch (uMsg) {
-        case win::WM_DESTROY:
-            Shutdown();
-            win::PostQuitMessage(0);
-            bHandled = win::TRUE;
-            return 0;
-        case win::WM_TIMER:
-            OnTimer(wParam);
-            return 0;
         case device::UWM_DEVICE_ARRIVED_MSG:
             OnDeviceArrived(static_cast<int>(wParam));
             return 0;
@@ -42,17 +45,15 @@ win::LRESULT CMainWnd::HandleCustomMessage(win::UINT uMsg, win::WPARAM wParam, w
         default:
             break;
     }
-    if (g_uInstanceMsg != 0 && uMsg == g_uInstanceMsg)
-        BringToFront(static_cast<int>(lParam));
-    return 0;
-}
-
-void CMainWnd::OnTimer(win::UINT_PTR idEvent) {
-    if (idEvent == kFrontTimerId) {
-        win::KillTimer(m_hWnd, kFrontTimerId);
-        win::SetWindowPos(m_hWnd, win::HWND_NOTOPMOST, 0, 0, 0, 0,
-                          win::SWP_NOMOVE | win::SWP_NOSIZE);
+    if (m_bSystemAwake == 0)
+        return 0;
+    if (uMsg == dui::WM_MENUCLICK) {
+        OnMenuCommand(wParam);
+        bHandled = win::TRUE;
+        return 0;
     }
+    HandlePrivateMessage(uMsg, wParam, lParam);
+    return 0;
 }
 
 }  // namespace app

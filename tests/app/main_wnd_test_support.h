@@ -38,13 +38,17 @@ inline dui::CDuiString SourceResources() {
     return dui::CDuiString::FromUtf8(std::string(root != nullptr ? root : ".") + "/resources/");
 }
 
-// Gives this test process a runtime folder of its own, so the single-instance lock of one test
-// program never meets another's (ctest runs them side by side) or a running copy of the program.
+// Gives this test process runtime, data and settings folders of its own, so the single-instance
+// lock of one test program never meets another's (ctest runs them side by side) or a running copy
+// of the program, and no test writes into the user's own data.
 inline void UsePrivateRuntimeFolder() {
     static const std::string folder = [] {
         std::string path = "/tmp/velmo-app-test-" + std::to_string(::getpid());
         ::mkdir(path.c_str(), 0700);
         ::setenv("XDG_RUNTIME_DIR", path.c_str(), 1);
+        // Window initialisation seeds the per-user data and the language key: keep them here too.
+        ::setenv("XDG_DATA_HOME", (path + "/data").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (path + "/config").c_str(), 1);
         std::atexit([] {
             std::error_code ignored;
             std::filesystem::remove_all("/tmp/velmo-app-test-" + std::to_string(::getpid()),

@@ -1,0 +1,54 @@
+// The interface language: texts from the language's file, the fonts' face, the remembered choice.
+#include <string>
+
+#include "app/data/data_folders.h"
+#include "app/data/language_settings.h"
+#include "app/main_wnd.h"
+#include "app/main_wnd_message_ids.h"
+#include "platform/dui/paint_manager.h"
+#include "platform/dui/resource_manager.h"
+#include "platform/win/message.h"
+#include "platform/win/window.h"
+
+namespace app {
+
+void CMainWnd::ResetFonts(std::u16string_view face) {
+    const std::u16string name(face);
+    m_pm.RemoveAllFonts(true);
+    m_pm.RemoveAllFonts(false);
+    for (const InterfaceFont& font : InterfaceFonts()) {
+        m_pm.AddFont(font.nId, name.c_str(), font.nSize, font.bBold, font.bUnderline, false, true);
+        if (font.nId == kDefaultFontId)
+            m_pm.SetDefaultFont(name.c_str(), 15, false, false, false, true);
+    }
+}
+
+void CMainWnd::ApplyLanguage(int index) {
+    if (index == m_nLanguageIndex)
+        return;
+    if (const std::optional<std::u16string> face =
+            FontFaceForLanguageChange(m_nLanguageIndex, index))
+        ResetFonts(*face);
+    m_nLanguageIndex = index;
+
+    const std::vector<profile::LanguageEntry> list = ReadLanguageList(
+        m_JsonFile, DefaultDataFolderOf(dui::CPaintManagerUI::GetInstancePath().str()));
+    if (const std::optional<profile::LanguageEntry> entry = LanguageEntryAt(list, index)) {
+        dui::CResourceManager& resources = *dui::CResourceManager::GetInstance();
+        resources.SetLanguage(dui::CDuiString::FromUtf8(entry->strName));
+        resources.LoadLanguage(dui::CDuiString::FromUtf8(entry->strFile));
+        resources.ReloadText();
+        WriteLanguageId(entry->nId);
+    }
+
+    m_pm.Invalidate();
+    if (m_hSetWnd != nullptr && win::IsWindow(m_hSetWnd) != win::FALSE)
+        win::SendMessage(m_hSetWnd, UWM_LANGUAGE_CHANGED_MSG, 0, 0);
+    if (m_pSynchroLightWnd != nullptr)
+        m_pSynchroLightWnd->Repaint();
+    if (dui::CControlUI* root = m_pm.GetRoot())
+        root->NeedUpdate();
+    m_pm.NeedUpdate();
+}
+
+}  // namespace app

@@ -1,0 +1,35 @@
+// The main window's private message numbers that are not the device threads' own (those are in
+// device/device_thread_messages.h), and the tray icon's and tray menu's messages.
+#pragma once
+
+#include "platform/win/types.h"
+
+namespace app {
+
+constexpr win::UINT UWM_MOUSE_KEYMAP_MSG = 0x901;
+constexpr win::UINT UWM_MOUSE_PROFILE_MSG = 0x902;  // re-reads the mouse's current profile
+constexpr win::UINT UWM_MOUSEPAD_PROFILES_MSG = 0xA01;
+constexpr win::UINT UWM_MOUSEPAD_PROFILE_MSG = 0xA02;
+constexpr win::UINT UWM_MOUSEPAD_ZONE_COLOR_MSG = 0xA03;
+constexpr win::UINT UWM_MOUSEPAD_ZONE_ALPHA_MSG = 0xA04;
+constexpr win::UINT UWM_KEYBOARD_KEYMAP_MSG = 0xB01;
+constexpr win::UINT UWM_KEYBOARD_PROFILE_MSG = 0xB02;
+constexpr win::UINT UWM_SHOW_PROGRESS_MSG = 0xC00;
+constexpr win::UINT UWM_TIMER1_MSG = 0xC01;  // arms the one-second idle timer 1
+constexpr win::UINT UM_MOUSE_CORRECT_START = 0xC07;
+constexpr win::UINT UM_MOUSE_CORRECT_APPLY = 0xC09;
+constexpr win::UINT UWM_MOUSE_BATTERY_MSG = 0xC0A;
+constexpr win::UINT UWM_SPECIAL_GM_MSG = 0xC0B;       // 0 leave or 2 enter, cover
+constexpr win::UINT UWM_SETTING_CHANGED_MSG = 0xC0F;  // category << 16 | item, 0 or 1
+constexpr win::UINT UWM_SYNCHRO_APPLY_MSG = 0xC10;
+constexpr win::UINT UWM_LANGUAGE_CHANGED_MSG = 0xC11;
+constexpr win::UINT UWM_UPDATE_AVAILABLE_MSG = 0xC15;
+constexpr win::UINT UWM_UPDATE_BADGE_CLEAR_MSG = 0xC16;
+constexpr win::UINT UWM_DEVICE_PROFILE_MSG = 0xD00;
+constexpr win::UINT UWM_DEVICE_CONNECTED_MSG = 0xD02;
+constexpr win::UINT UWM_DEVICE_LINK_MSG = 0xD03;
+
+// Category and item of the Rozur Eviz night switch reported by the clock timer.
+constexpr win::WPARAM kNightSettingChange = 0x20000;
+
+}  // namespace app

@@ -1,0 +1,213 @@
+// The main window's timer ticks: device-ready steps, light-frame pacing, profile re-reads, the
+// key-cover message and the Rozur Eviz clock.
+#include "app/main_wnd_timers.h"
+
+#include <algorithm>
+
+#include "app/main_wnd.h"
+#include "app/main_wnd_message_ids.h"
+#include "app/worker_threads.h"
+#include "device/device_thread_messages.h"
+#include "platform/win/clock.h"
+#include "platform/win/constants.h"
+#include "platform/win/message.h"
+#include "platform/win/sync.h"
+#include "platform/win/window.h"
+
+namespace app {
+
+bool IsMainWindowTimer(win::UINT_PTR id) {
+    switch (id) {
+        case kIdleTimerId:
+        case KEYBOARD_OPEN_TIMER_ID:
+        case MOUSE_OPEN_TIMER_ID:
+        case MOUSEPAD_OPEN_TIMER_ID:
+        case HEADSET_OPEN_TIMER_ID:
+        case HUB_OPEN_TIMER_ID:
+        case FIT_WINDOW_TIMER_ID:
+        case device::MOUSE_PROFILE_TIMER_ID:
+        case BATTERY_TIMER_ID:
+        case device::KEYBOARD_PROFILE_TIMER_ID:
+        case KEYBOARD_LIGHT_TIMER_ID:
+        case MOUSE_LIGHT_TIMER_ID:
+        case MOUSEPAD_LIGHT_TIMER_ID:
+        case HEADSET_LIGHT_TIMER_ID:
+        case HUB_LIGHT_TIMER_ID:
+        case MOUSE_SETTINGS_TIMER_ID:
+        case SPECIAL_GM_TIMER_ID:
+        case SMARTEYES_CLOCK_TIMER_ID:
+        case TRAY_MENU_TIMER_ID:
+        case kFrontTimerId:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::pair<win::WPARAM, win::LPARAM> SpecialGmMessageForCover(int cover) {
+    if (cover == 4)
+        return {0, 3};
+    if (cover >= 1 && cover <= 3)
+        return {2, cover};
+    return {2, 3};
+}
+
+SmartEyesClock::Action SmartEyesClock::Tick(int hour, int minute, const SettingUsageStats& stats) {
+    const DayTime nightStart = stats.GetNightStartTime();
+    const DayTime nightEnd = stats.GetNightEndTime();
+    auto nightSwitch = [&](const DayTime& at, Action action) {
+        if (minute != at.nMinute) {
+            m_bNightLatch = false;
+            return Action::kNone;
+        }
+        if (m_bNightLatch)
+            return Action::kNone;
+        m_bNightLatch = true;
+        return action;
+    };
+    if (hour == nightStart.nHour)
+        return nightSwitch(nightStart, Action::kNightStarts);
+    if (hour == nightEnd.nHour)
+        return nightSwitch(nightEnd, Action::kNightEnds);
+    if (hour == stats.GetSenseTime().nHour)
+        return Action::kNone;
+    if (minute % 30 != 0 && minute % 5 == 0) {
+        if (m_bSenseLatch)
+            return Action::kNone;
+        m_bSenseLatch = true;
+        return Action::kSenseEvent;
+    }
+    if (minute % 5 != 0 && minute % 2 != 0)
+        m_bSenseLatch = false;
+    return Action::kNone;
+}
+
+void CMainWnd::ArmBatteryTimer() {
+    win::SetTimer(m_hWnd, BATTERY_TIMER_ID, kBatteryTimerMs, nullptr);
+}
+
+bool CMainWnd::IsLightDevicePresent(win::UINT_PTR id) const {
+    switch (id) {
+        case KEYBOARD_LIGHT_TIMER_ID:
+            return m_KeyboardChannel.IsConnected();
+        case MOUSE_LIGHT_TIMER_ID:
+            return m_MouseChannel.IsConnected() || m_ReceiverChannel.IsConnected();
+        case MOUSEPAD_LIGHT_TIMER_ID:
+            return m_MousePadChannel.IsConnected();
+        case HEADSET_LIGHT_TIMER_ID:
+            return m_HeadsetChannel.IsConnected();
+        case HUB_LIGHT_TIMER_ID:
+            return m_HubChannel.IsConnected();
+        default:
+            return false;
+    }
+}
+
+void CMainWnd::OnLightTimer(win::UINT_PTR id, int entry) {
+    const bool present = IsLightDevicePresent(id);
+    // The frame senders come with the lighting engine; until then a tick only paces the preview.
+    const bool repaint = m_nSelectedOption == entry && m_bWindowActive != 0 &&
+                         (id != KEYBOARD_LIGHT_TIMER_ID || present);
+    if (repaint)
+        m_pm.Invalidate();
+    if (present)
+        win::SetTimer(m_hWnd, id, kLightFrameMs, nullptr);
+}
+
+void CMainWnd::OnDeviceReadyTick(win::UINT_PTR lightTimer) {
+    win::SetTimer(m_hWnd, lightTimer, kLightFrameMs, nullptr);
+    if (g_hRecheckEvent != nullptr)
+        win::SetEvent(g_hRecheckEvent);
+}
+
+void CMainWnd::OnTimer(win::UINT_PTR idEvent) {
+    if (idEvent == kIdleTimerId || idEvent == kIgnoredTimerId)
+        return;
+    win::KillTimer(m_hWnd, idEvent);
+    if (!IsMainWindowTimer(idEvent))
+        return;
+
+    const auto* light = std::find_if(std::begin(kLightTimers), std::end(kLightTimers),
+                                     [idEvent](const LightTimer& t) { return t.id == idEvent; });
+    if (light != std::end(kLightTimers)) {
+        OnLightTimer(light->id, light->entry);
+        return;
+    }
+
+    switch (idEvent) {
+        case kFrontTimerId:
+            win::SetWindowPos(m_hWnd, win::HWND_NOTOPMOST, 0, 0, 0, 0,
+                              win::SWP_NOMOVE | win::SWP_NOSIZE);
+            break;
+        // The key-table reads, page loads and profile uploads of the ready steps come with the
+        // device pages' settings; the steps already start the light output and the recheck.
+        case KEYBOARD_OPEN_TIMER_ID:
+            OnDeviceReadyTick(KEYBOARD_LIGHT_TIMER_ID);
+            break;
+        // The status reads of the mouse and the pad start when either becomes ready.
+        case MOUSE_OPEN_TIMER_ID:
+            OnDeviceReadyTick(MOUSE_LIGHT_TIMER_ID);
+            ArmBatteryTimer();
+            break;
+        case MOUSEPAD_OPEN_TIMER_ID:
+            OnDeviceReadyTick(MOUSEPAD_LIGHT_TIMER_ID);
+            ArmBatteryTimer();
+            break;
+        case HEADSET_OPEN_TIMER_ID:
+            OnDeviceReadyTick(HEADSET_LIGHT_TIMER_ID);
+            break;
+        case HUB_OPEN_TIMER_ID:
+            OnDeviceReadyTick(HUB_LIGHT_TIMER_ID);
+            break;
+        case FIT_WINDOW_TIMER_ID:
+            FitWindowToMonitor();
+            m_pm.Invalidate();
+            break;
+        case device::MOUSE_PROFILE_TIMER_ID:
+            win::SendMessage(m_hWnd, UWM_MOUSE_PROFILE_MSG, 0, 0);
+            break;
+        case device::KEYBOARD_PROFILE_TIMER_ID:
+            win::SendMessage(m_hWnd, UWM_KEYBOARD_PROFILE_MSG, 0, 0);
+            break;
+        case BATTERY_TIMER_ID:
+            // The mouse and mouse-pad status reads come with the device pages' status handling.
+            ArmBatteryTimer();
+            break;
+        case SPECIAL_GM_TIMER_ID: {
+            if (dui::CControlUI* banner = m_pm.FindControl(u"special_gm_top")) {
+                banner->SetBkImage(u"");
+                banner->SetVisible(false);
+            }
+            const auto [wParam, lParam] = SpecialGmMessageForCover(m_nCoverType);
+            win::SendMessage(g_hMainWnd, UWM_SPECIAL_GM_MSG, wParam, lParam);
+            break;
+        }
+        case SMARTEYES_CLOCK_TIMER_ID: {
+            win::SYSTEMTIME now{};
+            win::GetLocalTime(&now);
+            switch (m_SmartEyesClock.Tick(now.wHour, now.wMinute, m_UsageStats)) {
+                case SmartEyesClock::Action::kNightStarts:
+                    win::SendMessage(m_hWnd, UWM_SETTING_CHANGED_MSG, kNightSettingChange, 0);
+                    break;
+                case SmartEyesClock::Action::kNightEnds:
+                    win::SendMessage(m_hWnd, UWM_SETTING_CHANGED_MSG, kNightSettingChange, 1);
+                    break;
+                case SmartEyesClock::Action::kSenseEvent:  // the sense pass comes with Rozur Eviz
+                case SmartEyesClock::Action::kNone:
+                    break;
+            }
+            win::SetTimer(m_hWnd, SMARTEYES_CLOCK_TIMER_ID, kSmartEyesClockMs, nullptr);
+            break;
+        }
+        case TRAY_MENU_TIMER_ID:
+            ShowTrayMenu();
+            break;
+        // The mouse settings write comes with the mouse settings image and the game modes'
+        // device slots.
+        case MOUSE_SETTINGS_TIMER_ID:
+        default:
+            break;
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,170 @@
+// The main window's timers: which ids repeat, which are killed, what the ready and light ticks
+// arm, the key-cover message and the Rozur Eviz clock.
+#include <gtest/gtest.h>
+
+#include "app/main_wnd_message_ids.h"
+#include "app/main_wnd_timers.h"
+#include "main_wnd_test_support.h"
+#include "platform/win/clock.h"
+
+namespace app {
+namespace {
+
+using testing::MainWndTest;
+
+TEST(SpecialGmMessage, NoCoverLeavesAndEveryOtherCoverEnters) {
+    struct Case {
+        int cover;
+        win::WPARAM wParam;
+        win::LPARAM lParam;
+    };
+    const Case cases[] = {{1, 2, 1}, {2, 2, 2}, {3, 2, 3}, {4, 0, 3},
+                          {0, 2, 3}, {5, 2, 3}, {-1, 2, 3}};
+    for (const Case& c : cases) {
+        const auto [wParam, lParam] = SpecialGmMessageForCover(c.cover);
+        EXPECT_EQ(wParam, c.wParam) << c.cover;
+        EXPECT_EQ(lParam, c.lParam) << c.cover;
+    }
+}
+
+TEST(SmartEyesClock, ReportsEachSwitchOncePerMinuteAndSkipsTheSenseHour) {
+    using Action = SmartEyesClock::Action;
+    const SettingUsageStats stats;  // night 22:00 to 6:00, sense time 18:00
+    struct Step {
+        int hour;
+        int minute;
+        Action expected;
+    };
+    const Step steps[] = {
+        {22, 0, Action::kNightStarts}, {22, 0, Action::kNone},  // once within the minute
+        {22, 1, Action::kNone},        {22, 0, Action::kNightStarts},
+        {22, 1, Action::kNone},        {6, 0, Action::kNightEnds},
+        {6, 0, Action::kNone},         {18, 5, Action::kNone},  // the sense hour itself
+        {10, 5, Action::kSenseEvent},  {10, 5, Action::kNone},
+        {10, 6, Action::kNone},        {10, 10, Action::kNone},  // an even minute keeps the latch
+        {10, 11, Action::kNone},       {10, 15, Action::kSenseEvent},
+        {10, 17, Action::kNone},       {10, 30, Action::kNone},  // half hours are not sensed
+        {11, 0, Action::kNone},
+    };
+    SmartEyesClock clock;
+    for (const Step& step : steps) {
+        EXPECT_EQ(clock.Tick(step.hour, step.minute, stats), step.expected)
+            << step.hour << ":" << step.minute;
+    }
+}
+
+// Records what the main window sends itself.
+class SentRecorder : public dui::IMessageFilterUI {
+  public:
+    win::LRESULT MessageHandler(win::UINT uMsg, win::WPARAM wParam, win::LPARAM lParam,
+                                bool& bHandled) override {
+        bHandled = false;
+        if (uMsg == UWM_MOUSE_PROFILE_MSG || uMsg == UWM_KEYBOARD_PROFILE_MSG ||
+            uMsg == UWM_SPECIAL_GM_MSG || uMsg == UWM_SETTING_CHANGED_MSG)
+            sent.push_back({uMsg, wParam, lParam});
+        return 0;
+    }
+    struct Sent {
+        win::UINT msg;
+        win::WPARAM wParam;
+        win::LPARAM lParam;
+        friend bool operator==(const Sent&, const Sent&) = default;
+    };
+    std::vector<Sent> sent;
+};
+
+class MainWndTimerTest : public MainWndTest {
+  protected:
+    void SetUp() override {
+        StartUp();
+        window->GetPaintManager().AddMessageFilter(&sent);
+    }
+    void Tick(win::UINT_PTR id) { win::SendMessage(window->GetHWND(), win::WM_TIMER, id, 0); }
+    // True when the timer was armed; disarms it.
+    bool Armed(win::UINT_PTR id) { return win::KillTimer(window->GetHWND(), id) != win::FALSE; }
+
+    SentRecorder sent;
+};
+
+TEST_F(MainWndTimerTest, WindowInitialisationArmsTheFitAndTheClockTimers) {
+    EXPECT_TRUE(Armed(FIT_WINDOW_TIMER_ID));
+    EXPECT_TRUE(Armed(SMARTEYES_CLOCK_TIMER_ID));
+}
+
+TEST_F(MainWndTimerTest, UnknownIdsAreKilledButTheIdleTimerKeepsTicking) {
+    const win::HWND hwnd = window->GetHWND();
+    win::SetTimer(hwnd, 4242, 10, nullptr);
+    win::SetTimer(hwnd, kIdleTimerId, kIdleTimerMs, nullptr);
+    Tick(4242);
+    Tick(kIdleTimerId);
+    EXPECT_FALSE(Armed(4242));
+    EXPECT_TRUE(Armed(kIdleTimerId));
+}
+
+TEST_F(MainWndTimerTest, ReadyTicksStartTheLightOutputAndTheStatusReads) {
+    struct Case {
+        win::UINT_PTR ready;
+        win::UINT_PTR light;
+        bool statusReads;
+    };
+    const Case cases[] = {
+        {KEYBOARD_OPEN_TIMER_ID, KEYBOARD_LIGHT_TIMER_ID, false},
+        {MOUSE_OPEN_TIMER_ID, MOUSE_LIGHT_TIMER_ID, true},
+        {MOUSEPAD_OPEN_TIMER_ID, MOUSEPAD_LIGHT_TIMER_ID, true},
+        {HEADSET_OPEN_TIMER_ID, HEADSET_LIGHT_TIMER_ID, false},
+        {HUB_OPEN_TIMER_ID, HUB_LIGHT_TIMER_ID, false},
+    };
+    for (const Case& c : cases) {
+        Armed(BATTERY_TIMER_ID);
+        Tick(c.ready);
+        EXPECT_TRUE(Armed(c.light)) << c.ready;
+        EXPECT_EQ(Armed(BATTERY_TIMER_ID), c.statusReads) << c.ready;
+    }
+}
+
+TEST_F(MainWndTimerTest, LightTimersStopWithoutTheirDeviceAndStatusReadsRepeat) {
+    for (const LightTimer& light : kLightTimers) {
+        Tick(light.id);
+        EXPECT_FALSE(Armed(light.id)) << light.id;
+    }
+    Tick(BATTERY_TIMER_ID);
+    EXPECT_TRUE(Armed(BATTERY_TIMER_ID));
+}
+
+TEST_F(MainWndTimerTest, LightTimerRunsWhileItsDeviceIsPlugged) {
+    ASSERT_TRUE(DriveUntil([&] { return Visible(); }));
+    Plug("mouse");
+    ASSERT_TRUE(DriveUntil([&] { return window->GetChannel(2)->IsConnected(); }));
+    Tick(MOUSE_LIGHT_TIMER_ID);
+    EXPECT_TRUE(Armed(MOUSE_LIGHT_TIMER_ID));
+}
+
+TEST_F(MainWndTimerTest, ProfileAndCoverTicksSendTheirMessages) {
+    Tick(device::MOUSE_PROFILE_TIMER_ID);
+    Tick(device::KEYBOARD_PROFILE_TIMER_ID);
+    Tick(SPECIAL_GM_TIMER_ID);  // no cover: leave the special game mode
+    const std::vector<SentRecorder::Sent> expected = {
+        {UWM_MOUSE_PROFILE_MSG, 0, 0},
+        {UWM_KEYBOARD_PROFILE_MSG, 0, 0},
+        {UWM_SPECIAL_GM_MSG, 0, 3},
+    };
+    EXPECT_EQ(sent.sent, expected);
+}
+
+TEST_F(MainWndTimerTest, TheClockReportsTheNightStartOnceAndRearms) {
+    win::SYSTEMTIME night{};
+    night.wYear = 2026;
+    night.wMonth = 12;
+    night.wDay = 17;
+    night.wHour = 22;
+    driver.Clock().SetLocalTime(night);
+    Tick(SMARTEYES_CLOCK_TIMER_ID);
+    Tick(SMARTEYES_CLOCK_TIMER_ID);
+    const std::vector<SentRecorder::Sent> expected = {
+        {UWM_SETTING_CHANGED_MSG, kNightSettingChange, 0}};
+    EXPECT_EQ(sent.sent, expected);
+    EXPECT_TRUE(Armed(SMARTEYES_CLOCK_TIMER_ID));
+}
+
+}  // namespace
+}  // namespace app
