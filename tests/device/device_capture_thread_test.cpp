@@ -13,6 +13,7 @@
 #include "platform/hid/hid_test_support.h"
 #include "platform/hid/setupapi.h"
 #include "platform/hid/sim/sample_descriptors.h"
+#include "platform/win/kernel_test_support.h"
 
 namespace device {
 namespace {
@@ -232,6 +233,9 @@ TEST_F(CaptureThreadTest, ShowsTheWindowOnceAndReportsDevicesWhileRunning) {
     Plug("keyboard");
     ASSERT_TRUE(RunUntil([&] { return host.SlotsOf(UWM_DEVICE_ARRIVED_MSG).size() == 2; }));
     EXPECT_EQ(host.SlotsOf(UWM_DEVICE_ARRIVED_MSG), (std::vector<int>{7, 0}));
+    // Unplug between two passes: a device that vanishes in the middle of a pass is reported
+    // over two passes, the slot the pass already went by coming second.
+    ASSERT_TRUE(win::testing::WaitUntilBlocked(1));
     Unplug("keyboard");
     ASSERT_TRUE(RunUntil([&] { return host.SlotsOf(UWM_DEVICE_REMOVED_MSG).size() == 2; }));
     EXPECT_EQ(host.SlotsOf(UWM_DEVICE_REMOVED_MSG), (std::vector<int>{0, 7}));
