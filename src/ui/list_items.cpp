@@ -34,35 +34,6 @@ dui::CControlUI* CCloudShareListItemUI::Child(dui::CControlUI*& slot, LPCTSTR na
     return slot;
 }
 
-bool CCloudShareListItemUI::Activate() {
-    if (!dui::CControlUI::Activate())
-        return false;
-    if (m_pManager != nullptr)
-        m_pManager->SendNotify(this, u"itemactivate");
-    return true;
-}
-
-void CCloudShareListItemUI::DoEvent(dui::TEventUI& event) {
-    switch (event.Type) {
-        case dui::UIEVENT_MOUSEENTER:
-            if (IsEnabled()) {
-                m_bHot = true;
-                Invalidate();
-            }
-            return;
-        case dui::UIEVENT_MOUSELEAVE:
-            m_bHot = false;
-            Invalidate();
-            return;
-        case dui::UIEVENT_CONTEXTMENU:
-            if (IsContextMenuUsed() && m_pManager != nullptr)
-                m_pManager->SendNotify(this, dui::DUI_MSGTYPE_MENU, event.wParam, event.lParam);
-            return;
-        default:
-            CListContainerElementUI::DoEvent(event);
-    }
-}
-
 void CCloudShareListItemUI::DrawItemBk(win::HDC hDC, const dui::RECT& rcItem) {
     CListContainerElementUI::DrawItemBk(hDC, rcItem);
     if (m_bHot && !m_bSelected)

@@ -3,17 +3,16 @@
 #pragma once
 
 #include "platform/dui/controls/list_elements.h"
+#include "ui/hover_list_row.h"
 
 namespace ui {
 
 using dui::CDuiString;
 using dui::LPCTSTR;
 
-class CCloudShareListItemUI : public dui::CListContainerElementUI {
+class CCloudShareListItemUI : public CHoverListRowUI {
   public:
     [[nodiscard]] LPCTSTR GetClass() const override { return u"CloudShareListItemUI"; }
-    bool Activate() override;
-    void DoEvent(dui::TEventUI& event) override;
     void DrawItemBk(win::HDC hDC, const dui::RECT& rcItem) override;
 
     void ShowShareIdLayout(bool show);

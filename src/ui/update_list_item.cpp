@@ -147,37 +147,6 @@ void CUpdateInfoListItemUI::SetCheckSelectedTextColor(win::DWORD color) {
         check->SetSelectedTextColor(color);
 }
 
-bool CUpdateInfoListItemUI::Activate() {
-    if (!dui::CControlUI::Activate())
-        return false;
-    if (m_pManager != nullptr)
-        m_pManager->SendNotify(this, u"itemactivate");
-    return true;
-}
-
-void CUpdateInfoListItemUI::DoEvent(dui::TEventUI& event) {
-    switch (event.Type) {
-        case dui::UIEVENT_MOUSEENTER:
-            if (IsEnabled()) {
-                m_bHot = true;
-                Invalidate();
-            }
-            return;
-        case dui::UIEVENT_MOUSELEAVE:
-            if (m_bHot) {
-                m_bHot = false;
-                Invalidate();
-            }
-            return;
-        case dui::UIEVENT_CONTEXTMENU:
-            if (IsContextMenuUsed() && m_pManager != nullptr)
-                m_pManager->SendNotify(this, dui::DUI_MSGTYPE_MENU, event.wParam, event.lParam);
-            return;
-        default:
-            CListContainerElementUI::DoEvent(event);
-    }
-}
-
 void CUpdateInfoListItemUI::DrawItemBk(win::HDC hDC, const dui::RECT& rcItem) {
     CListContainerElementUI::DrawItemBk(hDC, rcItem);
     if (IsChecked() || !m_bHot || m_pOwner == nullptr)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/dui/controls/list_elements.h"
+#include "ui/hover_list_row.h"
 
 namespace dui {
 class CCheckBoxUI;
@@ -26,13 +27,11 @@ enum UpdateItemState : int {
     UPDATE_ITEM_UPDATE_FAIL = 8,
 };
 
-class CUpdateInfoListItemUI : public dui::CListContainerElementUI {
+class CUpdateInfoListItemUI : public CHoverListRowUI {
   public:
     static dui::CControlUI* CreateInstance();
 
     [[nodiscard]] LPCTSTR GetClass() const override { return u"UpdateInfoListItemUI"; }
-    bool Activate() override;
-    void DoEvent(dui::TEventUI& event) override;
     void DrawItemBk(win::HDC hDC, const dui::RECT& rcItem) override;
 
     // Applies the state's row of texts, marks and colours; the current state changes nothing,
