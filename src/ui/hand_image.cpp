@@ -111,12 +111,7 @@ void CHandImgButtonUI::DoEvent(dui::TEventUI& event) {
         case dui::UIEVENT_MOUSEMOVE:
             m_sDeleteImage = dui::PtInRect(GetDeleteRect(), event.ptMouse) ? m_sDeleteHotImage
                                                                            : m_sDeleteNormalImage;
-            if ((m_uButtonState & dui::UISTATE_CAPTURED) != 0) {
-                if (dui::PtInRect(m_rcItem, event.ptMouse))
-                    m_uButtonState |= dui::UISTATE_PUSHED;
-                else
-                    m_uButtonState &= ~dui::UISTATE_PUSHED;
-            }
+            TrackPushedState(event.ptMouse);
             Invalidate();
             return;
         case dui::UIEVENT_MOUSEENTER:
@@ -227,12 +222,7 @@ void CHandImgSelectButtonUI::DoEvent(dui::TEventUI& event) {
             return;
         case dui::UIEVENT_MOUSEMOVE:
             DragCrop(event.ptMouse);
-            if ((m_uButtonState & dui::UISTATE_CAPTURED) != 0) {
-                if (dui::PtInRect(m_rcItem, event.ptMouse))
-                    m_uButtonState |= dui::UISTATE_PUSHED;
-                else
-                    m_uButtonState &= ~dui::UISTATE_PUSHED;
-            }
+            TrackPushedState(event.ptMouse);
             Invalidate();
             return;
         case dui::UIEVENT_MOUSEENTER:

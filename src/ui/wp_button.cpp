@@ -213,12 +213,7 @@ void CWPButton::DoEvent(dui::TEventUI& event) {
         }
         case dui::UIEVENT_MOUSEMOVE:
             UpdateIcons(event.ptMouse);
-            if ((m_uButtonState & dui::UISTATE_CAPTURED) != 0) {
-                if (dui::PtInRect(m_rcItem, event.ptMouse))
-                    m_uButtonState |= dui::UISTATE_PUSHED;
-                else
-                    m_uButtonState &= ~dui::UISTATE_PUSHED;
-            }
+            TrackPushedState(event.ptMouse);
             Invalidate();
             return;
         case dui::UIEVENT_MOUSEENTER:

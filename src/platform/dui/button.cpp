@@ -67,11 +67,7 @@ void CButtonUI::DoEvent(TEventUI& event) {
             return;
         case UIEVENT_MOUSEMOVE:
             if ((m_uButtonState & UISTATE_CAPTURED) != 0) {
-                if (PtInRect(m_rcItem, event.ptMouse)) {
-                    m_uButtonState |= UISTATE_PUSHED;
-                } else {
-                    m_uButtonState &= ~UISTATE_PUSHED;
-                }
+                TrackPushedState(event.ptMouse);
                 Invalidate();
             }
             return;
@@ -101,6 +97,16 @@ void CButtonUI::DoEvent(TEventUI& event) {
             break;
     }
     CLabelUI::DoEvent(event);
+}
+
+void CButtonUI::TrackPushedState(POINT ptMouse) {
+    if ((m_uButtonState & UISTATE_CAPTURED) == 0)
+        return;
+    if (PtInRect(m_rcItem, ptMouse)) {
+        m_uButtonState |= UISTATE_PUSHED;
+    } else {
+        m_uButtonState &= ~UISTATE_PUSHED;
+    }
 }
 
 void CButtonUI::SetNormalImage(LPCTSTR pStrImage) {

@@ -51,6 +51,9 @@ class CButtonUI : public CLabelUI {
     void PaintText(HDC hDC) override;
 
   protected:
+    // While the mouse is captured, the button shows pushed only with the pointer over it.
+    void TrackPushedState(POINT ptMouse);
+
     UINT m_uButtonState = 0;
     CDuiString m_sNormalImage;
     CDuiString m_sHotImage;
