@@ -7,12 +7,15 @@
 #include <memory>
 
 #include "app/builtin_device_slots.h"
+#include "app/worker_threads.h"
 #include "device/device_catalogue.h"
 #include "main_wnd_test_support.h"
 #include "platform/dui/dialog_builder.h"
 #include "platform/dui/layouts.h"
 #include "platform/win/constants.h"
 #include "platform/win/kernel_test_support.h"
+#include "platform/win/sync.h"
+#include "platform/win/thread.h"
 #include "ui/control_factories.h"
 #include "ui/device_option.h"
 
@@ -261,8 +264,12 @@ TEST_F(DeviceListTest, GameModeLayoutEndsAndMovesTheSelectionToAMultiProfileEntr
     PlugAndWait("keyboard", [&] { return Connected(kKeyboardChannel); });
     ASSERT_TRUE(Selected(kKeyboardEntry));
 
-    // The capture thread waits while the clock stands still, so the hand-made binding stays.
-    ASSERT_TRUE(win::testing::WaitUntilBlocked(kWorkerThreads));
+    // The capture thread would unbind the hand-made slot, whose path no device has: stop it
+    // (it may still be mid-pass, sending to the window, so keep serving it).
+    ASSERT_TRUE(win::SetEvent(window->GetWorkerStopEvent(kCaptureSlot)));
+    win::HANDLE capture = window->GetWorkerThread(kCaptureSlot);
+    ASSERT_TRUE(
+        PumpUntil([&] { return win::WaitForSingleObject(capture, 0) == win::WAIT_OBJECT_0; }));
     const int pageRow = BindMultiProfilePageSlot(window->GetDeviceSlots());
     ASSERT_GE(pageRow, 0);
     Entry(pageRow)->SetVisible(true);
