@@ -1,19 +1,22 @@
-// Entry point of the suite: the platform's seams (session bus, headset library stand-in, HID
-// devices, display), then the application's start-up.
+// Entry point of the suite: the platform's seams (session bus, sleep notices, headset library
+// stand-in, HID devices, display), then the application's start-up.
 #include "app/app_startup.h"
 #include "platform/dui/x11/display_choice.h"
 #include "platform/ext/headset_audio_stand_in.h"
 #include "platform/win/constants.h"
 #include "platform/win/registered_message.h"
+#include "platform/win/sleep_notice.h"
 #include "sim/device_set.h"
 
 int main() {
     win::ConnectBroadcastBus();
+    win::ConnectSleepNotice();
     // The headset's audio library only exists as our stand-in on this platform.
     ext::RegisterHeadsetAudioStandIn();
     auto simulated = sim::InstallSimulatedDevicesFromEnvironment();
     auto display = dui::InstallDisplayForEnvironment();
     const int exitCode = app::WinMain(nullptr, nullptr, u"", win::SW_SHOWNORMAL);
+    win::DisconnectSleepNotice();
     win::DisconnectBroadcastBus();
     return exitCode;
 }

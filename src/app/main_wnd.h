@@ -6,9 +6,9 @@
 // window-base overrides, control creation, skin change), main_wnd_notify.cpp (notification
 // routing), main_wnd_messages.cpp (window messages), main_wnd_workers.cpp (worker threads and the
 // restore-and-front step), main_wnd_window_init.cpp (the "windowinit" step), main_wnd_devices.cpp
-// (the device list and the arrival and loss of built-in devices), main_wnd_handlers.cpp (handlers
-// whose subsystems are still to come), main_wnd_timers.cpp (timer ticks),
-// main_wnd_messages_system.cpp (activation, power, display, tray and private messages),
+// (the device list and the arrival and loss of devices), main_wnd_pages.cpp (the device pages),
+// main_wnd_handlers.cpp (handlers whose subsystems are still to come), main_wnd_timers.cpp (timer
+// ticks), main_wnd_messages_system.cpp (activation, power, display, tray and private messages),
 // main_wnd_language.cpp, main_wnd_scaling.cpp, main_wnd_calibration.cpp, main_wnd_tray_menu.cpp.
 #pragma once
 
@@ -22,6 +22,7 @@
 
 #include "app/main_wnd_state.h"
 #include "app/main_wnd_timers.h"
+#include "app/page_link_questions.h"
 #include "app/services/device_hook.h"
 #include "app/services/http_client.h"
 #include "app/services/synchro_light_wnd.h"
@@ -162,6 +163,7 @@ class CMainWnd : public dui::WindowImplBase,
     [[nodiscard]] bool IsLightControlOn() const { return m_bLightControl != 0; }
     [[nodiscard]] int GetLanguageIndex() const { return m_nLanguageIndex; }
     [[nodiscard]] bool IsCalibrating() const { return m_bCalibrating != 0; }
+    [[nodiscard]] bool IsMouseProfileSwitched() const { return m_bMouseProfileSwitched != 0; }
     [[nodiscard]] bool IsSystemAwake() const { return m_bSystemAwake != 0; }
     [[nodiscard]] bool IsWindowActive() const { return m_bWindowActive != 0; }
     [[nodiscard]] bool IsTrayIconShown() const { return m_TrayIcon.IsCreated(); }
@@ -174,6 +176,23 @@ class CMainWnd : public dui::WindowImplBase,
     // The headset lock (the headset channel's I/O lock): every call into the headset audio
     // library holds it.
     [[nodiscard]] win::CCriticalSection& GetHeadsetLock() { return m_HeadsetChannel.m_csIo; }
+
+    // The device pages in build order, their battery displays, and the built-in light-effect
+    // names read at start (main_wnd_pages.cpp, main_wnd_window_init.cpp).
+    [[nodiscard]] const std::vector<pages::CSorvanelMouseDevice*>& GetMousePages() const {
+        return m_vecMousePages;
+    }
+    [[nodiscard]] const std::vector<pages::CSorvanelKeyboardDevice*>& GetKeyboardPages() const {
+        return m_vecKeyboardPages;
+    }
+    [[nodiscard]] const std::vector<pages::CSorvanelMousePadDevice*>& GetMousePadPages() const {
+        return m_vecMousePadPages;
+    }
+    [[nodiscard]] const std::vector<ui::CMpDevicePowerUI*>& GetPowerControls() const {
+        return m_vecPowerControls;
+    }
+    // 0 keyboard, 1 mouse, 2 keyboard areas, 3 mouse areas; an empty list for another index.
+    [[nodiscard]] const std::vector<dui::CDuiString>& GetLightNames(int list) const;
 
   protected:
     [[nodiscard]] dui::CDuiString GetSkinFile() override;
@@ -197,6 +216,7 @@ class CMainWnd : public dui::WindowImplBase,
     // Timer steps (main_wnd_timers.cpp).
     void ArmBatteryTimer();
     [[nodiscard]] bool IsLightDevicePresent(win::UINT_PTR lightTimer) const;
+    void SendLightFrame(win::UINT_PTR lightTimer);
     void OnLightTimer(win::UINT_PTR id, int entry);
     void OnDeviceReadyTick(win::UINT_PTR lightTimer);
     // Lays the window out at the DPI step of its monitor and centres it; its visibility is kept
@@ -210,6 +230,7 @@ class CMainWnd : public dui::WindowImplBase,
     void OnDpiChanged(win::WPARAM wParam, win::LPARAM lParam);
     void OnTrayIconMessage(win::LPARAM lParam);
     void OnMenuCommand(win::WPARAM wParam);
+    void OnMousePadZoneMessage(win::UINT uMsg, win::WPARAM index, win::LPARAM value);
     // Opens "menu.xml" at the cursor, beside the desktop panel (main_wnd_tray_menu.cpp).
     void ShowTrayMenu();
     template <typename Fn>
@@ -256,6 +277,77 @@ class CMainWnd : public dui::WindowImplBase,
     void ShowSynchroButton(bool show);
     void ClearSynchroMarks();
     void DestroyExtraDevicePages();
+
+    // Operations of subsystems still to come that messages and ticks already call
+    // (main_wnd_handlers.cpp); virtual so tests can see who calls them.
+    virtual void ReadMouseKeyMap();
+    virtual void ReadMouseProfile();
+    virtual void ReadMousePadProfiles();
+    virtual void ReadMousePadProfile();
+    virtual void ReadKeyboardKeyMap();
+    virtual void ReadKeyboardProfile();
+    virtual void RefreshDevicePages();
+    virtual void ReadMouseBattery();
+    virtual void LoadSettingPages();
+    virtual void FillKeyInfoList(int profile);
+    virtual void RefreshKeyboardKeyTips(int flag);
+    virtual void OnDisplayChange(win::WPARAM wParam, win::LPARAM lParam);
+    virtual void OnSpecialGameMode(win::WPARAM wParam, win::LPARAM lParam);
+    virtual void ShowSmartEyesSuggestion(win::WPARAM wParam, win::LPARAM lParam);
+    virtual void OnKeyboardKeySync(win::WPARAM wParam, win::LPARAM lParam);
+    virtual void OnSynchroApply(win::WPARAM wParam, win::LPARAM lParam);
+    // A profile index 0..9 (checked before the call) and the multi-profile flag.
+    virtual void OnDeviceProfileSwitched(int profile, win::LPARAM multiProfile);
+    // A device list position inside the list (checked before the call).
+    virtual void ApplyGameModeProfile(int position);
+    virtual void OnDeviceLinkChanged(int position, win::LPARAM linked);
+    virtual void OpenSetWnd(int centre);
+    virtual void ReadMouseStatus();
+    virtual void ReadMousePadStatus();
+    virtual void UploadKeyboardProfiles(int first, int flag);
+    virtual void UploadMouseProfiles(int first, int flag);
+    virtual void LoadKeyboardLightSettings();
+    virtual void LoadHeadsetLightSettings();
+    virtual void SendKeyboardLightFrame();
+    virtual void SendMouseLightFrame();
+    virtual void SendMousePadLightFrame();
+    virtual void SendHeadsetLightFrame();
+    virtual void SendHubLightFrame();
+    virtual void SmartEyeSenseEvent();
+
+    // Device pages (main_wnd_pages.cpp).
+    void BuildExtraDevicePages();
+    bool BuildMousePage(int slot, int subType);
+    bool BuildKeyboardPage(int slot, int subType);
+    bool BuildMousePadPage(int slot, int subType);
+    void RemoveMousePage(int slot, int subType);
+    void RemoveKeyboardPage(int slot, int subType);
+    void RemoveMousePadPage(int slot, int subType);
+    void RemovePageControls(int powerPosition, int devicePosition);
+    void BindMousePage(int slot);
+    void BindKeyboardPage(int slot);
+    void BindMousePadPage(int slot);
+    void UnbindMousePage(int slot);
+    void UnbindKeyboardPage(int slot);
+    void UnbindMousePadPage(int slot);
+    void SwitchMousePageLink(int slot);
+    void OpenPageSyncInterface(int slot, int type);
+    void ClosePageSyncInterface(int slot, int type);
+    // The end of a page mouse's link question: its entry's link poll starts.
+    void OnPageLinkAsked(pages::CSorvanelMouseDevice& page);
+    // The entries of the built-in devices (device list rows before the pages'), hidden.
+    void BuildBuiltInEntries();
+    // The position of the page's entry in the device list, -1 without one.
+    [[nodiscard]] int PagePosition(const pages::CSorvanelUSBDevice& page);
+    // Opens the page's command record (the second one for a receiver) on the slot's path and
+    // gives the page `key`; false, with the slot released for the next pass, when it failed.
+    bool OpenPageChannel(pages::CSorvanelUSBDevice& page, int slot,
+                         const device::DeviceSlotRecord& key, bool secondRecord, int linkMode);
+    // A freshly bound page: its entry shown (selected when none was shown) when `show` is set,
+    // and its link check started.
+    void StartBoundPage(pages::CSorvanelUSBDevice& page, bool show);
+    // A lost page device: channel closed, entry hidden; the page stays for the next arrival.
+    void ReleasePageDevice(pages::CSorvanelUSBDevice& page);
 
   private:
     void BindCaptionButtons();
@@ -325,6 +417,13 @@ class CMainWnd : public dui::WindowImplBase,
     std::vector<pages::CSorvanelMouseDevice*> m_vecMousePages;
     std::vector<pages::CSorvanelKeyboardDevice*> m_vecKeyboardPages;
     std::vector<ui::CMpDevicePowerUI*> m_vecPowerControls;
+    CPageLinkQuestions m_LinkQuestions{
+        [this](pages::CSorvanelMouseDevice& page) { OnPageLinkAsked(page); }};
+    // Built-in light-effect names: keyboard, mouse, keyboard area, mouse area.
+    std::vector<dui::CDuiString> m_vecKeyboardLightNames;
+    std::vector<dui::CDuiString> m_vecMouseLightNames;
+    std::vector<dui::CDuiString> m_vecKeyboardAreaLightNames;
+    std::vector<dui::CDuiString> m_vecMouseAreaLightNames;
     int m_nSelectedOption = 0;
     // Breaks the mutual recursion of the device list layout with hiding and selecting entries.
     bool m_bRefreshingDeviceOptions = false;

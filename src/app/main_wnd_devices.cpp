@@ -1,11 +1,13 @@
-// The device list of the main window and the arrival and loss of the built-in devices: opening
-// and closing their channels, showing, hiding and selecting entries, following the selection.
+// The device list of the main window and the arrival and loss of devices: opening and closing
+// the built-in devices' channels, handing page devices to their pages, showing, hiding and
+// selecting entries, following the selection.
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "app/builtin_device_slots.h"
 #include "app/main_wnd.h"
+#include "app/main_wnd_device_layout.h"
 #include "device/hid_channel.h"
 #include "pages/sorvanel_usb_device.h"
 #include "platform/dui/button.h"
@@ -18,11 +20,6 @@
 namespace app {
 namespace {
 
-constexpr const char16_t* kDeviceListName = u"device_select_layout";
-constexpr const char16_t* kSynchroButtonName = u"tongbu_btn";
-constexpr const char16_t* kNoDevicePanelName = u"No_device_Link";
-constexpr const char16_t* kDeviceTabName = u"velmo_device_switch";
-constexpr const char16_t* kPowerTabName = u"velmo_device_power_switch";
 constexpr const char16_t* kGameModeAddName = u"velmo_gm_hard_add";
 constexpr int kMaxHardwareGameModes = 5;
 
@@ -35,6 +32,18 @@ dui::CDuiString GameModeButtonName(int index) {
     dui::CDuiString name(u"velmo_gm_button_");
     name += dui::CDuiString::FromUtf8(std::to_string(index));
     return name;
+}
+
+// Whether a slot is served by a device page: every slot after the built-in ones, and a built-in
+// slot the main window has no channel for whose device has a page (the second mouse pad model).
+bool IsPageSlot(int slot, const device::DeviceSlotRecord& record) {
+    if (slot >= static_cast<int>(device::kBuiltInSlotRows))
+        return true;
+    if (FindBuiltInService(record.wDeviceType, record.wSubType).channel != BuiltInChannelId::kNone)
+        return false;
+    const int row = device::FindDeviceDescRow(record.wVendorId, record.wProductId,
+                                              record.wDeviceType, record.wSubType);
+    return row >= static_cast<int>(kFirstPageRow);
 }
 
 // Hides a power tab layout for an index below 0, otherwise shows it on that index.
@@ -78,8 +87,22 @@ void CMainWnd::OnDeviceArrived(int slot) {
     if (slot < 0 || slot >= static_cast<int>(slots.size()))
         return;
     const device::DeviceSlotRecord& record = slots[static_cast<std::size_t>(slot)];
-    if (slot >= static_cast<int>(device::kBuiltInSlotRows)) {
-        // The page binding comes with the device pages; the update check looks again either way.
+    if (IsPageSlot(slot, record)) {
+        switch (record.wDeviceType) {
+            case device::DEVTYPE_KEYBOARD:
+                BindKeyboardPage(slot);
+                break;
+            case device::DEVTYPE_MOUSE:
+            case device::DEVTYPE_RECEIVER:
+                BindMousePage(slot);
+                break;
+            case device::DEVTYPE_MOUSEPAD:
+                BindMousePadPage(slot);
+                break;
+            default:
+                break;
+        }
+        // The update check looks again for the new device.
         if (g_hRecheckEvent != nullptr)
             win::SetEvent(g_hRecheckEvent);
         BringToFront(0);
@@ -114,10 +137,26 @@ void CMainWnd::OnDeviceArrived(int slot) {
 
 void CMainWnd::OnDeviceRemoved(int slot) {
     const std::vector<device::DeviceSlotRecord> slots = m_vecDeviceSlots.Snapshot();
-    if (slot < 0 || slot >= static_cast<int>(slots.size()) ||
-        slot >= static_cast<int>(device::kBuiltInSlotRows))
-        return;  // page slots are unbound by the device pages
+    if (slot < 0 || slot >= static_cast<int>(slots.size()))
+        return;
     const device::DeviceSlotRecord& record = slots[static_cast<std::size_t>(slot)];
+    if (IsPageSlot(slot, record)) {
+        switch (record.wDeviceType) {
+            case device::DEVTYPE_KEYBOARD:
+                UnbindKeyboardPage(slot);
+                break;
+            case device::DEVTYPE_MOUSE:
+            case device::DEVTYPE_RECEIVER:
+                UnbindMousePage(slot);
+                break;
+            case device::DEVTYPE_MOUSEPAD:
+                UnbindMousePadPage(slot);
+                break;
+            default:
+                break;
+        }
+        return;
+    }
     const BuiltInService service = FindBuiltInService(record.wDeviceType, record.wSubType);
     device::CHidReportChannel* channel = BuiltInChannel(record.wDeviceType, record.wSubType);
     if (channel == nullptr)

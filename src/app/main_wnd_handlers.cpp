@@ -48,6 +48,37 @@ void CMainWnd::OnHeadsetPresence(bool present) {
     (void)present;
 }
 
-void CMainWnd::DestroyExtraDevicePages() {}
+void CMainWnd::ReadMouseKeyMap() {}
+void CMainWnd::ReadMouseProfile() {}
+void CMainWnd::ReadMousePadProfiles() {}
+void CMainWnd::ReadMousePadProfile() {}
+void CMainWnd::ReadKeyboardKeyMap() {}
+void CMainWnd::ReadKeyboardProfile() {}
+void CMainWnd::RefreshDevicePages() {}
+void CMainWnd::ReadMouseBattery() {}
+void CMainWnd::LoadSettingPages() {}
+void CMainWnd::FillKeyInfoList(int) {}
+void CMainWnd::RefreshKeyboardKeyTips(int) {}
+void CMainWnd::OnDisplayChange(win::WPARAM, win::LPARAM) {}
+void CMainWnd::OnSpecialGameMode(win::WPARAM, win::LPARAM) {}
+void CMainWnd::ShowSmartEyesSuggestion(win::WPARAM, win::LPARAM) {}
+void CMainWnd::OnKeyboardKeySync(win::WPARAM, win::LPARAM) {}
+void CMainWnd::OnSynchroApply(win::WPARAM, win::LPARAM) {}
+void CMainWnd::OnDeviceProfileSwitched(int, win::LPARAM) {}
+void CMainWnd::ApplyGameModeProfile(int) {}
+void CMainWnd::OnDeviceLinkChanged(int, win::LPARAM) {}
+void CMainWnd::OpenSetWnd(int) {}
+void CMainWnd::ReadMouseStatus() {}
+void CMainWnd::ReadMousePadStatus() {}
+void CMainWnd::UploadKeyboardProfiles(int, int) {}
+void CMainWnd::UploadMouseProfiles(int, int) {}
+void CMainWnd::LoadKeyboardLightSettings() {}
+void CMainWnd::LoadHeadsetLightSettings() {}
+void CMainWnd::SendKeyboardLightFrame() {}
+void CMainWnd::SendMouseLightFrame() {}
+void CMainWnd::SendMousePadLightFrame() {}
+void CMainWnd::SendHeadsetLightFrame() {}
+void CMainWnd::SendHubLightFrame() {}
+void CMainWnd::SmartEyeSenseEvent() {}
 
 }  // namespace app

@@ -29,6 +29,16 @@ constexpr win::UINT UWM_DEVICE_PROFILE_MSG = 0xD00;
 constexpr win::UINT UWM_DEVICE_CONNECTED_MSG = 0xD02;
 constexpr win::UINT UWM_DEVICE_LINK_MSG = 0xD03;
 
+// Traced only: the UI library's notice of a DPI change it has applied.
+constexpr win::UINT kDpiNoticeMessage = 0x4C8;
+
+// The mouse pad's preview zones "mp_dkey_0".."mp_dkey_14" the zone messages address.
+constexpr win::WPARAM kMousePadZoneCount = 15;
+// Profiles a device holds; a profile index read back from a device beyond them is dropped.
+constexpr win::WPARAM kDeviceProfileCount = 10;
+// The settings button's foreground while a newer version is known.
+inline constexpr const char16_t* kNewVersionBadge = u"file='sysbtn/haveNewInfo.png'";
+
 // Category and item of the Rozur Eviz night switch reported by the clock timer.
 constexpr win::WPARAM kNightSettingChange = 0x20000;
 

@@ -14,15 +14,16 @@
 #include "platform/dui/option.h"
 #include "platform/win/constants.h"
 #include "platform/win/message.h"
+#include "platform/win/trace.h"
 #include "platform/win/window.h"
 
 namespace app {
 
 template <typename Fn>
 void CMainWnd::ForEachDevicePage(Fn&& fn) {
-    for (auto* page : m_vecMousePadPages)
-        fn(*page);
     for (auto* page : m_vecMousePages)
+        fn(*page);
+    for (auto* page : m_vecMousePadPages)
         fn(*page);
     for (auto* page : m_vecKeyboardPages)
         fn(*page);
@@ -150,21 +151,63 @@ void CMainWnd::OnMenuCommand(win::WPARAM wParam) {
         Close();
 }
 
+void CMainWnd::OnMousePadZoneMessage(win::UINT uMsg, win::WPARAM index, win::LPARAM value) {
+    // The index comes from another thread and names a control: only the pad's 15 zones.
+    if (index >= kMousePadZoneCount)
+        return;
+    dui::CDuiString name;
+    name.Format(u"mp_dkey_%d", static_cast<int>(index));
+    dui::CControlUI* zone = m_pm.FindControl(name);
+    if (zone == nullptr)
+        return;
+    if (uMsg == UWM_MOUSEPAD_ZONE_COLOR_MSG)
+        zone->SetChangerColor(static_cast<win::DWORD>(value));
+    else
+        zone->SetChangerAlpha(static_cast<int>(value));
+}
+
 void CMainWnd::HandlePrivateMessage(win::UINT uMsg, win::WPARAM wParam, win::LPARAM lParam) {
     switch (uMsg) {
         case win::WM_DISPLAYCHANGE:
+            win::Trace("%s", "显示器分辨率发生变化");
             m_bDisplayChanged = 1;
             // Refit once the new mode has settled, whether or not a size notification follows.
             win::SetTimer(m_hWnd, FIT_WINDOW_TIMER_ID, kFitWindowTimerMs, nullptr);
+            OnDisplayChange(wParam, lParam);
             break;
         case win::WM_TIMER:
             OnTimer(wParam);
             break;
         case win::WM_DPICHANGED:
             OnDpiChanged(wParam, lParam);
+            win::Trace("%s", "界面 DPI 发生变化");
+            break;
+        case kDpiNoticeMessage:
+            win::Trace("%s", "界面 DPI 1发生变化");
             break;
         case dui::CTrayIcon::kDefaultMessage:
             OnTrayIconMessage(lParam);
+            break;
+        case UWM_MOUSE_KEYMAP_MSG:
+            ReadMouseKeyMap();
+            break;
+        case UWM_MOUSE_PROFILE_MSG:
+            ReadMouseProfile();
+            m_bMouseProfileSwitched = 1;
+            win::SendMessage(m_hWnd, UWM_DEVICE_PROFILE_MSG, 0, 0);
+            break;
+        case UWM_MOUSEPAD_PROFILES_MSG:
+            ReadMousePadProfiles();
+            break;
+        case UWM_MOUSEPAD_PROFILE_MSG:
+            ReadMousePadProfile();
+            break;
+        case UWM_KEYBOARD_KEYMAP_MSG:
+            ReadKeyboardKeyMap();
+            break;
+        case UWM_KEYBOARD_PROFILE_MSG:
+            ReadKeyboardProfile();
+            RefreshDevicePages();
             break;
         case UWM_SHOW_PROGRESS_MSG:
             if (dui::CControlUI* progress = m_pm.FindControl(u"setting_progress"))
@@ -172,6 +215,10 @@ void CMainWnd::HandlePrivateMessage(win::UINT uMsg, win::WPARAM wParam, win::LPA
             break;
         case UWM_TIMER1_MSG:
             win::SetTimer(m_hWnd, kIdleTimerId, kIdleTimerMs, nullptr);
+            break;
+        case UWM_MOUSEPAD_ZONE_COLOR_MSG:
+        case UWM_MOUSEPAD_ZONE_ALPHA_MSG:
+            OnMousePadZoneMessage(uMsg, wParam, lParam);
             break;
         case UM_MOUSE_CORRECT_START:
             OnCalibrationStart();
@@ -185,13 +232,51 @@ void CMainWnd::HandlePrivateMessage(win::UINT uMsg, win::WPARAM wParam, win::LPA
         case device::UM_MOUSE_CORRECT_FAIL:
             OnCalibrationFail();
             break;
+        case UWM_MOUSE_BATTERY_MSG:
+            ReadMouseBattery();
+            break;
+        case UWM_SPECIAL_GM_MSG:
+            OnSpecialGameMode(wParam, lParam);
+            break;
+        case device::UWM_SMARTEYES_MSG:
+            ShowSmartEyesSuggestion(wParam, lParam);
+            break;
+        case device::UWM_KEY_SYNC_MSG:
+            OnKeyboardKeySync(wParam, lParam);
+            break;
+        case UWM_SYNCHRO_APPLY_MSG:
+            OnSynchroApply(wParam, lParam);
+            break;
         case UWM_LANGUAGE_CHANGED_MSG:
             ApplyLanguage(static_cast<int>(wParam));
+            LoadSettingPages();
+            FillKeyInfoList(0);
+            RefreshKeyboardKeyTips(0);
+            break;
+        case UWM_UPDATE_AVAILABLE_MSG:
+            win::Trace("%s", "弹出更新框");
+            if (dui::CControlUI* settings = m_pm.FindControl(u"setbtn"))
+                settings->SetForeImage(kNewVersionBadge);
+            OpenSetWnd(1);
             break;
         case UWM_UPDATE_BADGE_CLEAR_MSG:
             if (dui::CControlUI* settings = m_pm.FindControl(u"setbtn"))
                 settings->SetForeImage(u"");
             break;
+        case UWM_DEVICE_PROFILE_MSG:
+            // The index was read back from a device: one outside the profile table is dropped.
+            if (wParam < kDeviceProfileCount)
+                OnDeviceProfileSwitched(static_cast<int>(wParam), lParam);
+            break;
+        case UWM_DEVICE_CONNECTED_MSG:
+            if (wParam < static_cast<win::WPARAM>(DeviceOptionCount()))
+                ApplyGameModeProfile(static_cast<int>(wParam));
+            break;
+        case UWM_DEVICE_LINK_MSG:
+            if (wParam < static_cast<win::WPARAM>(DeviceOptionCount()))
+                OnDeviceLinkChanged(static_cast<int>(wParam), lParam);
+            break;
+        // Keys, the settings notice and the spare private number need nothing here.
         default:
             break;
     }

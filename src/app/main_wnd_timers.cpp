@@ -12,6 +12,7 @@
 #include "platform/win/constants.h"
 #include "platform/win/message.h"
 #include "platform/win/sync.h"
+#include "platform/win/trace.h"
 #include "platform/win/window.h"
 
 namespace app {
@@ -103,9 +104,34 @@ bool CMainWnd::IsLightDevicePresent(win::UINT_PTR id) const {
     }
 }
 
+void CMainWnd::SendLightFrame(win::UINT_PTR id) {
+    switch (id) {
+        case KEYBOARD_LIGHT_TIMER_ID:
+            SendKeyboardLightFrame();
+            break;
+        case MOUSE_LIGHT_TIMER_ID:
+            SendMouseLightFrame();
+            break;
+        case MOUSEPAD_LIGHT_TIMER_ID:
+            SendMousePadLightFrame();
+            break;
+        case HEADSET_LIGHT_TIMER_ID:
+            SendHeadsetLightFrame();
+            break;
+        case HUB_LIGHT_TIMER_ID:
+            SendHubLightFrame();
+            break;
+        default:
+            break;
+    }
+}
+
 void CMainWnd::OnLightTimer(win::UINT_PTR id, int entry) {
     const bool present = IsLightDevicePresent(id);
-    // The frame senders come with the lighting engine; until then a tick only paces the preview.
+    // With light control off the timer keeps its pace (the preview still repaints) but sends
+    // nothing: another application drives the lights.
+    if (m_bLightControl != 0)
+        SendLightFrame(id);
     const bool repaint = m_nSelectedOption == entry && m_bWindowActive != 0 &&
                          (id != KEYBOARD_LIGHT_TIMER_ID || present);
     if (repaint)
@@ -139,13 +165,20 @@ void CMainWnd::OnTimer(win::UINT_PTR idEvent) {
             win::SetWindowPos(m_hWnd, win::HWND_NOTOPMOST, 0, 0, 0, 0,
                               win::SWP_NOMOVE | win::SWP_NOSIZE);
             break;
-        // The key-table reads, page loads and profile uploads of the ready steps come with the
-        // device pages' settings; the steps already start the light output and the recheck.
         case KEYBOARD_OPEN_TIMER_ID:
+            ReadKeyboardKeyMap();
+            LoadSettingPages();
+            LoadKeyboardLightSettings();
+            RefreshKeyboardKeyTips(0);
+            UploadKeyboardProfiles(0, 0);
             OnDeviceReadyTick(KEYBOARD_LIGHT_TIMER_ID);
             break;
         // The status reads of the mouse and the pad start when either becomes ready.
         case MOUSE_OPEN_TIMER_ID:
+            ReadMouseKeyMap();
+            LoadSettingPages();
+            FillKeyInfoList(0);
+            UploadMouseProfiles(0, 0);
             OnDeviceReadyTick(MOUSE_LIGHT_TIMER_ID);
             ArmBatteryTimer();
             break;
@@ -154,6 +187,7 @@ void CMainWnd::OnTimer(win::UINT_PTR idEvent) {
             ArmBatteryTimer();
             break;
         case HEADSET_OPEN_TIMER_ID:
+            LoadHeadsetLightSettings();
             OnDeviceReadyTick(HEADSET_LIGHT_TIMER_ID);
             break;
         case HUB_OPEN_TIMER_ID:
@@ -170,7 +204,9 @@ void CMainWnd::OnTimer(win::UINT_PTR idEvent) {
             win::SendMessage(m_hWnd, UWM_KEYBOARD_PROFILE_MSG, 0, 0);
             break;
         case BATTERY_TIMER_ID:
-            // The mouse and mouse-pad status reads come with the device pages' status handling.
+            win::Trace("%s", "获取鼠标的电源信息");
+            ReadMouseStatus();
+            ReadMousePadStatus();
             ArmBatteryTimer();
             break;
         case SPECIAL_GM_TIMER_ID: {
@@ -192,7 +228,9 @@ void CMainWnd::OnTimer(win::UINT_PTR idEvent) {
                 case SmartEyesClock::Action::kNightEnds:
                     win::SendMessage(m_hWnd, UWM_SETTING_CHANGED_MSG, kNightSettingChange, 1);
                     break;
-                case SmartEyesClock::Action::kSenseEvent:  // the sense pass comes with Rozur Eviz
+                case SmartEyesClock::Action::kSenseEvent:
+                    SmartEyeSenseEvent();
+                    break;
                 case SmartEyesClock::Action::kNone:
                     break;
             }

@@ -5,16 +5,41 @@
 #include "app/data/language_settings.h"
 #include "app/data/user_data_bootstrap.h"
 #include "app/main_wnd.h"
+#include "app/main_wnd_device_layout.h"
 #include "app/main_wnd_timers.h"
+#include "app/screen_size.h"
+#include "platform/dui/dialog_builder.h"
+#include "platform/dui/layouts.h"
 #include "platform/dui/paint_manager.h"
 #include "platform/win/constants.h"
 #include "platform/win/message.h"
 #include "platform/win/registered_message.h"
+#include "platform/win/screen_metrics.h"
 #include "platform/win/window.h"
+#include "profile/data_files.h"
+#include "profile/json_value_access.h"
+#include "profile/text_conversion.h"
+#include "ui/device_option.h"
 #include "ui/user_data_folder.h"
 
 namespace app {
+
+int g_nScreenWidth = 0;
+int g_nScreenHeight = 0;
+
 namespace {
+
+// Every `key`[list][i]."LightName" of the built-in light-name file, in file order.
+std::vector<dui::CDuiString> ReadLightNames(const Json::Value& document, const char* key,
+                                            Json::ArrayIndex list) {
+    std::vector<dui::CDuiString> names;
+    const Json::Value& entries = profile::JsonAt(profile::JsonMember(document, key), list);
+    for (Json::ArrayIndex i = 0; i < profile::JsonSize(entries); ++i) {
+        names.emplace_back(profile::Utf8ToDuiString(
+            profile::JsonGetString(profile::JsonAt(entries, i), "LightName")));
+    }
+    return names;
+}
 
 // The bootstrap's view of the main window's Rozur Eviz settings.
 class UsageStatsSettings final : public ISmartEyesSettings {
@@ -54,15 +79,33 @@ void CMainWnd::OnWindowInit(dui::TNotifyUI& msg) {
     m_vecDeviceSlots.FillFromTable();
 
     const dui::CDuiString userFolder = ui::GetUserDataFolder();
+
+    BuildBuiltInEntries();
+    BuildExtraDevicePages();
+    m_pm.AddMessageFilter(&m_LinkQuestions);
+
     UsageStatsSettings smartEyes(m_UsageStats);
     const BootstrapResult bootstrap =
         BootstrapUserData(m_JsonFile, defaultFolder, userFolder.str(), smartEyes);
     if (bootstrap.bSpecialGameMode)
         m_bSpecialGm = 1;
 
+    g_nScreenWidth = win::GetSystemMetrics(win::SM_CXSCREEN);
+    g_nScreenHeight = win::GetSystemMetrics(win::SM_CYSCREEN);
+
     // Hidden until the capture thread's first pass is done; its instance message shows the
     // window again.
     win::ShowWindow(m_hWnd, win::SW_HIDE);
+
+    // A missing or unreadable file leaves the lists empty.
+    const Json::Value lightNames =
+        m_JsonFile.ReadJson(profile::DataFilePath(defaultFolder, profile::kDefaultLightNamesFile));
+    if (!lightNames.isNull()) {
+        m_vecKeyboardLightNames = ReadLightNames(lightNames, "DefaultLightName", 0);
+        m_vecMouseLightNames = ReadLightNames(lightNames, "DefaultLightName", 1);
+        m_vecKeyboardAreaLightNames = ReadLightNames(lightNames, "AreaLightName", 0);
+        m_vecMouseAreaLightNames = ReadLightNames(lightNames, "AreaLightName", 1);
+    }
 
     m_nPreviousGm = m_nSelectedGm;
     if (m_nHardwareGmCount > 0 && m_nSelectedGm >= 0)
@@ -74,6 +117,55 @@ void CMainWnd::OnWindowInit(dui::TNotifyUI& msg) {
 
     StartWorkers();
     m_bInitialized = 1;
+}
+
+}  // namespace app
+
+namespace app {
+
+void CMainWnd::BuildBuiltInEntries() {
+    auto* list = dynamic_cast<dui::CContainerUI*>(m_pm.FindControl(kDeviceListName));
+    if (list == nullptr)
+        return;  // a layout without a device list: the devices are served without entries
+    for (std::size_t r = 0; r < kFirstPageRow && r < device::g_DeviceDescTable.size(); ++r) {
+        const device::DeviceDescRecord& row = device::g_DeviceDescTable[r];
+        dui::CDialogBuilder builder;
+        dui::CControlUI* built = builder.Create(std::u16string(row.strEntryLayout).c_str(), nullptr,
+                                                this, &m_pm, nullptr);
+        auto* entry = dynamic_cast<ui::CDeviceOptionUI*>(built);
+        if (entry == nullptr) {
+            // A hidden stand-in keeps every later entry at the position of its row.
+            delete built;
+            auto* standIn = new dui::CControlUI;
+            standIn->SetVisible(false);
+            list->Add(standIn);
+            continue;
+        }
+        list->Add(entry);
+        entry->ShowSynchroOption(false);
+        entry->SetGroup(std::u16string(row.strOptionGroup).c_str());
+        entry->BindDeviceTab(kDeviceTabName, row.nTabIndex);
+        entry->SetPowerTab(std::u16string(row.strPowerSwitchLayout).c_str(), row.nPowerTabIndex);
+        entry->SetDeviceType(row.nDeviceType, row.nSubType);
+        entry->SetVisible(false);
+        entry->SetDeviceName(std::u16string(row.strDisplayName).c_str());
+    }
+}
+
+const std::vector<dui::CDuiString>& CMainWnd::GetLightNames(int list) const {
+    static const std::vector<dui::CDuiString> kNone;
+    switch (list) {
+        case 0:
+            return m_vecKeyboardLightNames;
+        case 1:
+            return m_vecMouseLightNames;
+        case 2:
+            return m_vecKeyboardAreaLightNames;
+        case 3:
+            return m_vecMouseAreaLightNames;
+        default:
+            return kNone;
+    }
 }
 
 }  // namespace app

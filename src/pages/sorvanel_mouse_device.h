@@ -21,6 +21,9 @@ class CSorvanelMouseDevice : public CSorvanelUSBDevice {
     int IsOnline() override;
     // Runs on the sync thread for the mouse's own interface: codes 0x451 (0) and 0x452 (1).
     virtual void CallUniFunc(int /*which*/) {}
+    // One status read for the battery display. The main window may call it from a short-lived
+    // worker thread (after a move to the receiver), so it must not touch controls directly.
+    virtual void ReadDeviceStatus() {}
 
     void SetPreviewLed(int index) { m_nPreviewLed = index; }
     [[nodiscard]] int GetPreviewLed() const { return m_nPreviewLed; }

@@ -10,7 +10,6 @@
 #include "app/worker_threads.h"
 #include "device/device_catalogue.h"
 #include "main_wnd_test_support.h"
-#include "platform/dui/dialog_builder.h"
 #include "platform/dui/layouts.h"
 #include "platform/win/constants.h"
 #include "platform/win/kernel_test_support.h"
@@ -23,8 +22,8 @@ namespace app {
 namespace {
 
 using testing::MainWndTest;
+using testing::RefusingBackend;
 
-constexpr std::size_t kWorkerThreads = 12;
 constexpr int kMouseEntry = 0;
 constexpr int kKeyboardEntry = 1;
 constexpr int kMousePadEntry = 2;
@@ -35,31 +34,6 @@ constexpr int kKeyboardChannel = 0;
 constexpr int kMouseChannel = 2;
 constexpr int kReceiverChannel = 4;
 constexpr int kHubChannel = 7;
-
-// Passes every call to the simulated devices, but refuses read-write handles while `refuse` is
-// set, as a device held by another program does.
-class RefusingBackend : public hid::Backend {
-  public:
-    explicit RefusingBackend(std::shared_ptr<hid::Backend> inner) : m_inner(std::move(inner)) {}
-    std::vector<std::u16string> EnumeratePaths() override { return m_inner->EnumeratePaths(); }
-    bool Claims(const hid::DevicePathParts& parts) const override { return m_inner->Claims(parts); }
-    hid::DescribeResult Describe(const hid::DevicePathParts& parts) override {
-        return m_inner->Describe(parts);
-    }
-    hid::ConnectResult Connect(const hid::DevicePathParts& parts, bool write,
-                               hid::InputSink* sink) override {
-        if (write && refuse) {
-            ++refused;
-            return {win::ERROR_ACCESS_DENIED, nullptr};
-        }
-        return m_inner->Connect(parts, write, sink);
-    }
-    std::atomic<bool> refuse{false};
-    std::atomic<int> refused{0};
-
-  private:
-    std::shared_ptr<hid::Backend> m_inner;
-};
 
 // Records the main window's timer ticks.
 class TimerRecorder : public dui::IMessageFilterUI {
@@ -82,35 +56,16 @@ class DeviceListTest : public MainWndTest {
     DeviceListTest() { ui::RegisterUiControls(); }
     ~DeviceListTest() override { window.reset(); }  // before the timer recorder goes
 
-    // The window with one hidden entry per device list row, as window initialisation builds
-    // them, and its workers running.
+    // The window with the hidden entry of every device list row that window initialisation
+    // builds, and its workers running.
     void StartWithEntries() {
         Create();
-        auto* list = dynamic_cast<dui::CContainerUI*>(Find(u"device_select_layout"));
-        ASSERT_NE(list, nullptr);
-        for (const device::DeviceDescRecord& row : device::g_DeviceDescTable) {
-            dui::CDialogBuilder builder;
-            dui::CControlUI* built =
-                builder.Create(std::u16string(row.strEntryLayout).c_str(), nullptr, nullptr,
-                               &window->GetPaintManager(), nullptr);
-            auto* entry = dynamic_cast<ui::CDeviceOptionUI*>(built);
-            ASSERT_NE(entry, nullptr);
-            list->Add(entry);
-            entry->SetDeviceType(row.nDeviceType, row.nSubType);
-            entry->SetGroup(std::u16string(row.strOptionGroup).c_str());
-            entry->BindDeviceTab(u"velmo_device_switch", row.nTabIndex);
-            entry->SetPowerTab(std::u16string(row.strPowerSwitchLayout).c_str(),
-                               row.nPowerTabIndex);
-            entry->SetVisible(false);
-        }
-        // Stand-ins for the built-in devices' pages while their controls are not made.
-        auto* tab = dynamic_cast<dui::CTabLayoutUI*>(Find(u"velmo_device_switch"));
-        ASSERT_NE(tab, nullptr);
-        while (tab->GetCount() < 5)
-            tab->Add(new dui::CControlUI);
         window->GetPaintManager().AddMessageFilter(&timers);
         driver.Pump();
         ASSERT_TRUE(DriveUntil([&] { return Visible(); }));
+        auto* list = dynamic_cast<dui::CContainerUI*>(Find(u"device_select_layout"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->GetCount(), static_cast<int>(device::g_DeviceDescTable.size()));
     }
 
     ui::CDeviceOptionUI* Entry(int position) {
@@ -125,24 +80,12 @@ class DeviceListTest : public MainWndTest {
         return tab->GetCurSel();
     }
 
-    // Plugging and unplugging happen between two capture passes.
-    void PlugAndWait(std::string_view model, const std::function<bool()>& done) {
-        ASSERT_TRUE(win::testing::WaitUntilBlocked(kWorkerThreads));
-        Plug(model);
-        ASSERT_TRUE(DriveUntil(done));
-    }
-    void UnplugAndWait(std::string_view model, const std::function<bool()>& done) {
-        ASSERT_TRUE(win::testing::WaitUntilBlocked(kWorkerThreads));
-        Unplug(model);
-        ASSERT_TRUE(DriveUntil(done));
-    }
-
     TimerRecorder timers;
 };
 
 TEST_F(DeviceListTest, StartsWithEveryEntryHiddenAndTheNoDevicePanel) {
     StartWithEntries();
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < static_cast<int>(device::g_DeviceDescTable.size()); ++i)
         EXPECT_FALSE(Shown(i)) << i;
     EXPECT_TRUE(Find(u"No_device_Link")->IsVisible());
     EXPECT_EQ(window->GetSelectedDevicePage(), nullptr);

@@ -143,6 +143,45 @@ TEST_F(MainWndMessageTest, TrayClicksToggleTheWindowAndTheRightButtonAsksForTheM
     EXPECT_LE(dui::CMenuWnd::GetOpenMenus().size(), 1u);
 }
 
+TEST_F(MainWndMessageTest, TheTrayMenusExitEndsTheProgramWhileTheWindowIsInTheTray) {
+    StartUp();
+    ASSERT_TRUE(DriveUntil([&] { return Visible(); }));
+    // The icon's clicks arrive posted, as from the desktop's tray.
+    ASSERT_TRUE(driver.Display().ClickTrayIcon(kAppIconResource, win::WM_LBUTTONUP));
+    driver.Pump();
+    ASSERT_FALSE(Visible());
+    Send(UM_MOUSE_CORRECT_START, 0, 0);  // a calibration runs: no reason to stay
+    ASSERT_TRUE(window->IsCalibrating());
+
+    ASSERT_TRUE(driver.Display().ClickTrayIcon(kAppIconResource, win::WM_RBUTTONUP));
+    driver.Pump();
+    driver.AdvanceClock(kTrayMenuTimerMs);
+    const auto menus = dui::CMenuWnd::GetOpenMenus();
+    ASSERT_EQ(menus.size(), 1u);
+    dui::CPaintManagerUI& menu = menus[0]->GetPaintManager();
+    // The texts come from the language in use (English on a first start); the language entry
+    // only shows it.
+    dui::CControlUI* language = menu.FindControl(u"lan");
+    ASSERT_NE(language, nullptr);
+    EXPECT_FALSE(language->IsEnabled());
+    EXPECT_EQ(language->GetText(), dui::CDuiString(u"Language: English"));
+    dui::CControlUI* exit = menu.FindControl(u"exit");
+    ASSERT_NE(exit, nullptr);
+    EXPECT_EQ(exit->GetText(), dui::CDuiString(u"Exit"));
+
+    const win::HWND hwnd = window->GetHWND();
+    ASSERT_TRUE(driver.ClickAt(menus[0]->GetHWND(), dui::testing::UiDriver::CenterOf(exit)));
+    driver.Pump();
+    EXPECT_FALSE(win::IsWindow(hwnd));
+    EXPECT_FALSE(window->AreWorkersRunning());
+    EXPECT_FALSE(window->IsTrayIconShown());
+    EXPECT_TRUE(dui::CMenuWnd::GetOpenMenus().empty());
+    int code = -1;
+    EXPECT_TRUE(driver.QuitPosted(&code));
+    EXPECT_EQ(code, 0);
+    driver.TakeQuit();
+}
+
 TEST_F(MainWndMessageTest, ALanguageChangeSwitchesTextsAndFontsAndIsRemembered) {
     StartUp();
     dui::CResourceManager& resources = *dui::CResourceManager::GetInstance();

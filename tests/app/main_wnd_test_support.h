@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -14,18 +15,26 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/app_messages.h"
 #include "app/app_startup.h"
 #include "app/main_wnd.h"
+#include "app/main_wnd_message_ids.h"
 #include "device/device_thread_messages.h"
+#include "pages/sorvanel_keyboard_device.h"
+#include "pages/sorvanel_mouse_device.h"
+#include "pages/sorvanel_mouse_pad_device.h"
+#include "pages/sync_event_codes.h"
 #include "platform/dui/paint_manager.h"
 #include "platform/dui/resource_manager.h"
 #include "platform/dui/testing/ui_driver.h"
 #include "platform/ext/headset_audio_stand_in.h"
 #include "platform/hid/backend.h"
 #include "platform/hid/sim/sim_backend.h"
+#include "platform/win/constants.h"
+#include "platform/win/kernel_test_support.h"
 #include "platform/win/message.h"
 #include "platform/win/window.h"
 #include "sim/device_set.h"
@@ -76,12 +85,42 @@ class MessageRecorder : public dui::IMessageFilterUI {
     std::vector<int> removed;
 };
 
+// Passes every call to the simulated devices, but refuses read-write handles while `refuse` is
+// set, as a device held by another program does.
+class RefusingBackend : public hid::Backend {
+  public:
+    explicit RefusingBackend(std::shared_ptr<hid::Backend> inner) : m_inner(std::move(inner)) {}
+    std::vector<std::u16string> EnumeratePaths() override { return m_inner->EnumeratePaths(); }
+    bool Claims(const hid::DevicePathParts& parts) const override { return m_inner->Claims(parts); }
+    hid::DescribeResult Describe(const hid::DevicePathParts& parts) override {
+        return m_inner->Describe(parts);
+    }
+    hid::ConnectResult Connect(const hid::DevicePathParts& parts, bool write,
+                               hid::InputSink* sink) override {
+        if (write && refuse) {
+            ++refused;
+            return {win::ERROR_ACCESS_DENIED, nullptr};
+        }
+        return m_inner->Connect(parts, write, sink);
+    }
+    std::atomic<bool> refuse{false};
+    std::atomic<int> refused{0};
+
+  private:
+    std::shared_ptr<hid::Backend> m_inner;
+};
+
 // The main window with the hooks tests need: its protected parts and a skin of the test's own.
 class TestMainWnd : public CMainWnd {
   public:
+    using CMainWnd::BroadcastLightControl;
     using CMainWnd::CreateControl;
+    using CMainWnd::RemoveMousePage;
+    using CMainWnd::RemovePageControls;
     dui::CDuiString skin;  // empty: the program's layout
     std::vector<dui::CDuiString> baseClicks;
+    // UWM_DEVICE_LINK_MSG as received: option index, linked.
+    std::vector<std::pair<win::WPARAM, win::LPARAM>> linkMessages;
 
     void OnClick(dui::TNotifyUI& msg) override {
         if (msg.pSender != nullptr)
@@ -89,6 +128,12 @@ class TestMainWnd : public CMainWnd {
     }
 
   protected:
+    win::LRESULT HandleCustomMessage(win::UINT uMsg, win::WPARAM wParam, win::LPARAM lParam,
+                                     win::BOOL& bHandled) override {
+        if (uMsg == UWM_DEVICE_LINK_MSG)
+            linkMessages.emplace_back(wParam, lParam);
+        return CMainWnd::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
+    }
     dui::CDuiString GetSkinFile() override {
         return skin.IsEmpty() ? CMainWnd::GetSkinFile() : skin;
     }
@@ -162,6 +207,34 @@ class MainWndTest : public ::testing::Test {
 
     void Plug(std::string_view model) { backend->Plug(set.Device(model)); }
     void Unplug(std::string_view model) { backend->Unplug(set.Device(model)); }
+
+    // Threads blocked while the capture thread waits between two passes: the twelve workers and
+    // every running sync thread of the device pages.
+    [[nodiscard]] std::size_t IdleBlockedThreads() const {
+        std::size_t count = kWorkerThreads;
+        for (const pages::CSorvanelKeyboardDevice* page : window->GetKeyboardPages())
+            count += page->GetSyncThread().IsRunning() ? 1 : 0;
+        for (const pages::CSorvanelMousePadDevice* page : window->GetMousePadPages())
+            count += page->GetSyncThread().IsRunning() ? 1 : 0;
+        for (const pages::CSorvanelMouseDevice* page : window->GetMousePages()) {
+            for (int kind : {pages::kSyncKindWired, pages::kSyncKindReceiver})
+                count += page->GetSyncThread(kind)->IsRunning() ? 1 : 0;
+        }
+        return count;
+    }
+    // Plugging and unplugging happen between two capture passes.
+    void PlugAndWait(std::string_view model, const std::function<bool()>& done) {
+        ASSERT_TRUE(win::testing::WaitUntilBlocked(IdleBlockedThreads()));
+        Plug(model);
+        ASSERT_TRUE(DriveUntil(done));
+    }
+    void UnplugAndWait(std::string_view model, const std::function<bool()>& done) {
+        ASSERT_TRUE(win::testing::WaitUntilBlocked(IdleBlockedThreads()));
+        Unplug(model);
+        ASSERT_TRUE(DriveUntil(done));
+    }
+
+    static constexpr std::size_t kWorkerThreads = 12;
 
     dui::testing::UiDriver driver;
     std::shared_ptr<hid::sim::SimBackend> backend = std::make_shared<hid::sim::SimBackend>();

@@ -1,0 +1,786 @@
+// The device pages of the main window: one page, device list entry and battery display per
+// page-served model, built hidden at start; binding them to their devices as the slots come and
+// go, moving a wireless mouse's page between its cable and its receiver, and removing them.
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "app/main_wnd.h"
+#include "app/main_wnd_device_layout.h"
+#include "app/main_wnd_message_ids.h"
+#include "device/hid_channel.h"
+#include "pages/sorvanel_keyboard_device.h"
+#include "pages/sorvanel_mouse_device.h"
+#include "pages/sorvanel_mouse_pad_device.h"
+#include "pages/sync_event_codes.h"
+#include "platform/dui/dialog_builder.h"
+#include "platform/dui/layouts.h"
+#include "platform/win/message.h"
+#include "platform/win/trace.h"
+#include "ui/device_option.h"
+#include "ui/device_power.h"
+
+namespace app {
+namespace {
+
+using device::DeviceSlotRecord;
+
+constexpr const char16_t* kPowerLayoutFile = u"XML\\CustomControlXML\\MpDevicePower.xml";
+constexpr win::UINT kLinkPollMs = 2000;
+constexpr int kWiredLinkMode = 1;
+constexpr int kWirelessLinkMode = device::CHidReportChannel::kWirelessLinkMode;
+
+bool OpenRecord(device::HidChannel& record, const std::u16string& path) {
+    // Read, write, overlapped, shared: the page's light and event threads use the device too.
+    return !path.empty() && device::HidChannelOpen(&record, path.c_str(), 1, 1, 1, 0) != 0;
+}
+
+bool InRange(const std::vector<DeviceSlotRecord>& slots, int slot) {
+    return slot >= 0 && slot < static_cast<int>(slots.size());
+}
+
+// The slot's twin when it has one.
+const DeviceSlotRecord* TwinOf(const std::vector<DeviceSlotRecord>& slots,
+                               const DeviceSlotRecord& record) {
+    if (record.wPaired == 0 || record.wPairedRow >= slots.size())
+        return nullptr;
+    return &slots[record.wPairedRow];
+}
+
+// A mouse page is found by its mouse: a receiver slot by its twin's record.
+DeviceSlotRecord MousePageKey(const std::vector<DeviceSlotRecord>& slots,
+                              const DeviceSlotRecord& record) {
+    if (record.wDeviceType == device::DEVTYPE_RECEIVER) {
+        if (const DeviceSlotRecord* twin = TwinOf(slots, record))
+            return *twin;
+    }
+    return record;
+}
+
+// Vendor id, product id and type, which is all the event-interface matching compares.
+bool SameDevice(const DeviceSlotRecord& a, const DeviceSlotRecord& b) {
+    return a.wVendorId == b.wVendorId && a.wProductId == b.wProductId &&
+           a.wDeviceType == b.wDeviceType;
+}
+
+template <typename Page>
+Page* FindPage(const std::vector<Page*>& list, const DeviceSlotRecord& key) {
+    for (Page* page : list) {
+        if (page->GetSlotRecord().IsSameInterface(key))
+            return page;
+    }
+    return nullptr;
+}
+
+// What a builder needs of the main window.
+struct PageBuildContext {
+    dui::CPaintManagerUI& pm;
+    dui::IDialogBuilderCallback* callback;
+    win::HWND hwnd;
+    const dui::CDuiString& profileName;
+};
+
+template <typename T>
+std::unique_ptr<T> BuildFromLayout(const PageBuildContext& ctx, std::u16string_view file) {
+    dui::CDialogBuilder builder;
+    std::unique_ptr<dui::CControlUI> built(
+        builder.Create(std::u16string(file).c_str(), nullptr, ctx.callback, &ctx.pm, nullptr));
+    auto* typed = dynamic_cast<T*>(built.get());
+    if (typed == nullptr)
+        return nullptr;  // missing layout, or its root names another class
+    built.release();
+    return std::unique_ptr<T>(typed);
+}
+
+// Builds the battery display, entry and page of device list row `row` and adds them to the
+// window's layouts, configured and hidden. Null, with nothing added, when one of them or one of
+// the layouts cannot be had.
+template <typename Page>
+Page* BuildPageControls(const PageBuildContext& ctx, const DeviceSlotRecord& slotRecord, int row,
+                        int subType) {
+    auto* powerSwitch = dynamic_cast<dui::CContainerUI*>(ctx.pm.FindControl(kPowerTabName));
+    auto* deviceSwitch = dynamic_cast<dui::CContainerUI*>(ctx.pm.FindControl(kDeviceTabName));
+    auto* list = dynamic_cast<dui::CContainerUI*>(ctx.pm.FindControl(kDeviceListName));
+    if (powerSwitch == nullptr || deviceSwitch == nullptr || list == nullptr)
+        return nullptr;
+    const device::DeviceDescRecord& desc = device::g_DeviceDescTable[static_cast<std::size_t>(row)];
+    const device::DeviceXmlRecord& xml = device::g_DeviceXmlTable[static_cast<std::size_t>(row)];
+    std::unique_ptr<ui::CMpDevicePowerUI> power =
+        BuildFromLayout<ui::CMpDevicePowerUI>(ctx, kPowerLayoutFile);
+    std::unique_ptr<ui::CDeviceOptionUI> entry =
+        BuildFromLayout<ui::CDeviceOptionUI>(ctx, desc.strEntryLayout);
+    std::unique_ptr<Page> page = BuildFromLayout<Page>(ctx, xml.strPageLayout);
+    if (power == nullptr || entry == nullptr || page == nullptr)
+        return nullptr;
+
+    ui::CMpDevicePowerUI* powerControl = power.get();
+    powerSwitch->Add(power.release());
+    powerControl->SetDeviceType(desc.nDeviceType, subType);
+
+    const std::u16string layoutFile(xml.strPageLayout);
+    page->SetLayoutFile(layoutFile.c_str());
+    page->SetMainWnd(ctx.hwnd);
+    page->SetKeyButtonCount(xml.nKeyButtonCount);
+    page->SetLedCount(xml.nLedCount);
+    page->SetOptionIndex(row);
+    page->SetShowPower(xml.bShowPower);
+    if constexpr (std::is_same_v<Page, pages::CSorvanelMouseDevice>)
+        page->SetPreviewLed(xml.nPreviewLed);
+    page->SetMultiProfile(xml.bMultiProfile);
+    page->SetProfileName(ctx.profileName.GetData());
+    page->SetPowerControl(powerControl);
+    page->SetSlotRecord(slotRecord);
+    page->GetProfile().SetDeviceIndex(desc.nProfileDeviceIndex);
+    page->SetLightListName(std::u16string(xml.strLightListName).c_str());
+    page->BindControls();
+    Page* pageControl = page.get();
+    deviceSwitch->Add(page.release());
+
+    ui::CDeviceOptionUI* option = entry.get();
+    list->Add(entry.release());
+    option->ShowSynchroOption(false);
+    option->SetGroup(std::u16string(desc.strOptionGroup).c_str());
+    option->BindDeviceTab(kDeviceTabName, deviceSwitch->GetCount() - 1);
+    option->SetPowerTab(std::u16string(desc.strPowerSwitchLayout).c_str(),
+                        powerSwitch->GetCount() - 1);
+    option->SetDeviceType(desc.nDeviceType, desc.nSubType);
+    option->SetVisible(false);
+    option->SetDeviceName(std::u16string(desc.strDisplayName).c_str());
+    option->SetDevicePage(pageControl);
+    option->SetSelectPanel(pageControl->GetSelectPanel());
+    return pageControl;
+}
+
+// Pads `container` with hidden stand-ins up to `count` items, so that positions keep meaning
+// the same row in the device list and in the tab layouts.
+void PadTo(dui::CContainerUI* container, int count) {
+    while (container != nullptr && container->GetCount() < count) {
+        auto* standIn = new dui::CControlUI;
+        standIn->SetVisible(false);
+        container->Add(standIn);
+    }
+}
+
+// The page leaves its channel: connected flag cleared first, so no exchange starts on a record
+// being closed, then both records closed.
+void CloseChannel(device::CHidReportChannel& channel) {
+    channel.m_bConnected = 0;
+    std::lock_guard<win::CCriticalSection> lock(channel.m_csIo);
+    device::HidChannelClose(&channel.m_Hid);
+    device::HidChannelClose(&channel.m_HidWireless);
+}
+
+}  // namespace
+
+void CMainWnd::BuildExtraDevicePages() {
+    // The entries of the built-in devices come first; a page's entry must sit at the same
+    // position in the list as its page in the device tabs, and the battery positions of the
+    // built-in entries must stay theirs, whatever the layout ships for them.
+    auto* list = dynamic_cast<dui::CContainerUI*>(m_pm.FindControl(kDeviceListName));
+    auto* deviceSwitch = dynamic_cast<dui::CContainerUI*>(m_pm.FindControl(kDeviceTabName));
+    auto* powerSwitch = dynamic_cast<dui::CContainerUI*>(m_pm.FindControl(kPowerTabName));
+    if (list == nullptr || deviceSwitch == nullptr || powerSwitch == nullptr)
+        return;
+    const int aligned = std::max(list->GetCount(), deviceSwitch->GetCount());
+    PadTo(list, aligned);
+    PadTo(deviceSwitch, aligned);
+    int powerTabs = powerSwitch->GetCount();
+    for (int i = 0; i < list->GetCount(); ++i) {
+        if (ui::CDeviceOptionUI* entry = DeviceOptionAt(i))
+            powerTabs = std::max(powerTabs, entry->GetPowerTabIndex() + 1);
+    }
+    PadTo(powerSwitch, powerTabs);
+
+    for (std::size_t r = kFirstPageRow; r < device::g_DeviceDescTable.size(); ++r) {
+        const device::DeviceDescRecord& row = device::g_DeviceDescTable[r];
+        const int slot = device::FindHidInterfaceRow(row.nVendorId, row.nProductId, row.nDeviceType,
+                                                     row.nSubType);
+        if (slot < 0)
+            continue;
+        switch (row.nDeviceType) {
+            case device::DEVTYPE_KEYBOARD:
+                BuildKeyboardPage(slot, row.nSubType);
+                break;
+            case device::DEVTYPE_MOUSE:
+            case device::DEVTYPE_RECEIVER:
+                BuildMousePage(slot, row.nSubType);
+                break;
+            case device::DEVTYPE_MOUSEPAD:
+                BuildMousePadPage(slot, row.nSubType);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+bool CMainWnd::BuildMousePage(int slot, int subType) {
+    const std::vector<DeviceSlotRecord> slots = m_vecDeviceSlots.Snapshot();
+    if (!InRange(slots, slot))
+        return false;
+    const DeviceSlotRecord& record = slots[static_cast<std::size_t>(slot)];
+    int vendor = record.wVendorId;
+    int product = record.wProductId;
+    int type = record.wDeviceType;
+    if (type == device::DEVTYPE_RECEIVER) {
+        type = device::DEVTYPE_MOUSE;
+        if (const DeviceSlotRecord* twin = TwinOf(slots, record)) {
+            vendor = twin->wVendorId;
+            product = twin->wProductId;
+        }
+    }
+    const int row = device::FindDeviceDescRow(vendor, product, type, subType);
+    if (row < 0)
+        return false;
+    auto* page = BuildPageControls<pages::CSorvanelMouseDevice>(
+        {m_pm, this, m_hWnd, m_strProfileName}, record, row, subType);
+    if (page == nullptr)
+        return false;
+    m_vecPowerControls.push_back(page->GetPowerControl());
+    m_vecMousePages.push_back(page);
+    return true;
+}
+
+bool CMainWnd::BuildKeyboardPage(int slot, int subType) {
+    const std::vector<DeviceSlotRecord> slots = m_vecDeviceSlots.Snapshot();
+    if (!InRange(slots, slot))
+        return false;
+    const DeviceSlotRecord& record = slots[static_cast<std::size_t>(slot)];
+    const int row =
+        device::FindDeviceDescRow(record.wVendorId, record.wProductId, record.wDeviceType, subType);
+    if (row < 0)
+        return false;
+    auto* page = BuildPageControls<pages::CSorvanelKeyboardDevice>(
+        {m_pm, this, m_hWnd, m_strProfileName}, record, row, subType);
+    if (page == nullptr)
+        return false;
+    m_vecPowerControls.push_back(page->GetPowerControl());
+    m_vecKeyboardPages.push_back(page);
+    return true;
+}
+
+bool CMainWnd::BuildMousePadPage(int slot, int subType) {
+    const std::vector<DeviceSlotRecord> slots = m_vecDeviceSlots.Snapshot();
+    if (!InRange(slots, slot))
+        return false;
+    const DeviceSlotRecord& record = slots[static_cast<std::size_t>(slot)];
+    const int row =
+        device::FindDeviceDescRow(record.wVendorId, record.wProductId, record.wDeviceType, subType);
+    if (row < 0)
+        return false;
+    auto* page = BuildPageControls<pages::CSorvanelMousePadDevice>(
+        {m_pm, this, m_hWnd, m_strProfileName}, record, row, subType);
+    if (page == nullptr)
+        return false;
+    m_vecPowerControls.push_back(page->GetPowerControl());
+    m_vecMousePadPages.push_back(page);
+    return true;
+}
+
+void CMainWnd::DestroyExtraDevicePages() {
+    m_LinkQuestions.StopAll();
+    m_pm.RemoveMessageFilter(&m_LinkQuestions);
+    // Every page goes here, the mouse pad's too, so that no page thread outlives the members of
+    // this window.
+    for (std::size_t r = kFirstPageRow; r < device::g_DeviceDescTable.size(); ++r) {
+        const device::DeviceDescRecord& row = device::g_DeviceDescTable[r];
+        const int slot = device::FindHidInterfaceRow(row.nVendorId, row.nProductId, row.nDeviceType,
+                                                     row.nSubType);
+        if (slot < 0)
+            continue;
+        switch (row.nDeviceType) {
+            case device::DEVTYPE_KEYBOARD:
+                RemoveKeyboardPage(slot, row.nSubType);
+                break;
+            case device::DEVTYPE_MOUSE:
+            case device::DEVTYPE_RECEIVER:
+                RemoveMousePage(slot, row.nSubType);
+                break;
+            case device::DEVTYPE_MOUSEPAD:
+                RemoveMousePadPage(slot, row.nSubType);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+namespace {
+
+// Takes the page of `slot` out of `list`: its channel closed, its battery display out of
+// `powers`. Null when the list has no page for the slot.
+template <typename Page>
+Page* TakePage(std::vector<Page*>& list, std::vector<ui::CMpDevicePowerUI*>& powers, int slot) {
+    if (list.empty() || slot < 0 || slot >= static_cast<int>(device::g_HidInterfaceTable.size()))
+        return nullptr;
+    Page* page = FindPage(list, device::g_HidInterfaceTable[static_cast<std::size_t>(slot)]);
+    if (page == nullptr)
+        return nullptr;
+    CloseChannel(*page->GetChannel());
+    std::erase(powers, page->GetPowerControl());
+    std::erase(list, page);
+    return page;
+}
+
+}  // namespace
+
+void CMainWnd::RemoveMousePage(int slot, int subType) {
+    (void)subType;
+    if (slot < 0 || slot >= static_cast<int>(device::g_HidInterfaceTable.size()))
+        return;
+    if (pages::CSorvanelMouseDevice* found =
+            FindPage(m_vecMousePages, device::g_HidInterfaceTable[static_cast<std::size_t>(slot)]))
+        m_LinkQuestions.Stop(found);
+    pages::CSorvanelMouseDevice* page = TakePage(m_vecMousePages, m_vecPowerControls, slot);
+    if (page == nullptr)
+        return;
+    ui::CDeviceOptionUI* entry = page->GetOptionUI();
+    RemovePageControls(entry != nullptr ? entry->GetPowerTabIndex() : -1,
+                       entry != nullptr ? entry->GetDeviceTabIndex() : -1);
+}
+
+void CMainWnd::RemoveKeyboardPage(int slot, int subType) {
+    (void)subType;
+    pages::CSorvanelKeyboardDevice* page = TakePage(m_vecKeyboardPages, m_vecPowerControls, slot);
+    if (page == nullptr)
+        return;
+    ui::CDeviceOptionUI* entry = page->GetOptionUI();
+    RemovePageControls(entry != nullptr ? entry->GetPowerTabIndex() : -1,
+                       entry != nullptr ? entry->GetDeviceTabIndex() : -1);
+}
+
+void CMainWnd::RemoveMousePadPage(int slot, int subType) {
+    (void)subType;
+    pages::CSorvanelMousePadDevice* page = TakePage(m_vecMousePadPages, m_vecPowerControls, slot);
+    if (page == nullptr)
+        return;
+    ui::CDeviceOptionUI* entry = page->GetOptionUI();
+    RemovePageControls(entry != nullptr ? entry->GetPowerTabIndex() : -1,
+                       entry != nullptr ? entry->GetDeviceTabIndex() : -1);
+}
+
+void CMainWnd::RemovePageControls(int powerPosition, int devicePosition) {
+    auto* powerSwitch = dynamic_cast<dui::CContainerUI*>(m_pm.FindControl(kPowerTabName));
+    auto* deviceSwitch = dynamic_cast<dui::CContainerUI*>(m_pm.FindControl(kDeviceTabName));
+    auto* list = dynamic_cast<dui::CContainerUI*>(m_pm.FindControl(kDeviceListName));
+    const int entries = DeviceOptionCount();
+    const int powers = powerSwitch != nullptr ? powerSwitch->GetCount() : 0;
+    const bool removesPower = powerPosition >= 0 && powerPosition < powers;
+    const bool removesDevice = devicePosition >= 0 && devicePosition < entries;
+    if (removesDevice) {
+        // Later entries move down by one before the controls go; a battery position is moved
+        // only when a battery display is really removed.
+        for (int i = 0; i < entries; ++i) {
+            ui::CDeviceOptionUI* entry = DeviceOptionAt(i);
+            if (entry == nullptr)
+                continue;
+            const int power = entry->GetPowerTabIndex();
+            if (removesPower && powerPosition < power && power < powers)
+                entry->SetPowerTab(entry->GetPowerTabLayoutName().GetData(), power - 1);
+            const int device = entry->GetDeviceTabIndex();
+            if (devicePosition < device && device < entries)
+                entry->BindDeviceTab(entry->GetDeviceTabLayoutName().GetData(), device - 1);
+        }
+    }
+    if (removesPower)
+        powerSwitch->RemoveAt(powerPosition);
+    if (removesDevice) {
+        if (deviceSwitch != nullptr)
+            deviceSwitch->RemoveAt(devicePosition);
+        if (list != nullptr)
+            list->RemoveAt(devicePosition);
+    }
+}
+
+int CMainWnd::PagePosition(const pages::CSorvanelUSBDevice& page) {
+    const ui::IDevicePage* wanted = &page;
+    const int entries = DeviceOptionCount();
+    for (int i = 0; i < entries; ++i) {
+        ui::CDeviceOptionUI* entry = DeviceOptionAt(i);
+        if (entry != nullptr && entry->GetDevicePage() == wanted)
+            return i;
+    }
+    return -1;
+}
+
+bool CMainWnd::OpenPageChannel(pages::CSorvanelUSBDevice& page, int slot,
+                               const device::DeviceSlotRecord& key, bool secondRecord,
+                               int linkMode) {
+    const std::u16string path = m_vecDeviceSlots.BoundPath(slot);
+    device::CHidReportChannel& channel = *page.GetChannel();
+    bool opened = false;
+    {
+        std::lock_guard<win::CCriticalSection> lock(channel.m_csIo);
+        opened = OpenRecord(secondRecord ? channel.m_HidWireless : channel.m_Hid, path);
+        if (opened) {
+            channel.m_bConnected = 1;
+            if (linkMode != 0)
+                channel.SetLinkMode(linkMode);
+            page.SetSlotRecord(key);
+        }
+    }
+    if (!opened) {
+        // Not shown as connected, and released, so the next capture pass tries it again.
+        win::Trace("device page %d: the device refused its command interface",
+                   page.GetOptionIndex());
+        m_vecDeviceSlots.UnbindSlot(slot, path);
+    }
+    return opened;
+}
+
+void CMainWnd::StartBoundPage(pages::CSorvanelUSBDevice& page, bool show) {
+    const int position = PagePosition(page);
+    ui::CDeviceOptionUI* entry = DeviceOptionAt(position);
+    if (entry == nullptr)
+        return;
+    if (show) {
+        int first = 0;
+        int count = 0;
+        const bool anyShown = FindVisibleDeviceOptions(first, count);
+        DeviceSelectChanger(position, true, !anyShown);
+    }
+    entry->StartLinkCheck();
+}
+
+void CMainWnd::ReleasePageDevice(pages::CSorvanelUSBDevice& page) {
+    CloseChannel(*page.GetChannel());
+    HideDeviceOption(PagePosition(page));
+}
+
+void CMainWnd::BindMousePage(int slot) {
+    const std::vector<DeviceSlotRecord> slots = m_vecDeviceSlots.Snapshot();
+    if (!InRange(slots, slot))
+        return;
+    const DeviceSlotRecord& record = slots[static_cast<std::size_t>(slot)];
+    if (record.wSubType == device::kSubTypeEvents) {
+        OpenPageSyncInterface(slot, record.wDeviceType);
+        return;
+    }
+    if (record.wSubType != device::kSubTypePageMouseCommand)
+        return;
+    const bool receiver = record.wDeviceType == device::DEVTYPE_RECEIVER;
+    if (m_vecDeviceSlots.IsPairedSlotBound(slot)) {
+        // Both links present: the page runs over the cable.
+        if (!receiver)
+            SwitchMousePageLink(slot);
+        return;
+    }
+    const DeviceSlotRecord key = MousePageKey(slots, record);
+    pages::CSorvanelMouseDevice* page = FindPage(m_vecMousePages, key);
+    if (page == nullptr || page->GetChannel()->IsConnected())
+        return;
+    m_LinkQuestions.Stop(page);
+    if (!OpenPageChannel(*page, slot, key, receiver, receiver ? kWirelessLinkMode : kWiredLinkMode))
+        return;
+    page->SetProfileName(m_strProfileName.GetData());
+    // A mouse behind its receiver is shown once it answers through it (the entry's link check).
+    StartBoundPage(*page, !receiver);
+}
+
+void CMainWnd::BindKeyboardPage(int slot) {
+    const std::vector<DeviceSlotRecord> slots = m_vecDeviceSlots.Snapshot();
+    if (!InRange(slots, slot))
+        return;
+    const DeviceSlotRecord& record = slots[static_cast<std::size_t>(slot)];
+    if (record.wSubType == device::kSubTypeEvents) {
+        OpenPageSyncInterface(slot, record.wDeviceType);
+        return;
+    }
+    if (record.wSubType != device::kSubTypeCommand)
+        return;
+    pages::CSorvanelKeyboardDevice* page = FindPage(m_vecKeyboardPages, record);
+    if (page == nullptr || page->GetChannel()->IsConnected())
+        return;
+    if (OpenPageChannel(*page, slot, record, false, 0))
+        StartBoundPage(*page, true);
+}
+
+void CMainWnd::BindMousePadPage(int slot) {
+    const std::vector<DeviceSlotRecord> slots = m_vecDeviceSlots.Snapshot();
+    if (!InRange(slots, slot))
+        return;
+    const DeviceSlotRecord& record = slots[static_cast<std::size_t>(slot)];
+    if (record.wSubType == device::kSubTypeEvents) {
+        OpenPageSyncInterface(slot, record.wDeviceType);
+        return;
+    }
+    if (record.wSubType != device::kSubTypeCommand)
+        return;
+    pages::CSorvanelMousePadDevice* page = FindPage(m_vecMousePadPages, record);
+    if (page == nullptr || page->GetChannel()->IsConnected())
+        return;
+    if (OpenPageChannel(*page, slot, record, false, 0))
+        StartBoundPage(*page, true);
+}
+
+void CMainWnd::UnbindMousePage(int slot) {
+    const std::vector<DeviceSlotRecord> slots = m_vecDeviceSlots.Snapshot();
+    if (!InRange(slots, slot))
+        return;
+    const DeviceSlotRecord& record = slots[static_cast<std::size_t>(slot)];
+    if (record.wSubType == device::kSubTypeEvents) {
+        ClosePageSyncInterface(slot, record.wDeviceType);
+        return;
+    }
+    if (record.wSubType != device::kSubTypePageMouseCommand)
+        return;
+    win::Trace("%s", "鼠标设备丢失");
+    const bool receiver = record.wDeviceType == device::DEVTYPE_RECEIVER;
+    pages::CSorvanelMouseDevice* page = FindPage(m_vecMousePages, MousePageKey(slots, record));
+    if (m_vecDeviceSlots.IsPairedSlotBound(slot)) {
+        // The other link is still there: the page moves to it, or stays on it.
+        if (!receiver) {
+            SwitchMousePageLink(slot);
+        } else if (page != nullptr) {
+            device::CHidReportChannel& channel = *page->GetChannel();
+            if (channel.m_bWireless != 0) {
+                // It ran on this receiver (the cable had failed to open): over to the cable.
+                SwitchMousePageLink(slot);
+            } else {
+                // It runs over the cable; the receiver's record must not stay open on a path
+                // that is gone.
+                std::lock_guard<win::CCriticalSection> lock(channel.m_csIo);
+                device::HidChannelClose(&channel.m_HidWireless);
+            }
+        }
+        return;
+    }
+    if (page == nullptr)
+        return;
+    m_LinkQuestions.Stop(page);
+    ReleasePageDevice(*page);
+}
+
+void CMainWnd::UnbindKeyboardPage(int slot) {
+    const std::vector<DeviceSlotRecord> slots = m_vecDeviceSlots.Snapshot();
+    if (!InRange(slots, slot))
+        return;
+    const DeviceSlotRecord& record = slots[static_cast<std::size_t>(slot)];
+    if (record.wSubType == device::kSubTypeEvents) {
+        ClosePageSyncInterface(slot, record.wDeviceType);
+        return;
+    }
+    if (record.wSubType != device::kSubTypeCommand)
+        return;
+    if (pages::CSorvanelKeyboardDevice* page = FindPage(m_vecKeyboardPages, record))
+        ReleasePageDevice(*page);
+}
+
+void CMainWnd::UnbindMousePadPage(int slot) {
+    const std::vector<DeviceSlotRecord> slots = m_vecDeviceSlots.Snapshot();
+    if (!InRange(slots, slot))
+        return;
+    const DeviceSlotRecord& record = slots[static_cast<std::size_t>(slot)];
+    if (record.wSubType == device::kSubTypeEvents) {
+        ClosePageSyncInterface(slot, record.wDeviceType);
+        return;
+    }
+    if (record.wSubType != device::kSubTypeCommand)
+        return;
+    if (pages::CSorvanelMousePadDevice* page = FindPage(m_vecMousePadPages, record))
+        ReleasePageDevice(*page);
+}
+
+void CMainWnd::SwitchMousePageLink(int slot) {
+    const std::vector<DeviceSlotRecord> slots = m_vecDeviceSlots.Snapshot();
+    if (!InRange(slots, slot))
+        return;
+    const DeviceSlotRecord& record = slots[static_cast<std::size_t>(slot)];
+    const DeviceSlotRecord* twin = TwinOf(slots, record);
+    if (twin == nullptr)
+        return;
+    pages::CSorvanelMouseDevice* page = nullptr;
+    for (pages::CSorvanelMouseDevice* candidate : m_vecMousePages) {
+        const DeviceSlotRecord own = candidate->GetSlotRecord();
+        if (own.IsSameInterface(record) || own.IsSameInterface(*twin)) {
+            page = candidate;
+            break;
+        }
+    }
+    if (page == nullptr)
+        return;
+
+    // The page goes to the cable when it runs through the receiver, otherwise to the receiver.
+    const int twinSlot = static_cast<int>(record.wPairedRow);
+    const bool slotIsReceiver = record.wDeviceType == device::DEVTYPE_RECEIVER;
+    const int cableSlot = slotIsReceiver ? twinSlot : slot;
+    const int receiverSlot = slotIsReceiver ? slot : twinSlot;
+    device::CHidReportChannel& channel = *page->GetChannel();
+    const bool toCable = channel.m_bWireless != 0;
+    const int target = toCable ? cableSlot : receiverSlot;
+    const int previous = toCable ? receiverSlot : cableSlot;
+    const std::u16string targetPath = slots[static_cast<std::size_t>(target)].strDevicePath;
+    const bool previousPresent = !slots[static_cast<std::size_t>(previous)].strDevicePath.empty();
+
+    m_LinkQuestions.Stop(page);
+    bool switched = false;
+    bool kept = false;
+    {
+        std::lock_guard<win::CCriticalSection> lock(channel.m_csIo);
+        const bool wasConnected = channel.IsConnected();
+        channel.m_bConnected = 0;
+        device::HidChannel& targetRecord = toCable ? channel.m_Hid : channel.m_HidWireless;
+        device::HidChannel& previousRecord = toCable ? channel.m_HidWireless : channel.m_Hid;
+        device::HidChannelClose(&targetRecord);
+        switched = OpenRecord(targetRecord, targetPath);
+        if (switched) {
+            channel.SetLinkMode(toCable ? kWiredLinkMode : kWirelessLinkMode);
+            channel.m_bConnected = 1;
+            if (!previousPresent)
+                device::HidChannelClose(&previousRecord);  // its device is gone
+        } else if (wasConnected && previousPresent) {
+            // The link it ran on still works: it stays there, flag and mode unchanged.
+            channel.m_bConnected = 1;
+            kept = true;
+        } else {
+            device::HidChannelClose(&previousRecord);
+        }
+    }
+    if (!switched) {
+        win::Trace("device page %d: link switch failed, %s", page->GetOptionIndex(),
+                   kept ? "kept the previous link" : "no link left");
+        // Released, so the next capture pass tries the refused link again.
+        m_vecDeviceSlots.UnbindSlot(target, targetPath);
+        if (!kept)
+            HideDeviceOption(PagePosition(*page));
+        return;
+    }
+
+    ui::CDeviceOptionUI* entry = page->GetOptionUI();
+    if (!toCable) {
+        // The receiver may not reach the mouse yet: the question runs on its own thread and
+        // its end starts the link poll.
+        if (!page->IsShowPower() || !m_LinkQuestions.Start(m_hWnd, page))
+            OnPageLinkAsked(*page);
+        return;
+    }
+    if (entry != nullptr)
+        entry->StartLinkCheck();
+    win::SendMessage(m_hWnd, UWM_DEVICE_LINK_MSG, static_cast<win::WPARAM>(page->GetOptionIndex()),
+                     1);
+    if (page->IsShowPower())
+        page->ReadDeviceStatus();
+}
+
+void CMainWnd::OnPageLinkAsked(pages::CSorvanelMouseDevice& page) {
+    if (ui::CDeviceOptionUI* entry = page.GetOptionUI())
+        entry->StartPresenceTimer(kLinkPollMs);
+}
+
+void CMainWnd::OpenPageSyncInterface(int slot, int type) {
+    const std::vector<DeviceSlotRecord> slots = m_vecDeviceSlots.Snapshot();
+    if (!InRange(slots, slot))
+        return;
+    const DeviceSlotRecord& record = slots[static_cast<std::size_t>(slot)];
+    const char16_t* path = record.strDevicePath.c_str();
+    bool tried = false;
+    bool opened = false;
+    switch (type) {
+        case device::DEVTYPE_KEYBOARD:
+            for (pages::CSorvanelKeyboardDevice* page : m_vecKeyboardPages) {
+                if (!page->IsSyncInterfaceOpen() && SameDevice(page->GetSlotRecord(), record)) {
+                    page->OpenSyncInterface(path);
+                    tried = true;
+                    opened = page->IsSyncInterfaceOpen();
+                    break;
+                }
+            }
+            break;
+        case device::DEVTYPE_MOUSEPAD:
+            for (pages::CSorvanelMousePadDevice* page : m_vecMousePadPages) {
+                if (!page->IsSyncInterfaceOpen() && SameDevice(page->GetSlotRecord(), record)) {
+                    page->OpenSyncInterface(path);
+                    tried = true;
+                    opened = page->IsSyncInterfaceOpen();
+                    break;
+                }
+            }
+            break;
+        case device::DEVTYPE_MOUSE:
+            for (pages::CSorvanelMouseDevice* page : m_vecMousePages) {
+                const DeviceSlotRecord own = page->GetSlotRecord();
+                const DeviceSlotRecord* ownTwin = TwinOf(slots, own);
+                if (!page->IsSyncInterfaceOpen(pages::kSyncKindWired)) {
+                    if (!SameDevice(own, record))
+                        continue;
+                    page->OpenSyncInterface(path, pages::kSyncKindWired);
+                } else if (ownTwin != nullptr && SameDevice(*ownTwin, record)) {
+                    page->ReopenSyncInterface(path, pages::kSyncKindWired);
+                } else {
+                    continue;
+                }
+                tried = true;
+                opened = opened || page->IsSyncInterfaceOpen(pages::kSyncKindWired);
+            }
+            break;
+        case device::DEVTYPE_RECEIVER: {
+            const DeviceSlotRecord* twin = TwinOf(slots, record);
+            const DeviceSlotRecord& mouse = twin != nullptr ? *twin : record;
+            for (pages::CSorvanelMouseDevice* page : m_vecMousePages) {
+                if (page->IsSyncInterfaceOpen(pages::kSyncKindReceiver) ||
+                    !SameDevice(page->GetSlotRecord(), mouse))
+                    continue;
+                page->OpenSyncInterface(path, pages::kSyncKindReceiver);
+                tried = true;
+                opened = opened || page->IsSyncInterfaceOpen(pages::kSyncKindReceiver);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    if (tried && !opened) {
+        // As for a command interface: released, so the next capture pass tries it again.
+        win::Trace("device page: event interface of slot %d refused", slot);
+        m_vecDeviceSlots.UnbindSlot(slot, record.strDevicePath);
+    }
+}
+
+void CMainWnd::ClosePageSyncInterface(int slot, int type) {
+    const std::vector<DeviceSlotRecord> slots = m_vecDeviceSlots.Snapshot();
+    if (!InRange(slots, slot))
+        return;
+    const DeviceSlotRecord& record = slots[static_cast<std::size_t>(slot)];
+    switch (type) {
+        case device::DEVTYPE_KEYBOARD:
+            for (pages::CSorvanelKeyboardDevice* page : m_vecKeyboardPages) {
+                if (page->IsSyncInterfaceOpen() && SameDevice(page->GetSlotRecord(), record)) {
+                    page->CloseSyncInterface();
+                    return;
+                }
+            }
+            return;
+        case device::DEVTYPE_MOUSEPAD:
+            for (pages::CSorvanelMousePadDevice* page : m_vecMousePadPages) {
+                if (page->IsSyncInterfaceOpen() && SameDevice(page->GetSlotRecord(), record)) {
+                    page->CloseSyncInterface();
+                    return;
+                }
+            }
+            return;
+        case device::DEVTYPE_MOUSE:
+            for (pages::CSorvanelMouseDevice* page : m_vecMousePages) {
+                if (page->IsSyncInterfaceOpen(pages::kSyncKindWired) &&
+                    SameDevice(page->GetSlotRecord(), record))
+                    page->CloseSyncInterface(pages::kSyncKindWired);
+            }
+            return;
+        case device::DEVTYPE_RECEIVER: {
+            const DeviceSlotRecord* twin = TwinOf(slots, record);
+            const DeviceSlotRecord& mouse = twin != nullptr ? *twin : record;
+            for (pages::CSorvanelMouseDevice* page : m_vecMousePages) {
+                if (page->IsSyncInterfaceOpen(pages::kSyncKindReceiver) &&
+                    SameDevice(page->GetSlotRecord(), mouse))
+                    page->CloseSyncInterface(pages::kSyncKindReceiver);
+            }
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,576 @@
+// The device pages end to end over simulated page devices: what start-up builds, binding and
+// unbinding as devices come and go, a wireless mouse moving between cable and receiver, refused
+// opens, removal of a page's controls, and the main window drawn with devices attached.
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <json/reader.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "app/main_wnd_device_layout.h"
+#include "app/screen_size.h"
+#include "device/device_catalogue.h"
+#include "main_wnd_test_support.h"
+#include "platform/dui/headless_cairo/cairo_headless_display.h"
+#include "platform/dui/headless_cairo/snapshot.h"
+#include "platform/dui/layouts.h"
+#include "platform/win/scoped_env.h"
+#include "platform/win/screen_metrics.h"
+#include "ui/control_factories.h"
+#include "ui/device_option.h"
+#include "ui/device_power.h"
+
+namespace app {
+namespace {
+
+using testing::MainWndTest;
+using testing::RefusingBackend;
+
+// Device list rows (and entry positions) of the page devices, and the slots of the wireless
+// mouse's two command interfaces.
+constexpr int kPadRow = 5;
+constexpr int kMouse330Row = 6;
+constexpr int kMouse350Row = 7;
+constexpr int kKeyboardRow = 8;
+constexpr int kMouse335Row = 9;
+constexpr int kMouse330Slot = 10;
+constexpr int kMouse350CableSlot = 12;
+constexpr int kMouse350ReceiverSlot = 14;
+constexpr int kKeyboardSlot = 16;
+constexpr int kBuiltInKeyboardEntry = 1;
+
+bool IsOpen(const device::HidChannel& record) {
+    return record.File != nullptr;
+}
+
+class PagesTest : public MainWndTest {
+  protected:
+    explicit PagesTest(std::shared_ptr<dui::HeadlessDisplay> display = nullptr)
+        : MainWndTest(std::move(display)) {
+        ui::RegisterUiControls();
+        set = sim::DeviceSet::FromList(
+            "keyboard,pad2,mouse330,mouse350,receiver350,mouse335,keyboard-r58");
+    }
+    ~PagesTest() override { window.reset(); }
+
+    void Start() {
+        StartUp();
+        ASSERT_TRUE(DriveUntil([&] { return Visible(); }));
+    }
+
+    dui::CContainerUI* Container(const char16_t* name) {
+        return dynamic_cast<dui::CContainerUI*>(Find(name));
+    }
+    int EntryCount() { return Container(kDeviceListName)->GetCount(); }
+    ui::CDeviceOptionUI* Entry(int position) {
+        return dynamic_cast<ui::CDeviceOptionUI*>(Container(kDeviceListName)->GetItemAt(position));
+    }
+    pages::CSorvanelUSBDevice* PageOf(int position) {
+        ui::CDeviceOptionUI* entry = Entry(position);
+        return entry != nullptr ? dynamic_cast<pages::CSorvanelUSBDevice*>(entry->GetDevicePage())
+                                : nullptr;
+    }
+    device::CHidReportChannel& Channel(int position) { return *PageOf(position)->GetChannel(); }
+    pages::CSorvanelMouseDevice* MousePage(int position) {
+        return dynamic_cast<pages::CSorvanelMouseDevice*>(PageOf(position));
+    }
+    bool LinkMessageSeen(int option, int linked) {
+        const std::pair<win::WPARAM, win::LPARAM> wanted{static_cast<win::WPARAM>(option), linked};
+        return std::find(window->linkMessages.begin(), window->linkMessages.end(), wanted) !=
+               window->linkMessages.end();
+    }
+};
+
+// Whether a page's event interfaces are open, and whether its sync threads run or had to be
+// given up on.
+struct SyncState {
+    bool open = false;
+    bool running = false;
+    bool abandoned = false;
+};
+
+SyncState SyncStateOf(pages::CSorvanelUSBDevice* page) {
+    SyncState state;
+    if (auto* keyboard = dynamic_cast<pages::CSorvanelKeyboardDevice*>(page)) {
+        state.open = keyboard->IsSyncInterfaceOpen();
+        state.running = keyboard->GetSyncThread().IsRunning();
+        state.abandoned = keyboard->GetSyncThread().WasAbandoned();
+    } else if (auto* pad = dynamic_cast<pages::CSorvanelMousePadDevice*>(page)) {
+        state.open = pad->IsSyncInterfaceOpen();
+        state.running = pad->GetSyncThread().IsRunning();
+        state.abandoned = pad->GetSyncThread().WasAbandoned();
+    } else if (auto* mouse = dynamic_cast<pages::CSorvanelMouseDevice*>(page)) {
+        for (int kind : {pages::kSyncKindWired, pages::kSyncKindReceiver}) {
+            state.open = state.open || mouse->IsSyncInterfaceOpen(kind);
+            state.running = state.running || mouse->GetSyncThread(kind)->IsRunning();
+            state.abandoned = state.abandoned || mouse->GetSyncThread(kind)->WasAbandoned();
+        }
+    }
+    return state;
+}
+
+TEST_F(PagesTest, StartUpBuildsTheHiddenPagesWithTheirEntriesAndBatteryDisplays) {
+    auto screen = std::make_shared<win::FixedScreenMetrics>();
+    screen->SetPrimarySize(1600, 900);
+    const std::shared_ptr<win::ScreenMetrics> previous = win::InstallScreenMetrics(screen);
+    Start();
+    win::InstallScreenMetrics(previous);
+    EXPECT_EQ(g_nScreenWidth, 1600);
+    EXPECT_EQ(g_nScreenHeight, 900);
+
+    ASSERT_EQ(EntryCount(), static_cast<int>(device::g_DeviceDescTable.size()));
+    for (int row = 0; row < static_cast<int>(kFirstPageRow); ++row) {
+        ui::CDeviceOptionUI* entry = Entry(row);
+        ASSERT_NE(entry, nullptr) << row;
+        EXPECT_FALSE(entry->IsShown()) << row;
+        EXPECT_EQ(entry->GetDevicePage(), nullptr) << row;
+        EXPECT_EQ(entry->GetDeviceTabIndex(),
+                  device::g_DeviceDescTable[static_cast<std::size_t>(row)].nTabIndex);
+    }
+
+    dui::CContainerUI* deviceSwitch = Container(kDeviceTabName);
+    dui::CContainerUI* powerSwitch = Container(kPowerTabName);
+    std::vector<ui::CMpDevicePowerUI*> powers;
+    for (int row = static_cast<int>(kFirstPageRow); row < EntryCount(); ++row) {
+        ui::CDeviceOptionUI* entry = Entry(row);
+        pages::CSorvanelUSBDevice* page = PageOf(row);
+        ASSERT_NE(page, nullptr) << row;
+        EXPECT_FALSE(entry->IsShown()) << row;
+        EXPECT_FALSE(entry->IsVisible()) << row;
+        EXPECT_EQ(page->GetOptionIndex(), row);
+        EXPECT_FALSE(page->GetChannel()->IsConnected()) << row;
+        // An entry, its page and its battery display line up by position.
+        EXPECT_EQ(entry->GetDeviceTabIndex(), row);
+        EXPECT_EQ(deviceSwitch->GetItemAt(row), page) << row;
+        EXPECT_EQ(powerSwitch->GetItemAt(entry->GetPowerTabIndex()), page->GetPowerControl());
+        powers.push_back(page->GetPowerControl());
+    }
+    EXPECT_EQ(window->GetPowerControls(), powers);
+
+    std::vector<int> mice;
+    for (const pages::CSorvanelMouseDevice* page : window->GetMousePages())
+        mice.push_back(page->GetOptionIndex());
+    EXPECT_EQ(mice, (std::vector<int>{kMouse330Row, kMouse350Row, kMouse335Row}));
+    ASSERT_EQ(window->GetKeyboardPages().size(), 1u);
+    EXPECT_EQ(window->GetKeyboardPages()[0]->GetOptionIndex(), kKeyboardRow);
+    ASSERT_EQ(window->GetMousePadPages().size(), 1u);
+    EXPECT_EQ(window->GetMousePadPages()[0]->GetOptionIndex(), kPadRow);
+
+    // The built-in light-effect names of the shipped file, in file order.
+    std::ifstream file(std::string(std::getenv("VELMO_TEST_SOURCE_DIR")) +
+                       "/resources/DefaultData/velmo_default_light.json");
+    Json::Value names;
+    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), file, &names, nullptr));
+    const std::pair<const char*, int> lists[] = {{"DefaultLightName", 0},
+                                                 {"DefaultLightName", 1},
+                                                 {"AreaLightName", 0},
+                                                 {"AreaLightName", 1}};
+    for (int list = 0; list < 4; ++list) {
+        std::vector<dui::CDuiString> expected;
+        for (const Json::Value& entry : names[lists[list].first][lists[list].second])
+            expected.push_back(dui::CDuiString::FromUtf8(entry["LightName"].asString()));
+        EXPECT_FALSE(expected.empty()) << list;
+        EXPECT_EQ(window->GetLightNames(list), expected) << list;
+    }
+    EXPECT_TRUE(window->GetLightNames(4).empty());
+}
+
+// The wireless mouse on its cable, then its receiver as well, then the cable pulled and plugged
+// in again, then the receiver pulled, then the cable: the page follows every step.
+TEST_F(PagesTest, AWirelessMousePageMovesBetweenItsCableAndItsReceiver) {
+    Start();
+    pages::CSorvanelMouseDevice* mouse = MousePage(kMouse350Row);
+    ASSERT_NE(mouse, nullptr);
+    device::CHidReportChannel& channel = Channel(kMouse350Row);
+    PlugAndWait("mouse350", [&] {
+        return channel.IsConnected() && mouse->IsSyncInterfaceOpen(pages::kSyncKindWired);
+    });
+    EXPECT_EQ(channel.m_bWireless, 0);
+    EXPECT_TRUE(IsOpen(channel.m_Hid));
+    EXPECT_TRUE(Entry(kMouse350Row)->IsShown());
+    EXPECT_TRUE(Entry(kMouse350Row)->IsSelected());  // the only entry shown
+    EXPECT_EQ(window->GetSelectedDevicePage(), mouse);
+
+    PlugAndWait("receiver350", [&] {
+        return window->GetDeviceSlots().IsSlotBound(kMouse350ReceiverSlot) &&
+               mouse->IsSyncInterfaceOpen(pages::kSyncKindReceiver);
+    });
+    EXPECT_EQ(channel.m_bWireless, 0);  // both present: it stays on the cable
+    EXPECT_TRUE(channel.IsConnected());
+
+    UnplugAndWait("mouse350", [&] {
+        return channel.m_bWireless != 0 && !mouse->IsSyncInterfaceOpen(pages::kSyncKindWired);
+    });
+    EXPECT_TRUE(channel.IsConnected());
+    EXPECT_TRUE(IsOpen(channel.m_HidWireless));
+    EXPECT_FALSE(IsOpen(channel.m_Hid));  // nothing left open on the vanished cable
+    EXPECT_TRUE(Entry(kMouse350Row)->IsShown());
+    EXPECT_FALSE(mouse->IsSyncInterfaceOpen(pages::kSyncKindWired));
+    EXPECT_FALSE(mouse->GetSyncThread(pages::kSyncKindWired)->IsRunning());
+
+    PlugAndWait("mouse350", [&] { return channel.m_bWireless == 0 && channel.IsConnected(); });
+    EXPECT_TRUE(LinkMessageSeen(kMouse350Row, 1));
+    EXPECT_TRUE(IsOpen(channel.m_Hid));
+    EXPECT_TRUE(IsOpen(channel.m_HidWireless));  // the receiver is still there
+
+    UnplugAndWait("receiver350", [&] { return !IsOpen(channel.m_HidWireless); });
+    EXPECT_TRUE(channel.IsConnected());
+    EXPECT_EQ(channel.m_bWireless, 0);
+    EXPECT_TRUE(Entry(kMouse350Row)->IsShown());
+
+    UnplugAndWait("mouse350", [&] { return !channel.IsConnected(); });
+    EXPECT_FALSE(Entry(kMouse350Row)->IsShown());
+    EXPECT_FALSE(IsOpen(channel.m_Hid));
+    EXPECT_EQ(MousePage(kMouse350Row), mouse);  // the page stays for the next arrival
+}
+
+TEST_F(PagesTest, TheReceiverAloneBindsItsRecordAndTheEntryWaitsForTheMouseToAnswer) {
+    Start();
+    device::CHidReportChannel& channel = Channel(kMouse350Row);
+    PlugAndWait("receiver350", [&] { return channel.IsConnected(); });
+    EXPECT_NE(channel.m_bWireless, 0);
+    EXPECT_TRUE(IsOpen(channel.m_HidWireless));
+    EXPECT_FALSE(IsOpen(channel.m_Hid));
+    EXPECT_FALSE(Entry(kMouse350Row)->IsShown());
+    // The entry's link check finds the mouse behind the receiver and tells the window.
+    EXPECT_TRUE(DriveUntil([&] { return LinkMessageSeen(kMouse350Row, 1); }));
+}
+
+// Counts the trace lines whose text is exactly `text`.
+int CountTraceLines(const std::string& file, const std::string& text) {
+    std::ifstream in(file);
+    int count = 0;
+    for (std::string line; std::getline(in, line);) {
+        const std::string suffix = "] " + text;
+        if (line.size() >= suffix.size() &&
+            line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0)
+            ++count;
+    }
+    return count;
+}
+
+// A move to a receiver that does not reach its mouse: the receiver is asked 26 times, 50 ms apart,
+// on a thread of its own (the interface thread drives the clock, so it cannot be the one
+// waiting), then the link poll starts and reports the mouse away.
+TEST_F(PagesTest, TheLinkQuestionOfAMoveToTheReceiverRunsOffTheInterfaceThread) {
+    // A name of its own per run: the trace sink keeps its file open while the name stays.
+    static int run = 0;
+    const std::string trace =
+        (std::filesystem::path(::testing::TempDir()) /
+         ("link-question-" + std::to_string(::getpid()) + "-" + std::to_string(++run) + ".log"))
+            .string();
+    std::filesystem::remove(trace);
+    win::testing_support::ScopedEnv traceTo("VELMO_TRACE", trace.c_str());
+    set.Receiver("receiver350")->SetLinked(false);
+    Start();
+    device::CHidReportChannel& channel = Channel(kMouse350Row);
+    PlugAndWait("mouse350", [&] { return channel.IsConnected(); });
+    PlugAndWait("receiver350", [&] {
+        return window->GetDeviceSlots().IsSlotBound(kMouse350ReceiverSlot) &&
+               MousePage(kMouse350Row)->IsSyncInterfaceOpen(pages::kSyncKindReceiver);
+    });
+
+    UnplugAndWait("mouse350", [&] { return channel.m_bWireless != 0; });
+    EXPECT_LT(CountTraceLines(trace, "获取2.4G模式失败"), 25);
+    ASSERT_TRUE(DriveUntil([&] { return CountTraceLines(trace, "获取2") == 1; }));
+    EXPECT_EQ(CountTraceLines(trace, "获取2.4G模式失败"), 25);
+    EXPECT_TRUE(DriveUntil([&] { return LinkMessageSeen(kMouse350Row, 0); }));
+    std::filesystem::remove(trace);
+}
+
+// A question still asking is told to stop, and waited for, when the cable comes back and when
+// the window goes: it never reads the status or reports, and nothing waits for the clock.
+TEST_F(PagesTest, ALinkQuestionStillAskingIsStoppedByTheNextSwitchAndByTheWindowsEnd) {
+    static int run = 0;
+    const std::string trace =
+        (std::filesystem::path(::testing::TempDir()) /
+         ("link-stop-" + std::to_string(::getpid()) + "-" + std::to_string(++run) + ".log"))
+            .string();
+    win::testing_support::ScopedEnv traceTo("VELMO_TRACE", trace.c_str());
+    set.Receiver("receiver350")->SetLinked(false);
+    Start();
+    device::CHidReportChannel& channel = Channel(kMouse350Row);
+    PlugAndWait("mouse350", [&] { return channel.IsConnected(); });
+    PlugAndWait("receiver350", [&] {
+        return window->GetDeviceSlots().IsSlotBound(kMouse350ReceiverSlot) &&
+               MousePage(kMouse350Row)->IsSyncInterfaceOpen(pages::kSyncKindReceiver);
+    });
+    UnplugAndWait("mouse350", [&] { return channel.m_bWireless != 0; });
+
+    // The question's thread waits between two queries as well.
+    ASSERT_TRUE(win::testing::WaitUntilBlocked(IdleBlockedThreads() + 1));
+    Plug("mouse350");
+    ASSERT_TRUE(DriveUntil([&] { return channel.m_bWireless == 0 && channel.IsConnected(); }));
+    driver.AdvanceClock(3000);
+    EXPECT_EQ(CountTraceLines(trace, "获取2"), 0);
+
+    UnplugAndWait("mouse350", [&] { return channel.m_bWireless != 0; });
+    window.reset();
+    EXPECT_EQ(CountTraceLines(trace, "获取2"), 0);
+    std::filesystem::remove(trace);
+}
+
+// A page device plugged in, pulled and plugged in again; the second mouse pad model is served
+// by its page like the others.
+struct PageDeviceCase {
+    const char* model;
+    int row;
+    bool hasEvents;
+};
+
+class PageDeviceTest : public PagesTest, public ::testing::WithParamInterface<PageDeviceCase> {};
+
+TEST_P(PageDeviceTest, ComesGoesAndComesBackOnTheSamePage) {
+    const PageDeviceCase& c = GetParam();
+    Start();
+    pages::CSorvanelUSBDevice* page = PageOf(c.row);
+    ASSERT_NE(page, nullptr);
+    device::CHidReportChannel& channel = *page->GetChannel();
+    const auto bound = [&] {
+        return channel.IsConnected() && (!c.hasEvents || SyncStateOf(page).open);
+    };
+    PlugAndWait(c.model, bound);
+    EXPECT_TRUE(Entry(c.row)->IsShown());
+    EXPECT_TRUE(Entry(c.row)->IsSelected());
+    EXPECT_EQ(window->GetSelectedDevicePage(), page);
+    EXPECT_EQ(channel.m_bWireless, 0);
+    EXPECT_TRUE(IsOpen(channel.m_Hid));
+    EXPECT_FALSE(Find(u"No_device_Link")->IsVisible());
+
+    UnplugAndWait(c.model, [&] { return !channel.IsConnected() && !Entry(c.row)->IsShown(); });
+    EXPECT_FALSE(IsOpen(channel.m_Hid));
+    EXPECT_TRUE(Find(u"No_device_Link")->IsVisible());
+    // The event interfaces went with the device and their threads ended by themselves.
+    ASSERT_TRUE(DriveUntil([&] { return !SyncStateOf(page).open; }));
+    EXPECT_FALSE(SyncStateOf(page).running);
+    EXPECT_FALSE(SyncStateOf(page).abandoned);
+
+    PlugAndWait(c.model, bound);
+    EXPECT_EQ(PageOf(c.row), page);
+    EXPECT_TRUE(Entry(c.row)->IsShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PageDeviceTest,
+                         ::testing::Values(PageDeviceCase{"keyboard-r58", kKeyboardRow, true},
+                                           PageDeviceCase{"pad2", kPadRow, false},
+                                           PageDeviceCase{"mouse330", kMouse330Row, true},
+                                           PageDeviceCase{"mouse335", kMouse335Row, true}),
+                         [](const ::testing::TestParamInfo<PageDeviceCase>& info) {
+                             std::string name = info.param.model;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+// A page device that refuses its command handle is neither shown nor left bound: the next
+// capture pass tries it again and it comes up once it lets go.
+TEST_F(PagesTest, ARefusedPageDeviceIsNotShownAndIsRetriedByTheNextPass) {
+    auto refusing = std::make_shared<RefusingBackend>(backend);
+    hid::ScopedBackends swapped{hid::BackendList{refusing}};
+    refusing->refuse = true;
+    Start();
+    device::CHidReportChannel& channel = Channel(kKeyboardRow);
+    PlugAndWait("keyboard-r58", [&] { return refusing->refused >= 4; });
+    EXPECT_FALSE(channel.IsConnected());
+    EXPECT_FALSE(Entry(kKeyboardRow)->IsShown());
+    EXPECT_FALSE(window->GetDeviceSlots().IsSlotBound(kKeyboardSlot));
+
+    refusing->refuse = false;
+    ASSERT_TRUE(DriveUntil(
+        [&] { return channel.IsConnected() && SyncStateOf(PageOf(kKeyboardRow)).open; }));
+    EXPECT_TRUE(Entry(kKeyboardRow)->IsShown());
+    window.reset();  // before the backends are swapped back
+}
+
+// The cable of a mouse running through its receiver refuses to open: the page stays on the
+// receiver, and the cable is tried again until it opens.
+TEST_F(PagesTest, AFailedMoveToTheCableKeepsTheReceiverAndIsRetried) {
+    auto refusing = std::make_shared<RefusingBackend>(backend);
+    hid::ScopedBackends swapped{hid::BackendList{refusing}};
+    Start();
+    device::CHidReportChannel& channel = Channel(kMouse350Row);
+    PlugAndWait("receiver350", [&] { return channel.IsConnected(); });
+
+    refusing->refuse = true;
+    PlugAndWait("mouse350", [&] { return refusing->refused >= 4; });
+    EXPECT_TRUE(channel.IsConnected());
+    EXPECT_NE(channel.m_bWireless, 0);
+    EXPECT_TRUE(IsOpen(channel.m_HidWireless));
+    EXPECT_FALSE(IsOpen(channel.m_Hid));
+
+    refusing->refuse = false;
+    ASSERT_TRUE(DriveUntil([&] { return channel.m_bWireless == 0 && channel.IsConnected(); }));
+    EXPECT_TRUE(IsOpen(channel.m_Hid));
+    EXPECT_TRUE(window->GetDeviceSlots().IsSlotBound(kMouse350CableSlot));
+    window.reset();  // before the backends are swapped back
+}
+
+// Removing a page's controls moves every later entry's device position down by one, and its
+// battery position only when a battery display was removed.
+struct RemovalCase {
+    const char* name;
+    int position;         // the entry that goes
+    bool removesPower;    // its battery display goes too
+    bool throughRemover;  // RemoveMousePage on its slot rather than the controls alone
+};
+
+class PageRemovalTest : public PagesTest, public ::testing::WithParamInterface<RemovalCase> {};
+
+TEST_P(PageRemovalTest, LowersTheLaterPositionsBeforeTheControlsGo) {
+    const RemovalCase& c = GetParam();
+    Start();
+    const int entries = EntryCount();
+    const int devices = Container(kDeviceTabName)->GetCount();
+    const int powers = Container(kPowerTabName)->GetCount();
+    std::vector<ui::CDeviceOptionUI*> later;
+    std::vector<int> laterPowers;
+    for (int i = c.position + 1; i < entries; ++i) {
+        later.push_back(Entry(i));
+        laterPowers.push_back(Entry(i)->GetPowerTabIndex());
+    }
+
+    if (c.throughRemover)
+        window->RemoveMousePage(kMouse330Slot, device::kSubTypePageMouseCommand);
+    else
+        window->RemovePageControls(-1, c.position);
+
+    EXPECT_EQ(EntryCount(), entries - 1);
+    EXPECT_EQ(Container(kDeviceTabName)->GetCount(), devices - 1);
+    EXPECT_EQ(Container(kPowerTabName)->GetCount(), c.removesPower ? powers - 1 : powers);
+    for (std::size_t k = 0; k < later.size(); ++k) {
+        const int position = c.position + static_cast<int>(k);
+        ASSERT_EQ(Entry(position), later[k]) << position;
+        EXPECT_EQ(later[k]->GetDeviceTabIndex(), position);
+        EXPECT_EQ(later[k]->GetPowerTabIndex(), laterPowers[k] - (c.removesPower ? 1 : 0));
+        if (pages::CSorvanelUSBDevice* page = PageOf(position)) {
+            EXPECT_EQ(Container(kDeviceTabName)->GetItemAt(position), page);
+        }
+    }
+    if (c.throughRemover) {
+        EXPECT_EQ(window->GetMousePages().size(), 2u);
+        EXPECT_EQ(window->GetPowerControls().size(), 4u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, PageRemovalTest,
+    ::testing::Values(RemovalCase{"PageWithItsBatteryDisplay", kMouse330Row, true, true},
+                      RemovalCase{"EntryWithoutBatteryPosition", 4, false, false}),
+    [](const ::testing::TestParamInfo<RemovalCase>& info) { return info.param.name; });
+
+// A main layout without the containers the entries and pages go into: start-up builds what it
+// can and page devices come and go without a page to serve them.
+struct PartialLayoutCase {
+    const char* name;
+    const char16_t* skin;
+    int builtInEntries;
+};
+
+class PartialLayoutTest : public PagesTest,
+                          public ::testing::WithParamInterface<PartialLayoutCase> {};
+
+TEST_P(PartialLayoutTest, StartsWithWhatCanBeBuiltAndServesDevicesWithoutPages) {
+    const PartialLayoutCase& c = GetParam();
+    StartUp(c.skin);
+    ASSERT_TRUE(DriveUntil([&] { return Visible(); }));
+    EXPECT_TRUE(window->IsInitialized());
+    auto* list = Container(kDeviceListName);
+    EXPECT_EQ(list != nullptr ? list->GetCount() : 0, c.builtInEntries);
+    EXPECT_TRUE(window->GetMousePages().empty());
+    EXPECT_TRUE(window->GetKeyboardPages().empty());
+    EXPECT_TRUE(window->GetMousePadPages().empty());
+    EXPECT_TRUE(window->GetPowerControls().empty());
+
+    PlugAndWait("keyboard-r58",
+                [&] { return window->GetDeviceSlots().IsSlotBound(kKeyboardSlot); });
+    UnplugAndWait("keyboard-r58",
+                  [&] { return !window->GetDeviceSlots().IsSlotBound(kKeyboardSlot); });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, PartialLayoutTest,
+    ::testing::Values(
+        PartialLayoutCase{"NoDeviceList",
+                          u"<Window size=\"800,572\"><VerticalLayout name=\"root\"/></Window>", 0},
+        PartialLayoutCase{"NoBatteryTabs",
+                          u"<Window size=\"800,572\"><VerticalLayout>"
+                          u"<HorizontalLayout name=\"device_select_layout\"/>"
+                          u"<TabLayout name=\"velmo_device_switch\"/></VerticalLayout></Window>",
+                          static_cast<int>(kFirstPageRow)}),
+    [](const ::testing::TestParamInfo<PartialLayoutCase>& info) { return info.param.name; });
+
+TEST_F(PagesTest, SwitchingTheLightControlOffReachesEveryPageBoundOrNot) {
+    Start();
+    PlugAndWait("mouse330", [&] { return Channel(kMouse330Row).IsConnected(); });
+    window->BroadcastLightControl(0);
+    for (int row = static_cast<int>(kFirstPageRow); row < EntryCount(); ++row)
+        EXPECT_EQ(PageOf(row)->IsLightControl(), 0) << row;
+}
+
+// The main window drawn with a built-in keyboard and two page devices attached.
+class PagesSnapshotTest : public PagesTest {
+  protected:
+    PagesSnapshotTest() : PagesTest(std::make_shared<dui::CairoHeadlessDisplay>()) {}
+};
+
+// The colour of the device bar behind the entries.
+constexpr std::uint32_t kDeviceBar = 0x252932;
+
+// Pixels of `rc` in the picture that differ from the device bar behind the entries.
+int DrawnPixels(cairo_surface_t* picture, const win::RECT& rc) {
+    const unsigned char* data = cairo_image_surface_get_data(picture);
+    const int stride = cairo_image_surface_get_stride(picture);
+    const int width = cairo_image_surface_get_width(picture);
+    const int height = cairo_image_surface_get_height(picture);
+    int drawn = 0;
+    for (int y = std::max(0, static_cast<int>(rc.top)); y < std::min(height, int{rc.bottom}); ++y) {
+        for (int x = std::max(0, static_cast<int>(rc.left)); x < std::min(width, int{rc.right});
+             ++x) {
+            std::uint32_t pixel = 0;
+            std::memcpy(&pixel, data + y * stride + x * 4, sizeof pixel);
+            drawn += (pixel & 0x00FFFFFF) != kDeviceBar ? 1 : 0;
+        }
+    }
+    return drawn;
+}
+
+TEST_F(PagesSnapshotTest, TheEntriesOfTheAttachedDevicesAreDrawn) {
+    Start();
+    PlugAndWait("keyboard", [&] { return Entry(kBuiltInKeyboardEntry)->IsShown(); });
+    PlugAndWait("mouse330", [&] { return Entry(kMouse330Row)->IsShown(); });
+    PlugAndWait("pad2", [&] { return Entry(kPadRow)->IsShown(); });
+    driver.Pump();
+
+    const std::filesystem::path folder =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    const std::string file = (folder / "main_window_three_devices.png").string();
+    ASSERT_TRUE(dui::SaveSnapshot(window->GetHWND(), dui::CDuiString::FromUtf8(file)));
+    std::cout << "snapshot: " << file << std::endl;
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> picture(
+        cairo_image_surface_create_from_png(file.c_str()), &cairo_surface_destroy);
+    ASSERT_EQ(cairo_surface_status(picture.get()), CAIRO_STATUS_SUCCESS);
+    cairo_surface_flush(picture.get());
+
+    for (int position : {kBuiltInKeyboardEntry, kPadRow, kMouse330Row}) {
+        ui::CDeviceOptionUI* entry = Entry(position);
+        ASSERT_TRUE(entry->IsVisible()) << position;
+        const win::RECT rc = entry->GetPos();
+        ASSERT_GT(rc.right - rc.left, 0) << position;
+        EXPECT_GE(rc.left, 0) << position;
+        EXPECT_LE(rc.right, cairo_image_surface_get_width(picture.get())) << position;
+        const int area = (rc.right - rc.left) * (rc.bottom - rc.top);
+        EXPECT_GT(DrawnPixels(picture.get(), rc), area / 50) << position;  // its icon and name
+    }
+    EXPECT_FALSE(Entry(kMouse335Row)->IsVisible());
+}
+
+}  // namespace
+}  // namespace app
