@@ -348,6 +348,14 @@ class CMainWnd : public dui::WindowImplBase,
     void StartBoundPage(pages::CSorvanelUSBDevice& page, bool show);
     // A lost page device: channel closed, entry hidden; the page stays for the next arrival.
     void ReleasePageDevice(pages::CSorvanelUSBDevice& page);
+    // The parts the keyboard and mouse-pad pages share with each other (and removal with the
+    // mouse pages): one interface, no receiver.
+    template <typename Page>
+    void RemovePageOf(std::vector<Page*>& list, int slot);
+    template <typename Page>
+    void BindCommandPage(std::vector<Page*>& list, int slot);
+    template <typename Page>
+    void UnbindCommandPage(std::vector<Page*>& list, int slot);
 
   private:
     void BindCaptionButtons();

@@ -154,6 +154,53 @@ Page* BuildPageControls(const PageBuildContext& ctx, const DeviceSlotRecord& slo
     return pageControl;
 }
 
+// The device list row a builder serves: the slot's ids and type with the given sub-type; a mouse
+// page's builder counts a receiver as its mouse.
+template <typename Page>
+int BuilderRow(const std::vector<DeviceSlotRecord>& slots, const DeviceSlotRecord& record,
+               int subType) {
+    const DeviceSlotRecord* key = &record;
+    int type = record.wDeviceType;
+    if (std::is_same_v<Page, pages::CSorvanelMouseDevice> && type == device::DEVTYPE_RECEIVER) {
+        type = device::DEVTYPE_MOUSE;
+        if (const DeviceSlotRecord* twin = TwinOf(slots, record))
+            key = twin;
+    }
+    return device::FindDeviceDescRow(key->wVendorId, key->wProductId, type, subType);
+}
+
+// One builder: the page of `slot` built and appended to `list`, its battery display to `powers`.
+template <typename Page>
+bool BuildPageInto(const PageBuildContext& ctx, const std::vector<DeviceSlotRecord>& slots,
+                   int slot, int subType, std::vector<Page*>& list,
+                   std::vector<ui::CMpDevicePowerUI*>& powers) {
+    if (!InRange(slots, slot))
+        return false;
+    const DeviceSlotRecord& record = slots[static_cast<std::size_t>(slot)];
+    const int row = BuilderRow<Page>(slots, record, subType);
+    if (row < 0)
+        return false;
+    Page* page = BuildPageControls<Page>(ctx, record, row, subType);
+    if (page == nullptr)
+        return false;
+    powers.push_back(page->GetPowerControl());
+    list.push_back(page);
+    return true;
+}
+
+// Calls fn(type, slot, sub-type) for every device list row served by a page, with the slot its
+// page is built from; rows whose slot is not in the interface table are passed over.
+template <typename Fn>
+void ForEachPageRow(Fn&& fn) {
+    for (std::size_t r = kFirstPageRow; r < device::g_DeviceDescTable.size(); ++r) {
+        const device::DeviceDescRecord& row = device::g_DeviceDescTable[r];
+        const int slot = device::FindHidInterfaceRow(row.nVendorId, row.nProductId, row.nDeviceType,
+                                                     row.nSubType);
+        if (slot >= 0)
+            fn(row.nDeviceType, slot, row.nSubType);
+    }
+}
+
 // Pads `container` with hidden stand-ins up to `count` items, so that positions keep meaning
 // the same row in the device list and in the tab layouts.
 void PadTo(dui::CContainerUI* container, int count) {
@@ -194,90 +241,29 @@ void CMainWnd::BuildExtraDevicePages() {
     }
     PadTo(powerSwitch, powerTabs);
 
-    for (std::size_t r = kFirstPageRow; r < device::g_DeviceDescTable.size(); ++r) {
-        const device::DeviceDescRecord& row = device::g_DeviceDescTable[r];
-        const int slot = device::FindHidInterfaceRow(row.nVendorId, row.nProductId, row.nDeviceType,
-                                                     row.nSubType);
-        if (slot < 0)
-            continue;
-        switch (row.nDeviceType) {
-            case device::DEVTYPE_KEYBOARD:
-                BuildKeyboardPage(slot, row.nSubType);
-                break;
-            case device::DEVTYPE_MOUSE:
-            case device::DEVTYPE_RECEIVER:
-                BuildMousePage(slot, row.nSubType);
-                break;
-            case device::DEVTYPE_MOUSEPAD:
-                BuildMousePadPage(slot, row.nSubType);
-                break;
-            default:
-                break;
-        }
-    }
+    ForEachPageRow([this](int type, int slot, int subType) {
+        if (type == device::DEVTYPE_KEYBOARD)
+            BuildKeyboardPage(slot, subType);
+        else if (type == device::DEVTYPE_MOUSE || type == device::DEVTYPE_RECEIVER)
+            BuildMousePage(slot, subType);
+        else if (type == device::DEVTYPE_MOUSEPAD)
+            BuildMousePadPage(slot, subType);
+    });
 }
 
 bool CMainWnd::BuildMousePage(int slot, int subType) {
-    const std::vector<DeviceSlotRecord> slots = m_vecDeviceSlots.Snapshot();
-    if (!InRange(slots, slot))
-        return false;
-    const DeviceSlotRecord& record = slots[static_cast<std::size_t>(slot)];
-    int vendor = record.wVendorId;
-    int product = record.wProductId;
-    int type = record.wDeviceType;
-    if (type == device::DEVTYPE_RECEIVER) {
-        type = device::DEVTYPE_MOUSE;
-        if (const DeviceSlotRecord* twin = TwinOf(slots, record)) {
-            vendor = twin->wVendorId;
-            product = twin->wProductId;
-        }
-    }
-    const int row = device::FindDeviceDescRow(vendor, product, type, subType);
-    if (row < 0)
-        return false;
-    auto* page = BuildPageControls<pages::CSorvanelMouseDevice>(
-        {m_pm, this, m_hWnd, m_strProfileName}, record, row, subType);
-    if (page == nullptr)
-        return false;
-    m_vecPowerControls.push_back(page->GetPowerControl());
-    m_vecMousePages.push_back(page);
-    return true;
+    return BuildPageInto({m_pm, this, m_hWnd, m_strProfileName}, m_vecDeviceSlots.Snapshot(), slot,
+                         subType, m_vecMousePages, m_vecPowerControls);
 }
 
 bool CMainWnd::BuildKeyboardPage(int slot, int subType) {
-    const std::vector<DeviceSlotRecord> slots = m_vecDeviceSlots.Snapshot();
-    if (!InRange(slots, slot))
-        return false;
-    const DeviceSlotRecord& record = slots[static_cast<std::size_t>(slot)];
-    const int row =
-        device::FindDeviceDescRow(record.wVendorId, record.wProductId, record.wDeviceType, subType);
-    if (row < 0)
-        return false;
-    auto* page = BuildPageControls<pages::CSorvanelKeyboardDevice>(
-        {m_pm, this, m_hWnd, m_strProfileName}, record, row, subType);
-    if (page == nullptr)
-        return false;
-    m_vecPowerControls.push_back(page->GetPowerControl());
-    m_vecKeyboardPages.push_back(page);
-    return true;
+    return BuildPageInto({m_pm, this, m_hWnd, m_strProfileName}, m_vecDeviceSlots.Snapshot(), slot,
+                         subType, m_vecKeyboardPages, m_vecPowerControls);
 }
 
 bool CMainWnd::BuildMousePadPage(int slot, int subType) {
-    const std::vector<DeviceSlotRecord> slots = m_vecDeviceSlots.Snapshot();
-    if (!InRange(slots, slot))
-        return false;
-    const DeviceSlotRecord& record = slots[static_cast<std::size_t>(slot)];
-    const int row =
-        device::FindDeviceDescRow(record.wVendorId, record.wProductId, record.wDeviceType, subType);
-    if (row < 0)
-        return false;
-    auto* page = BuildPageControls<pages::CSorvanelMousePadDevice>(
-        {m_pm, this, m_hWnd, m_strProfileName}, record, row, subType);
-    if (page == nullptr)
-        return false;
-    m_vecPowerControls.push_back(page->GetPowerControl());
-    m_vecMousePadPages.push_back(page);
-    return true;
+    return BuildPageInto({m_pm, this, m_hWnd, m_strProfileName}, m_vecDeviceSlots.Snapshot(), slot,
+                         subType, m_vecMousePadPages, m_vecPowerControls);
 }
 
 void CMainWnd::DestroyExtraDevicePages() {
@@ -285,27 +271,14 @@ void CMainWnd::DestroyExtraDevicePages() {
     m_pm.RemoveMessageFilter(&m_LinkQuestions);
     // Every page goes here, the mouse pad's too, so that no page thread outlives the members of
     // this window.
-    for (std::size_t r = kFirstPageRow; r < device::g_DeviceDescTable.size(); ++r) {
-        const device::DeviceDescRecord& row = device::g_DeviceDescTable[r];
-        const int slot = device::FindHidInterfaceRow(row.nVendorId, row.nProductId, row.nDeviceType,
-                                                     row.nSubType);
-        if (slot < 0)
-            continue;
-        switch (row.nDeviceType) {
-            case device::DEVTYPE_KEYBOARD:
-                RemoveKeyboardPage(slot, row.nSubType);
-                break;
-            case device::DEVTYPE_MOUSE:
-            case device::DEVTYPE_RECEIVER:
-                RemoveMousePage(slot, row.nSubType);
-                break;
-            case device::DEVTYPE_MOUSEPAD:
-                RemoveMousePadPage(slot, row.nSubType);
-                break;
-            default:
-                break;
-        }
-    }
+    ForEachPageRow([this](int type, int slot, int subType) {
+        if (type == device::DEVTYPE_KEYBOARD)
+            RemoveKeyboardPage(slot, subType);
+        else if (type == device::DEVTYPE_MOUSE || type == device::DEVTYPE_RECEIVER)
+            RemoveMousePage(slot, subType);
+        else if (type == device::DEVTYPE_MOUSEPAD)
+            RemoveMousePadPage(slot, subType);
+    });
 }
 
 namespace {
@@ -327,6 +300,16 @@ Page* TakePage(std::vector<Page*>& list, std::vector<ui::CMpDevicePowerUI*>& pow
 
 }  // namespace
 
+template <typename Page>
+void CMainWnd::RemovePageOf(std::vector<Page*>& list, int slot) {
+    Page* page = TakePage(list, m_vecPowerControls, slot);
+    if (page == nullptr)
+        return;
+    ui::CDeviceOptionUI* entry = page->GetOptionUI();
+    RemovePageControls(entry != nullptr ? entry->GetPowerTabIndex() : -1,
+                       entry != nullptr ? entry->GetDeviceTabIndex() : -1);
+}
+
 void CMainWnd::RemoveMousePage(int slot, int subType) {
     (void)subType;
     if (slot < 0 || slot >= static_cast<int>(device::g_HidInterfaceTable.size()))
@@ -334,32 +317,17 @@ void CMainWnd::RemoveMousePage(int slot, int subType) {
     if (pages::CSorvanelMouseDevice* found =
             FindPage(m_vecMousePages, device::g_HidInterfaceTable[static_cast<std::size_t>(slot)]))
         m_LinkQuestions.Stop(found);
-    pages::CSorvanelMouseDevice* page = TakePage(m_vecMousePages, m_vecPowerControls, slot);
-    if (page == nullptr)
-        return;
-    ui::CDeviceOptionUI* entry = page->GetOptionUI();
-    RemovePageControls(entry != nullptr ? entry->GetPowerTabIndex() : -1,
-                       entry != nullptr ? entry->GetDeviceTabIndex() : -1);
+    RemovePageOf(m_vecMousePages, slot);
 }
 
 void CMainWnd::RemoveKeyboardPage(int slot, int subType) {
     (void)subType;
-    pages::CSorvanelKeyboardDevice* page = TakePage(m_vecKeyboardPages, m_vecPowerControls, slot);
-    if (page == nullptr)
-        return;
-    ui::CDeviceOptionUI* entry = page->GetOptionUI();
-    RemovePageControls(entry != nullptr ? entry->GetPowerTabIndex() : -1,
-                       entry != nullptr ? entry->GetDeviceTabIndex() : -1);
+    RemovePageOf(m_vecKeyboardPages, slot);
 }
 
 void CMainWnd::RemoveMousePadPage(int slot, int subType) {
     (void)subType;
-    pages::CSorvanelMousePadDevice* page = TakePage(m_vecMousePadPages, m_vecPowerControls, slot);
-    if (page == nullptr)
-        return;
-    ui::CDeviceOptionUI* entry = page->GetOptionUI();
-    RemovePageControls(entry != nullptr ? entry->GetPowerTabIndex() : -1,
-                       entry != nullptr ? entry->GetDeviceTabIndex() : -1);
+    RemovePageOf(m_vecMousePadPages, slot);
 }
 
 void CMainWnd::RemovePageControls(int powerPosition, int devicePosition) {
@@ -480,7 +448,8 @@ void CMainWnd::BindMousePage(int slot) {
     StartBoundPage(*page, !receiver);
 }
 
-void CMainWnd::BindKeyboardPage(int slot) {
+template <typename Page>
+void CMainWnd::BindCommandPage(std::vector<Page*>& list, int slot) {
     const std::vector<DeviceSlotRecord> slots = m_vecDeviceSlots.Snapshot();
     if (!InRange(slots, slot))
         return;
@@ -491,29 +460,19 @@ void CMainWnd::BindKeyboardPage(int slot) {
     }
     if (record.wSubType != device::kSubTypeCommand)
         return;
-    pages::CSorvanelKeyboardDevice* page = FindPage(m_vecKeyboardPages, record);
+    Page* page = FindPage(list, record);
     if (page == nullptr || page->GetChannel()->IsConnected())
         return;
     if (OpenPageChannel(*page, slot, record, false, 0))
         StartBoundPage(*page, true);
 }
 
+void CMainWnd::BindKeyboardPage(int slot) {
+    BindCommandPage(m_vecKeyboardPages, slot);
+}
+
 void CMainWnd::BindMousePadPage(int slot) {
-    const std::vector<DeviceSlotRecord> slots = m_vecDeviceSlots.Snapshot();
-    if (!InRange(slots, slot))
-        return;
-    const DeviceSlotRecord& record = slots[static_cast<std::size_t>(slot)];
-    if (record.wSubType == device::kSubTypeEvents) {
-        OpenPageSyncInterface(slot, record.wDeviceType);
-        return;
-    }
-    if (record.wSubType != device::kSubTypeCommand)
-        return;
-    pages::CSorvanelMousePadDevice* page = FindPage(m_vecMousePadPages, record);
-    if (page == nullptr || page->GetChannel()->IsConnected())
-        return;
-    if (OpenPageChannel(*page, slot, record, false, 0))
-        StartBoundPage(*page, true);
+    BindCommandPage(m_vecMousePadPages, slot);
 }
 
 void CMainWnd::UnbindMousePage(int slot) {
@@ -554,7 +513,8 @@ void CMainWnd::UnbindMousePage(int slot) {
     ReleasePageDevice(*page);
 }
 
-void CMainWnd::UnbindKeyboardPage(int slot) {
+template <typename Page>
+void CMainWnd::UnbindCommandPage(std::vector<Page*>& list, int slot) {
     const std::vector<DeviceSlotRecord> slots = m_vecDeviceSlots.Snapshot();
     if (!InRange(slots, slot))
         return;
@@ -565,23 +525,16 @@ void CMainWnd::UnbindKeyboardPage(int slot) {
     }
     if (record.wSubType != device::kSubTypeCommand)
         return;
-    if (pages::CSorvanelKeyboardDevice* page = FindPage(m_vecKeyboardPages, record))
+    if (Page* page = FindPage(list, record))
         ReleasePageDevice(*page);
 }
 
+void CMainWnd::UnbindKeyboardPage(int slot) {
+    UnbindCommandPage(m_vecKeyboardPages, slot);
+}
+
 void CMainWnd::UnbindMousePadPage(int slot) {
-    const std::vector<DeviceSlotRecord> slots = m_vecDeviceSlots.Snapshot();
-    if (!InRange(slots, slot))
-        return;
-    const DeviceSlotRecord& record = slots[static_cast<std::size_t>(slot)];
-    if (record.wSubType == device::kSubTypeEvents) {
-        ClosePageSyncInterface(slot, record.wDeviceType);
-        return;
-    }
-    if (record.wSubType != device::kSubTypeCommand)
-        return;
-    if (pages::CSorvanelMousePadDevice* page = FindPage(m_vecMousePadPages, record))
-        ReleasePageDevice(*page);
+    UnbindCommandPage(m_vecMousePadPages, slot);
 }
 
 void CMainWnd::SwitchMousePageLink(int slot) {
@@ -670,6 +623,35 @@ void CMainWnd::OnPageLinkAsked(pages::CSorvanelMouseDevice& page) {
         entry->StartPresenceTimer(kLinkPollMs);
 }
 
+namespace {
+
+// The single event interface of a keyboard or mouse-pad page: the first page of the device
+// whose interface is closed opens it.
+template <typename Page>
+void OpenFirstSyncInterface(const std::vector<Page*>& list, const DeviceSlotRecord& record,
+                            bool& tried, bool& opened) {
+    for (Page* page : list) {
+        if (!page->IsSyncInterfaceOpen() && SameDevice(page->GetSlotRecord(), record)) {
+            page->OpenSyncInterface(record.strDevicePath.c_str());
+            tried = true;
+            opened = page->IsSyncInterfaceOpen();
+            return;
+        }
+    }
+}
+
+template <typename Page>
+void CloseFirstSyncInterface(const std::vector<Page*>& list, const DeviceSlotRecord& record) {
+    for (Page* page : list) {
+        if (page->IsSyncInterfaceOpen() && SameDevice(page->GetSlotRecord(), record)) {
+            page->CloseSyncInterface();
+            return;
+        }
+    }
+}
+
+}  // namespace
+
 void CMainWnd::OpenPageSyncInterface(int slot, int type) {
     const std::vector<DeviceSlotRecord> slots = m_vecDeviceSlots.Snapshot();
     if (!InRange(slots, slot))
@@ -680,24 +662,10 @@ void CMainWnd::OpenPageSyncInterface(int slot, int type) {
     bool opened = false;
     switch (type) {
         case device::DEVTYPE_KEYBOARD:
-            for (pages::CSorvanelKeyboardDevice* page : m_vecKeyboardPages) {
-                if (!page->IsSyncInterfaceOpen() && SameDevice(page->GetSlotRecord(), record)) {
-                    page->OpenSyncInterface(path);
-                    tried = true;
-                    opened = page->IsSyncInterfaceOpen();
-                    break;
-                }
-            }
+            OpenFirstSyncInterface(m_vecKeyboardPages, record, tried, opened);
             break;
         case device::DEVTYPE_MOUSEPAD:
-            for (pages::CSorvanelMousePadDevice* page : m_vecMousePadPages) {
-                if (!page->IsSyncInterfaceOpen() && SameDevice(page->GetSlotRecord(), record)) {
-                    page->OpenSyncInterface(path);
-                    tried = true;
-                    opened = page->IsSyncInterfaceOpen();
-                    break;
-                }
-            }
+            OpenFirstSyncInterface(m_vecMousePadPages, record, tried, opened);
             break;
         case device::DEVTYPE_MOUSE:
             for (pages::CSorvanelMouseDevice* page : m_vecMousePages) {
@@ -746,20 +714,10 @@ void CMainWnd::ClosePageSyncInterface(int slot, int type) {
     const DeviceSlotRecord& record = slots[static_cast<std::size_t>(slot)];
     switch (type) {
         case device::DEVTYPE_KEYBOARD:
-            for (pages::CSorvanelKeyboardDevice* page : m_vecKeyboardPages) {
-                if (page->IsSyncInterfaceOpen() && SameDevice(page->GetSlotRecord(), record)) {
-                    page->CloseSyncInterface();
-                    return;
-                }
-            }
+            CloseFirstSyncInterface(m_vecKeyboardPages, record);
             return;
         case device::DEVTYPE_MOUSEPAD:
-            for (pages::CSorvanelMousePadDevice* page : m_vecMousePadPages) {
-                if (page->IsSyncInterfaceOpen() && SameDevice(page->GetSlotRecord(), record)) {
-                    page->CloseSyncInterface();
-                    return;
-                }
-            }
+            CloseFirstSyncInterface(m_vecMousePadPages, record);
             return;
         case device::DEVTYPE_MOUSE:
             for (pages::CSorvanelMouseDevice* page : m_vecMousePages) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "app/main_wnd_timers.h"
 #include "main_wnd_test_support.h"
@@ -68,6 +69,14 @@ class MainWndOnX11Test : public testing::MainWndTest {
             win::InstallScreenMetrics(previousMetrics);
     }
 
+    static bool PrimaryMonitorIs(int width, int height) {
+        const std::vector<dui::MonitorInfo> monitors = s_display->GetMonitors();
+        return monitors.size() == 1 &&
+               monitors.front().rcWork.right - monitors.front().rcWork.left == width &&
+               monitors.front().rcWork.bottom - monitors.front().rcWork.top == height &&
+               monitors.front().rcMonitor.right - monitors.front().rcMonitor.left == width;
+    }
+
     static inline std::unique_ptr<dui::testing::XvfbServer> s_server;
     static inline std::shared_ptr<dui::X11Display> s_display;
     std::shared_ptr<win::ScreenMetrics> previousMetrics;
@@ -85,6 +94,9 @@ TEST_F(MainWndOnX11Test, AScreenResizeRefitsTheWindowToTheNewMonitor) {
     changes.height = 720;
     ASSERT_TRUE(dui::testing::ResizeScreen(probe, 1280, 720)) << "the server refused the size";
     ASSERT_TRUE(PumpUntil([&] { return changes.seen; }));
+    // The server may still pass through the mode switch's in-between monitors; the fit reads the
+    // monitors as they are when it runs.
+    ASSERT_TRUE(PumpUntil([&] { return PrimaryMonitorIs(1280, 720); }));
     driver.AdvanceClock(kFitWindowTimerMs);
     EXPECT_EQ(window->GetDpi(), 96);
     win::RECT rc{};
