@@ -1,22 +1,18 @@
 // logind's PrepareForSleep signal on the system bus, checked against the name's owner.
 #include "platform/win/sleep_notice.h"
 
-#include <poll.h>
-#include <sys/eventfd.h>
 #include <systemd/sd-bus.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <mutex>
 #include <new>
-#include <string_view>
-#include <thread>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/win/bus_listener.h"
 #include "platform/win/constants.h"
 #include "platform/win/message.h"
 #include "platform/win/trace.h"
@@ -26,22 +22,18 @@ namespace win {
 
 namespace {
 
-// A flood of signals must not keep the listener from delivering or from seeing a stop.
-constexpr int kMaxMessagesPerBatch = 256;
 // The bus daemon answers the owner question itself; a hung one must not hold the stop long.
 constexpr std::uint64_t kOwnerQueryTimeoutUsec = 2'000'000;
 
 }  // namespace
 
-class SleepNotice::Impl {
+class SleepNotice::Impl final : public BusListener {
   public:
     explicit Impl(Receiver onNotice) : m_onNotice(std::move(onNotice)) {}
-    ~Impl();
+    ~Impl() override { StopListener(); }
 
     bool Open();
-    void StartListener();
-    bool IsListening() const { return m_listening; }
-    std::string ErrorText() const;
+    using BusListener::StartListener;
 
   private:
     // A signal as received, before its sender is checked.
@@ -50,26 +42,16 @@ class SleepNotice::Impl {
         bool suspending = false;
     };
 
-    void Listen();
-    // Processes what the bus has; false when the connection is lost.
-    bool ProcessLocked(bool& more);
+    Batch ProcessLocked() override;
+    void Deliver() override;
     // Keeps the candidates whose sender owns logind's name.
-    std::vector<bool> CheckSendersLocked(std::vector<Candidate>& candidates);
-    void SetErrorLocked(std::string_view operation, int negErrno);
+    std::vector<bool> CheckSendersLocked(const std::vector<Candidate>& candidates);
 
     static int OnSignal(sd_bus_message* message, void* self, sd_bus_error* error) noexcept;
 
     Receiver m_onNotice;
-    // Guards the sd_bus connection, which is not thread-safe, and the fields below.
-    mutable std::mutex m_lock;
-    sd_bus* m_bus = nullptr;
-    sd_bus_slot* m_match = nullptr;
-    std::string m_error;
-    std::vector<Candidate> m_candidates;
-    std::atomic<bool> m_listening{false};
-    std::atomic<bool> m_stop{false};
-    int m_wakeFd = -1;
-    std::thread m_listener;
+    std::vector<Candidate> m_candidates;  // under Lock(), filled while processing
+    std::vector<bool> m_notices;          // checked, for Deliver; on the listener thread only
 };
 
 SleepNotice::SleepNotice(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
@@ -86,7 +68,7 @@ std::unique_ptr<SleepNotice> SleepNotice::Start(Receiver onNotice) {
 }
 
 bool SleepNotice::IsListening() const {
-    return m_impl->IsListening();
+    return m_impl->IsConnected();
 }
 
 std::string SleepNotice::ErrorText() const {
@@ -94,150 +76,55 @@ std::string SleepNotice::ErrorText() const {
 }
 
 bool SleepNotice::Impl::Open() {
-    std::lock_guard guard(m_lock);
-    m_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (m_wakeFd < 0) {
-        SetErrorLocked("eventfd", -errno);
+    // The daemon routes only logind's own signals to us; the owner check on receipt stays, since
+    // the name can change hands between emission and delivery.
+    const SignalMatch match{.sender = kLogindBusName,
+                            .path = kLogindPath,
+                            .interface = kLogindManagerInterface,
+                            .member = kPrepareForSleepMember,
+                            .handler = &Impl::OnSignal,
+                            .userdata = this};
+    if (!OpenBus(BusKind::kSystem, &match))
         return false;
+    std::lock_guard guard(Lock());
+    sd_bus_set_method_call_timeout(BusLocked(), kOwnerQueryTimeoutUsec);
+    return true;
+}
+
+BusListener::Batch SleepNotice::Impl::ProcessLocked() {
+    Batch batch = ProcessBatchLocked();
+    if (batch != Batch::kLost && !m_candidates.empty()) {
+        std::vector<Candidate> candidates;
+        candidates.swap(m_candidates);
+        m_notices = CheckSendersLocked(candidates);
+        // The owner query may have read further messages into the queue, which the bus
+        // descriptor no longer announces.
+        batch = Batch::kMore;
     }
-    int r = sd_bus_open_system(&m_bus);
-    if (r < 0) {
-        m_bus = nullptr;
-        SetErrorLocked("connect to system bus", r);
-        return false;
-    }
-    // Waits for the greeting, so a socket that does not speak D-Bus leaves us inert.
-    const char* unique = nullptr;
-    r = sd_bus_get_unique_name(m_bus, &unique);
-    if (r >= 0) {
-        // The daemon routes only logind's own signals to us; the owner check on receipt stays,
-        // since the name can change hands between emission and delivery.
-        std::string rule;
+    return batch;
+}
+
+void SleepNotice::Impl::Deliver() {
+    std::vector<bool> notices;
+    notices.swap(m_notices);
+    if (!m_onNotice)
+        return;
+    for (const bool suspending : notices) {
         try {
-            rule = std::string("type='signal',sender='") + kLogindBusName + "',path='" +
-                   kLogindPath + "',interface='" + kLogindManagerInterface + "',member='" +
-                   kPrepareForSleepMember + "'";
-        } catch (const std::exception&) {
-            r = -ENOMEM;
-        }
-        if (r >= 0)
-            r = sd_bus_add_match(m_bus, &m_match, rule.c_str(), &Impl::OnSignal, this);
-    }
-    if (r < 0) {
-        SetErrorLocked(unique == nullptr ? "hello" : "add match", r);
-        m_match = sd_bus_slot_unref(m_match);
-        m_bus = sd_bus_close_unref(m_bus);
-        return false;
-    }
-    sd_bus_set_method_call_timeout(m_bus, kOwnerQueryTimeoutUsec);
-    m_listening = true;
-    return true;
-}
-
-void SleepNotice::Impl::StartListener() {
-    try {
-        m_listener = std::thread(&Impl::Listen, this);
-    } catch (const std::exception&) {
-        std::lock_guard guard(m_lock);
-        SetErrorLocked("start listener", -EAGAIN);
-        m_listening = false;
-    }
-}
-
-SleepNotice::Impl::~Impl() {
-    if (m_listener.joinable()) {
-        m_stop = true;
-        const std::uint64_t one = 1;
-        while (write(m_wakeFd, &one, sizeof one) < 0 && errno == EINTR) {
-        }
-        m_listener.join();
-    }
-    std::lock_guard guard(m_lock);
-    m_match = sd_bus_slot_unref(m_match);
-    m_bus = sd_bus_close_unref(m_bus);
-    if (m_wakeFd >= 0)
-        close(m_wakeFd);
-}
-
-std::string SleepNotice::Impl::ErrorText() const {
-    std::lock_guard guard(m_lock);
-    try {
-        return m_error;
-    } catch (const std::exception&) {
-        return {};
-    }
-}
-
-void SleepNotice::Impl::Listen() {
-    int busFd = -1;
-    {
-        std::lock_guard guard(m_lock);
-        busFd = sd_bus_get_fd(m_bus);
-    }
-    while (!m_stop) {
-        std::vector<bool> notices;
-        bool more = false;
-        short events = 0;
-        {
-            std::lock_guard guard(m_lock);
-            bool alive = ProcessLocked(more);
-            if (alive && !m_candidates.empty()) {
-                std::vector<Candidate> candidates;
-                candidates.swap(m_candidates);
-                notices = CheckSendersLocked(candidates);
-                // The owner query may have read further messages into the queue, which the bus
-                // descriptor no longer announces.
-                more = true;
-            }
-            if (alive && !more) {
-                const int e = sd_bus_get_events(m_bus);
-                if (e < 0) {
-                    SetErrorLocked("sd_bus_get_events", e);
-                    alive = false;
-                }
-                events = static_cast<short>(e);
-            }
-            if (!alive) {
-                m_listening = false;
-                return;
-            }
-        }
-        for (const bool suspending : notices) {
-            if (m_onNotice)
-                m_onNotice(suspending);
-        }
-        pollfd fds[2] = {{busFd, events, 0}, {m_wakeFd, POLLIN, 0}};
-        if (poll(fds, 2, more ? 0 : -1) < 0 && errno != EINTR) {
-            std::lock_guard guard(m_lock);
-            SetErrorLocked("poll", -errno);
-            m_listening = false;
-            return;
+            m_onNotice(suspending);
+        } catch (...) {
+            // A throwing receiver loses its notice but must not end the listener.
         }
     }
 }
 
-bool SleepNotice::Impl::ProcessLocked(bool& more) {
-    more = false;
-    for (int i = 0; i < kMaxMessagesPerBatch; ++i) {
-        const int r = sd_bus_process(m_bus, nullptr);
-        if (r < 0) {
-            SetErrorLocked("sd_bus_process", r);
-            return false;
-        }
-        if (r == 0)
-            return true;
-    }
-    more = true;
-    return true;
-}
-
-std::vector<bool> SleepNotice::Impl::CheckSendersLocked(std::vector<Candidate>& candidates) {
+std::vector<bool> SleepNotice::Impl::CheckSendersLocked(const std::vector<Candidate>& candidates) {
     std::vector<bool> accepted;
     sd_bus_error error = SD_BUS_ERROR_NULL;
     sd_bus_message* reply = nullptr;
     const char* owner = nullptr;
     // No owner (logind not running) means no signal is genuine.
-    const int r = sd_bus_call_method(m_bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+    const int r = sd_bus_call_method(BusLocked(), "org.freedesktop.DBus", "/org/freedesktop/DBus",
                                      "org.freedesktop.DBus", "GetNameOwner", &error, &reply, "s",
                                      kLogindBusName);
     if (r >= 0 && sd_bus_message_read(reply, "s", &owner) >= 0 && owner != nullptr) {
@@ -256,17 +143,6 @@ std::vector<bool> SleepNotice::Impl::CheckSendersLocked(std::vector<Candidate>& 
     sd_bus_message_unref(reply);
     sd_bus_error_free(&error);
     return accepted;
-}
-
-void SleepNotice::Impl::SetErrorLocked(std::string_view operation, int negErrno) {
-    try {
-        m_error.assign(operation);
-        m_error += ": ";
-        char buffer[128];
-        m_error += strerror_r(-negErrno, buffer, sizeof buffer);
-    } catch (const std::exception&) {
-        m_error.clear();
-    }
 }
 
 int SleepNotice::Impl::OnSignal(sd_bus_message* message, void* self, sd_bus_error*) noexcept {
