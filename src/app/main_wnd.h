@@ -348,6 +348,12 @@ class CMainWnd : public dui::WindowImplBase,
     void StartBoundPage(pages::CSorvanelUSBDevice& page, bool show);
     // A lost page device: channel closed, entry hidden; the page stays for the next arrival.
     void ReleasePageDevice(pages::CSorvanelUSBDevice& page);
+    // Sorts a page slot for a binder (`bind`) or an unbinder: its record when it is a command
+    // interface of `commandSubType`; an event interface is opened or closed here and, like any
+    // other slot, gives null.
+    const device::DeviceSlotRecord* PageCommandSlot(
+        const std::vector<device::DeviceSlotRecord>& slots, int slot, int commandSubType,
+        bool bind);
     // The parts the keyboard and mouse-pad pages share with each other (and removal with the
     // mouse pages): one interface, no receiver.
     template <typename Page>

@@ -418,17 +418,28 @@ void CMainWnd::ReleasePageDevice(pages::CSorvanelUSBDevice& page) {
     HideDeviceOption(PagePosition(page));
 }
 
-void CMainWnd::BindMousePage(int slot) {
-    const std::vector<DeviceSlotRecord> slots = m_vecDeviceSlots.Snapshot();
+const DeviceSlotRecord* CMainWnd::PageCommandSlot(const std::vector<DeviceSlotRecord>& slots,
+                                                  int slot, int commandSubType, bool bind) {
     if (!InRange(slots, slot))
-        return;
+        return nullptr;
     const DeviceSlotRecord& record = slots[static_cast<std::size_t>(slot)];
     if (record.wSubType == device::kSubTypeEvents) {
-        OpenPageSyncInterface(slot, record.wDeviceType);
-        return;
+        if (bind)
+            OpenPageSyncInterface(slot, record.wDeviceType);
+        else
+            ClosePageSyncInterface(slot, record.wDeviceType);
+        return nullptr;
     }
-    if (record.wSubType != device::kSubTypePageMouseCommand)
+    return record.wSubType == commandSubType ? &record : nullptr;
+}
+
+void CMainWnd::BindMousePage(int slot) {
+    const std::vector<DeviceSlotRecord> slots = m_vecDeviceSlots.Snapshot();
+    const DeviceSlotRecord* command =
+        PageCommandSlot(slots, slot, device::kSubTypePageMouseCommand, true);
+    if (command == nullptr)
         return;
+    const DeviceSlotRecord& record = *command;
     const bool receiver = record.wDeviceType == device::DEVTYPE_RECEIVER;
     if (m_vecDeviceSlots.IsPairedSlotBound(slot)) {
         // Both links present: the page runs over the cable.
@@ -451,15 +462,10 @@ void CMainWnd::BindMousePage(int slot) {
 template <typename Page>
 void CMainWnd::BindCommandPage(std::vector<Page*>& list, int slot) {
     const std::vector<DeviceSlotRecord> slots = m_vecDeviceSlots.Snapshot();
-    if (!InRange(slots, slot))
+    const DeviceSlotRecord* command = PageCommandSlot(slots, slot, device::kSubTypeCommand, true);
+    if (command == nullptr)
         return;
-    const DeviceSlotRecord& record = slots[static_cast<std::size_t>(slot)];
-    if (record.wSubType == device::kSubTypeEvents) {
-        OpenPageSyncInterface(slot, record.wDeviceType);
-        return;
-    }
-    if (record.wSubType != device::kSubTypeCommand)
-        return;
+    const DeviceSlotRecord& record = *command;
     Page* page = FindPage(list, record);
     if (page == nullptr || page->GetChannel()->IsConnected())
         return;
@@ -477,15 +483,11 @@ void CMainWnd::BindMousePadPage(int slot) {
 
 void CMainWnd::UnbindMousePage(int slot) {
     const std::vector<DeviceSlotRecord> slots = m_vecDeviceSlots.Snapshot();
-    if (!InRange(slots, slot))
+    const DeviceSlotRecord* command =
+        PageCommandSlot(slots, slot, device::kSubTypePageMouseCommand, false);
+    if (command == nullptr)
         return;
-    const DeviceSlotRecord& record = slots[static_cast<std::size_t>(slot)];
-    if (record.wSubType == device::kSubTypeEvents) {
-        ClosePageSyncInterface(slot, record.wDeviceType);
-        return;
-    }
-    if (record.wSubType != device::kSubTypePageMouseCommand)
-        return;
+    const DeviceSlotRecord& record = *command;
     win::Trace("%s", "鼠标设备丢失");
     const bool receiver = record.wDeviceType == device::DEVTYPE_RECEIVER;
     pages::CSorvanelMouseDevice* page = FindPage(m_vecMousePages, MousePageKey(slots, record));
@@ -516,15 +518,10 @@ void CMainWnd::UnbindMousePage(int slot) {
 template <typename Page>
 void CMainWnd::UnbindCommandPage(std::vector<Page*>& list, int slot) {
     const std::vector<DeviceSlotRecord> slots = m_vecDeviceSlots.Snapshot();
-    if (!InRange(slots, slot))
+    const DeviceSlotRecord* command = PageCommandSlot(slots, slot, device::kSubTypeCommand, false);
+    if (command == nullptr)
         return;
-    const DeviceSlotRecord& record = slots[static_cast<std::size_t>(slot)];
-    if (record.wSubType == device::kSubTypeEvents) {
-        ClosePageSyncInterface(slot, record.wDeviceType);
-        return;
-    }
-    if (record.wSubType != device::kSubTypeCommand)
-        return;
+    const DeviceSlotRecord& record = *command;
     if (Page* page = FindPage(list, record))
         ReleasePageDevice(*page);
 }
