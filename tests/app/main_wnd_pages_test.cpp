@@ -67,6 +67,20 @@ class PagesTest : public MainWndTest {
         ASSERT_TRUE(DriveUntil([&] { return Visible(); }));
     }
 
+    // mouse350 on its cable, then its receiver (which does not reach the mouse), then the cable
+    // pulled: the page moves to the receiver and asks it for the link.
+    void MoveMouse350ToAnUnlinkedReceiver() {
+        set.Receiver("receiver350")->SetLinked(false);
+        Start();
+        device::CHidReportChannel& channel = Channel(kMouse350Row);
+        PlugAndWait("mouse350", [&] { return channel.IsConnected(); });
+        PlugAndWait("receiver350", [&] {
+            return window->GetDeviceSlots().IsSlotBound(kMouse350ReceiverSlot) &&
+                   MousePage(kMouse350Row)->IsSyncInterfaceOpen(pages::kSyncKindReceiver);
+        });
+        UnplugAndWait("mouse350", [&] { return channel.m_bWireless != 0; });
+    }
+
     dui::CContainerUI* Container(const char16_t* name) {
         return dynamic_cast<dui::CContainerUI*>(Find(name));
     }
@@ -258,28 +272,24 @@ int CountTraceLines(const std::string& file, const std::string& text) {
     return count;
 }
 
+// A trace file of its own per call: the trace sink keeps its file open while the name stays.
+std::string TraceFile(const std::string& prefix) {
+    static int run = 0;
+    const std::string trace =
+        (std::filesystem::path(::testing::TempDir()) /
+         (prefix + "-" + std::to_string(::getpid()) + "-" + std::to_string(++run) + ".log"))
+            .string();
+    std::filesystem::remove(trace);
+    return trace;
+}
+
 // A move to a receiver that does not reach its mouse: the receiver is asked 26 times, 50 ms apart,
 // on a thread of its own (the interface thread drives the clock, so it cannot be the one
 // waiting), then the link poll starts and reports the mouse away.
 TEST_F(PagesTest, TheLinkQuestionOfAMoveToTheReceiverRunsOffTheInterfaceThread) {
-    // A name of its own per run: the trace sink keeps its file open while the name stays.
-    static int run = 0;
-    const std::string trace =
-        (std::filesystem::path(::testing::TempDir()) /
-         ("link-question-" + std::to_string(::getpid()) + "-" + std::to_string(++run) + ".log"))
-            .string();
-    std::filesystem::remove(trace);
+    const std::string trace = TraceFile("link-question");
     win::testing_support::ScopedEnv traceTo("VELMO_TRACE", trace.c_str());
-    set.Receiver("receiver350")->SetLinked(false);
-    Start();
-    device::CHidReportChannel& channel = Channel(kMouse350Row);
-    PlugAndWait("mouse350", [&] { return channel.IsConnected(); });
-    PlugAndWait("receiver350", [&] {
-        return window->GetDeviceSlots().IsSlotBound(kMouse350ReceiverSlot) &&
-               MousePage(kMouse350Row)->IsSyncInterfaceOpen(pages::kSyncKindReceiver);
-    });
-
-    UnplugAndWait("mouse350", [&] { return channel.m_bWireless != 0; });
+    MoveMouse350ToAnUnlinkedReceiver();
     EXPECT_LT(CountTraceLines(trace, "获取2.4G模式失败"), 25);
     ASSERT_TRUE(DriveUntil([&] { return CountTraceLines(trace, "获取2") == 1; }));
     EXPECT_EQ(CountTraceLines(trace, "获取2.4G模式失败"), 25);
@@ -290,21 +300,10 @@ TEST_F(PagesTest, TheLinkQuestionOfAMoveToTheReceiverRunsOffTheInterfaceThread) 
 // A question still asking is told to stop, and waited for, when the cable comes back and when
 // the window goes: it never reads the status or reports, and nothing waits for the clock.
 TEST_F(PagesTest, ALinkQuestionStillAskingIsStoppedByTheNextSwitchAndByTheWindowsEnd) {
-    static int run = 0;
-    const std::string trace =
-        (std::filesystem::path(::testing::TempDir()) /
-         ("link-stop-" + std::to_string(::getpid()) + "-" + std::to_string(++run) + ".log"))
-            .string();
+    const std::string trace = TraceFile("link-stop");
     win::testing_support::ScopedEnv traceTo("VELMO_TRACE", trace.c_str());
-    set.Receiver("receiver350")->SetLinked(false);
-    Start();
+    MoveMouse350ToAnUnlinkedReceiver();
     device::CHidReportChannel& channel = Channel(kMouse350Row);
-    PlugAndWait("mouse350", [&] { return channel.IsConnected(); });
-    PlugAndWait("receiver350", [&] {
-        return window->GetDeviceSlots().IsSlotBound(kMouse350ReceiverSlot) &&
-               MousePage(kMouse350Row)->IsSyncInterfaceOpen(pages::kSyncKindReceiver);
-    });
-    UnplugAndWait("mouse350", [&] { return channel.m_bWireless != 0; });
 
     // The question's thread waits between two queries as well.
     ASSERT_TRUE(win::testing::WaitUntilBlocked(IdleBlockedThreads() + 1));

@@ -10,6 +10,7 @@
 #include "platform/dui/paint_manager.h"
 #include "platform/dui/test_window.h"
 #include "platform/dui/x11/display_screen_metrics.h"
+#include "platform/dui/x11/pump_messages.h"
 #include "platform/dui/x11/x11_display.h"
 #include "platform/dui/x11/xvfb_server.h"
 #include "platform/win/message.h"
@@ -22,22 +23,7 @@ namespace {
 
 constexpr const char16_t* kSkin = u"<Window size=\"200,120\"><VerticalLayout/></Window>";
 
-bool PumpUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        win::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, win::QS_ALLINPUT);
-        MSG msg{};
-        while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
-            if (!CPaintManagerUI::TranslateMessage(&msg)) {
-                win::TranslateMessage(&msg);
-                win::DispatchMessage(&msg);
-            }
-        }
-    }
-    return true;
-}
+using testing::PumpUntil;
 
 struct DisplayChanges : IMessageFilterUI {
     std::vector<MSG> seen;

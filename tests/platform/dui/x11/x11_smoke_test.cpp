@@ -12,6 +12,7 @@
 #include "platform/dui/render/picture_pixels.h"
 #include "platform/dui/render/window_buffers.h"
 #include "platform/dui/test_window.h"
+#include "platform/dui/x11/pump_messages.h"
 #include "platform/dui/x11/x11_display.h"
 #include "platform/dui/x11/x11_input_settings.h"
 #include "platform/dui/x11/xvfb_server.h"
@@ -35,23 +36,7 @@ constexpr const char16_t* kSkin =
     u" </VerticalLayout>"
     u"</Window>";
 
-// Serves this thread's messages until `done` holds; false after `timeoutMs` of real time.
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        win::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, win::QS_ALLINPUT);
-        MSG msg{};
-        while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
-            if (!CPaintManagerUI::TranslateMessage(&msg)) {
-                win::TranslateMessage(&msg);
-                win::DispatchMessage(&msg);
-            }
-        }
-    }
-    return true;
-}
+using testing::PumpUntil;
 
 struct Seen : IMessageFilterUI {
     std::vector<MSG> messages;
