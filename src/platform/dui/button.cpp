@@ -2,6 +2,7 @@
 #include "platform/dui/button.h"
 
 #include "platform/dui/paint_manager.h"
+#include "platform/dui/state_image.h"
 
 namespace dui {
 
@@ -80,16 +81,10 @@ void CButtonUI::DoEvent(TEventUI& event) {
             }
             return;
         case UIEVENT_MOUSEENTER:
-            if (IsEnabled()) {
-                m_uButtonState |= UISTATE_HOT;
-                Invalidate();
-            }
-            return;
         case UIEVENT_MOUSELEAVE:
-            if (IsEnabled()) {
-                m_uButtonState &= ~UISTATE_HOT;
-                Invalidate();
-            }
+            // The state of a disabled button does not follow the mouse.
+            if (IsEnabled())
+                TrackHotState(*this, m_uButtonState, event);
             return;
         case UIEVENT_SETCURSOR:
             return;
@@ -197,19 +192,14 @@ void CButtonUI::PaintBkColor(HDC hDC) {
 }
 
 void CButtonUI::PaintStatusImage(HDC hDC) {
-    if (!IsEnabled()) {
-        if (!m_sDisabledImage.IsEmpty() && DrawImage(hDC, m_sDisabledImage))
-            return;
-    } else if ((m_uButtonState & UISTATE_PUSHED) != 0) {
-        if (!m_sPushedImage.IsEmpty() && DrawImage(hDC, m_sPushedImage))
-            return;
-    } else if ((m_uButtonState & UISTATE_HOT) != 0) {
-        if (!m_sHotImage.IsEmpty() && DrawImage(hDC, m_sHotImage))
-            return;
-    } else if (IsFocused()) {
-        if (!m_sFocusedImage.IsEmpty() && DrawImage(hDC, m_sFocusedImage))
-            return;
-    }
+    // The state decides the image; a state without one (or one that fails) shows the normal one.
+    const CDuiString* image =
+        HeldStateImage(CurrentUiState(*this, m_uButtonState), {{UISTATE_DISABLED, m_sDisabledImage},
+                                                               {UISTATE_PUSHED, m_sPushedImage},
+                                                               {UISTATE_HOT, m_sHotImage},
+                                                               {UISTATE_FOCUSED, m_sFocusedImage}});
+    if (image != nullptr && !image->IsEmpty() && DrawImage(hDC, *image))
+        return;
     if (!m_sNormalImage.IsEmpty())
         DrawImage(hDC, m_sNormalImage);
 }

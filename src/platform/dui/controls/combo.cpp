@@ -6,6 +6,7 @@
 #include "platform/dui/label.h"
 #include "platform/dui/paint_manager.h"
 #include "platform/dui/render.h"
+#include "platform/dui/state_image.h"
 
 namespace dui {
 
@@ -248,14 +249,8 @@ void CComboUI::DoEvent(TEventUI& event) {
             }
             break;
         case UIEVENT_MOUSEENTER:
-            if (IsEnabled()) {
-                m_uButtonState |= UISTATE_HOT;
-                Invalidate();
-            }
-            return;
         case UIEVENT_MOUSELEAVE:
-            m_uButtonState &= ~UISTATE_HOT;
-            Invalidate();
+            TrackHotState(*this, m_uButtonState, event);
             return;
         case UIEVENT_MOUSEMOVE:
             return;
@@ -302,18 +297,14 @@ void CComboUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
 }
 
 void CComboUI::PaintStatusImage(HDC hDC) {
-    const CDuiString* image = &m_sNormalImage;
-    if (!IsEnabled() && !m_sDisabledImage.IsEmpty()) {
-        image = &m_sDisabledImage;
-    } else if ((m_uButtonState & UISTATE_PUSHED) != 0 && !m_sPushedImage.IsEmpty()) {
-        image = &m_sPushedImage;
-    } else if ((m_uButtonState & UISTATE_HOT) != 0 && !m_sHotImage.IsEmpty()) {
-        image = &m_sHotImage;
-    } else if (IsFocused() && !m_sFocusedImage.IsEmpty()) {
-        image = &m_sFocusedImage;
-    }
-    if (!image->IsEmpty())
-        CRenderEngine::DrawImageString(hDC, m_pManager, m_rcItem, m_rcPaint, *image);
+    const CDuiString& image = PickStateImage(CurrentUiState(*this, m_uButtonState),
+                                             {{UISTATE_DISABLED, m_sDisabledImage},
+                                              {UISTATE_PUSHED, m_sPushedImage},
+                                              {UISTATE_HOT, m_sHotImage},
+                                              {UISTATE_FOCUSED, m_sFocusedImage}},
+                                             m_sNormalImage);
+    if (!image.IsEmpty())
+        CRenderEngine::DrawImageString(hDC, m_pManager, m_rcItem, m_rcPaint, image);
 }
 
 void CComboUI::PaintText(HDC hDC) {

@@ -10,6 +10,7 @@
 #include "platform/dui/paint_manager.h"
 #include "platform/dui/render.h"
 #include "platform/dui/resource_manager.h"
+#include "platform/dui/state_image.h"
 
 namespace dui {
 
@@ -306,14 +307,8 @@ void CEditUI::DoEvent(TEventUI& event) {
         case UIEVENT_MOUSEMOVE:
             return;
         case UIEVENT_MOUSEENTER:
-            if (IsEnabled()) {
-                m_uButtonState |= UISTATE_HOT;
-                Invalidate();
-            }
-            return;
         case UIEVENT_MOUSELEAVE:
-            m_uButtonState &= ~UISTATE_HOT;
-            Invalidate();
+            TrackHotState(*this, m_uButtonState, event);
             return;
         default:
             break;
@@ -380,16 +375,13 @@ void CEditUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
 }
 
 void CEditUI::PaintStatusImage(HDC hDC) {
-    const CDuiString* image = &m_sNormalImage;
-    if (!IsEnabled() && !m_sDisabledImage.IsEmpty()) {
-        image = &m_sDisabledImage;
-    } else if (IsFocused() && !m_sFocusedImage.IsEmpty()) {
-        image = &m_sFocusedImage;
-    } else if ((m_uButtonState & UISTATE_HOT) != 0 && !m_sHotImage.IsEmpty()) {
-        image = &m_sHotImage;
-    }
-    if (!image->IsEmpty())
-        CRenderEngine::DrawImageString(hDC, m_pManager, m_rcItem, m_rcPaint, *image);
+    const CDuiString& image = PickStateImage(CurrentUiState(*this, m_uButtonState),
+                                             {{UISTATE_DISABLED, m_sDisabledImage},
+                                              {UISTATE_FOCUSED, m_sFocusedImage},
+                                              {UISTATE_HOT, m_sHotImage}},
+                                             m_sNormalImage);
+    if (!image.IsEmpty())
+        CRenderEngine::DrawImageString(hDC, m_pManager, m_rcItem, m_rcPaint, image);
     if (m_dwEditBkColor != 0) {
         CDuiRect rc(m_rcItem);
         rc.Deflate(1, 1, 1, 1);

@@ -5,6 +5,7 @@
 
 #include "platform/dui/paint_manager.h"
 #include "platform/dui/render.h"
+#include "platform/dui/state_image.h"
 
 namespace dui {
 
@@ -138,14 +139,8 @@ void CSliderUI::DoEvent(TEventUI& event) {
             }
             break;
         case UIEVENT_MOUSEENTER:
-            if (IsEnabled()) {
-                m_uButtonState |= UISTATE_HOT;
-                Invalidate();
-            }
-            return;
         case UIEVENT_MOUSELEAVE:
-            m_uButtonState &= ~UISTATE_HOT;
-            Invalidate();
+            TrackHotState(*this, m_uButtonState, event);
             return;
         default:
             break;
@@ -188,15 +183,13 @@ void CSliderUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
 
 void CSliderUI::PaintForeImage(HDC hDC) {
     CProgressUI::PaintForeImage(hDC);
-    const CDuiString* image = &m_sThumbImage;
-    if ((m_uButtonState & UISTATE_CAPTURED) != 0 && !m_sThumbPushedImage.IsEmpty()) {
-        image = &m_sThumbPushedImage;
-    } else if ((m_uButtonState & UISTATE_HOT) != 0 && !m_sThumbHotImage.IsEmpty()) {
-        image = &m_sThumbHotImage;
-    }
-    if (!image->IsEmpty()) {
+    // The thumb shows pushed for the whole drag, wherever the mouse is.
+    const CDuiString& image = PickStateImage(
+        m_uButtonState, {{UISTATE_CAPTURED, m_sThumbPushedImage}, {UISTATE_HOT, m_sThumbHotImage}},
+        m_sThumbImage);
+    if (!image.IsEmpty()) {
         const RECT thumb = GetThumbRect();
-        CRenderEngine::DrawImageString(hDC, m_pManager, thumb, m_rcPaint, *image);
+        CRenderEngine::DrawImageString(hDC, m_pManager, thumb, m_rcPaint, image);
     }
 }
 
