@@ -1,12 +1,26 @@
 // WindowImplBase: skin building, dispatch order, non-client answers, default keys.
 #include "platform/dui/window_impl_base.h"
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 #include "platform/dui/display.h"
 #include "platform/dui/resource_manager.h"
 #include "platform/win/message.h"
 #include "platform/win/window.h"
 
 namespace dui {
+
+namespace {
+
+// A handler's answer when it leaves the message to the window procedure.
+LRESULT PassOn(BOOL& bHandled) {
+    bHandled = FALSE;
+    return 0;
+}
+
+}  // namespace
 
 WindowImplBase::WindowImplBase() {
     AddNotifyHandler(DUI_MSGTYPE_CLICK, u"", [this](TNotifyUI& msg) { OnClick(msg); });
@@ -67,68 +81,35 @@ LPCTSTR WindowImplBase::QueryControlText(LPCTSTR, LPCTSTR) {
 LRESULT WindowImplBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     LRESULT lRes = 0;
     BOOL bHandled = TRUE;
-    switch (uMsg) {
-        case win::WM_CREATE:
-            lRes = OnCreate(uMsg, wParam, lParam, bHandled);
-            break;
-        case win::WM_CLOSE:
-            lRes = OnClose(uMsg, wParam, lParam, bHandled);
-            break;
-        case win::WM_DESTROY:
-            lRes = OnDestroy(uMsg, wParam, lParam, bHandled);
-            break;
-        case win::WM_NCACTIVATE:
-            lRes = OnNcActivate(uMsg, wParam, lParam, bHandled);
-            break;
-        case win::WM_NCCALCSIZE:
-            lRes = OnNcCalcSize(uMsg, wParam, lParam, bHandled);
-            break;
-        case win::WM_NCPAINT:
-            lRes = OnNcPaint(uMsg, wParam, lParam, bHandled);
-            break;
-        case win::WM_NCHITTEST:
-            lRes = OnNcHitTest(uMsg, wParam, lParam, bHandled);
-            break;
-        case win::WM_GETMINMAXINFO:
-            lRes = OnGetMinMaxInfo(uMsg, wParam, lParam, bHandled);
-            break;
-        case win::WM_MOUSEWHEEL:
-            lRes = OnMouseWheel(uMsg, wParam, lParam, bHandled);
-            break;
-        case win::WM_SIZE:
-            lRes = OnSize(uMsg, wParam, lParam, bHandled);
-            break;
-        case win::WM_CHAR:
-            lRes = OnChar(uMsg, wParam, lParam, bHandled);
-            break;
-        case win::WM_SYSCOMMAND:
-            lRes = OnSysCommand(uMsg, wParam, lParam, bHandled);
-            break;
-        case win::WM_KEYDOWN:
-            lRes = OnKeyDown(uMsg, wParam, lParam, bHandled);
-            break;
-        case win::WM_KILLFOCUS:
-            lRes = OnKillFocus(uMsg, wParam, lParam, bHandled);
-            break;
-        case win::WM_SETFOCUS:
-            lRes = OnSetFocus(uMsg, wParam, lParam, bHandled);
-            break;
-        case win::WM_LBUTTONUP:
-            lRes = OnLButtonUp(uMsg, wParam, lParam, bHandled);
-            break;
-        case win::WM_LBUTTONDOWN:
-            lRes = OnLButtonDown(uMsg, wParam, lParam, bHandled);
-            break;
-        case win::WM_MOUSEMOVE:
-            lRes = OnMouseMove(uMsg, wParam, lParam, bHandled);
-            break;
-        case win::WM_MOUSEHOVER:
-            lRes = OnMouseHover(uMsg, wParam, lParam, bHandled);
-            break;
-        default:
-            bHandled = FALSE;
-            break;
-    }
+    // The messages this base answers first, each with its handler.
+    using Handler = LRESULT (WindowImplBase::*)(UINT, WPARAM, LPARAM, BOOL&);
+    static constexpr std::pair<UINT, Handler> kHandlers[] = {
+        {win::WM_CREATE, &WindowImplBase::OnCreate},
+        {win::WM_CLOSE, &WindowImplBase::OnClose},
+        {win::WM_DESTROY, &WindowImplBase::OnDestroy},
+        {win::WM_NCACTIVATE, &WindowImplBase::OnNcActivate},
+        {win::WM_NCCALCSIZE, &WindowImplBase::OnNcCalcSize},
+        {win::WM_NCPAINT, &WindowImplBase::OnNcPaint},
+        {win::WM_NCHITTEST, &WindowImplBase::OnNcHitTest},
+        {win::WM_GETMINMAXINFO, &WindowImplBase::OnGetMinMaxInfo},
+        {win::WM_MOUSEWHEEL, &WindowImplBase::OnMouseWheel},
+        {win::WM_SIZE, &WindowImplBase::OnSize},
+        {win::WM_CHAR, &WindowImplBase::OnChar},
+        {win::WM_SYSCOMMAND, &WindowImplBase::OnSysCommand},
+        {win::WM_KEYDOWN, &WindowImplBase::OnKeyDown},
+        {win::WM_KILLFOCUS, &WindowImplBase::OnKillFocus},
+        {win::WM_SETFOCUS, &WindowImplBase::OnSetFocus},
+        {win::WM_LBUTTONUP, &WindowImplBase::OnLButtonUp},
+        {win::WM_LBUTTONDOWN, &WindowImplBase::OnLButtonDown},
+        {win::WM_MOUSEMOVE, &WindowImplBase::OnMouseMove},
+        {win::WM_MOUSEHOVER, &WindowImplBase::OnMouseHover},
+    };
+    const auto* entry = std::find_if(std::begin(kHandlers), std::end(kHandlers),
+                                     [uMsg](const auto& e) { return e.first == uMsg; });
+    if (entry != std::end(kHandlers))
+        lRes = (this->*entry->second)(uMsg, wParam, lParam, bHandled);
+    else
+        bHandled = FALSE;
     if (bHandled)
         return lRes;
     bHandled = FALSE;
@@ -147,8 +128,7 @@ LRESULT WindowImplBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT WindowImplBase::HandleCustomMessage(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    bHandled = FALSE;
-    return 0;
+    return PassOn(bHandled);
 }
 
 LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, BOOL& bHandled) {
@@ -174,19 +154,16 @@ LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, BOOL& bHandled) {
 }
 
 LRESULT WindowImplBase::OnClose(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    bHandled = FALSE;
-    return 0;
+    return PassOn(bHandled);
 }
 
 LRESULT WindowImplBase::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    bHandled = FALSE;
-    return 0;
+    return PassOn(bHandled);
 }
 
 LRESULT WindowImplBase::OnNcActivate(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
     if (win::IsIconic(m_hWnd)) {
-        bHandled = FALSE;
-        return 0;
+        return PassOn(bHandled);
     }
     return wParam == 0 ? TRUE : FALSE;
 }
@@ -239,18 +216,15 @@ LRESULT WindowImplBase::OnGetMinMaxInfo(UINT, WPARAM, LPARAM lParam, BOOL& bHand
         if (maxInfo.cy > 0)
             info->ptMaxTrackSize.y = maxInfo.cy;
     }
-    bHandled = FALSE;
-    return 0;
+    return PassOn(bHandled);
 }
 
 LRESULT WindowImplBase::OnMouseWheel(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    bHandled = FALSE;
-    return 0;
+    return PassOn(bHandled);
 }
 
 LRESULT WindowImplBase::OnMouseHover(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    bHandled = FALSE;
-    return 0;
+    return PassOn(bHandled);
 }
 
 LRESULT WindowImplBase::OnSize(UINT, WPARAM, LPARAM, BOOL& bHandled) {
@@ -258,13 +232,11 @@ LRESULT WindowImplBase::OnSize(UINT, WPARAM, LPARAM, BOOL& bHandled) {
     if (!win::IsIconic(m_hWnd) && (corner.cx != 0 || corner.cy != 0)) {
         CurrentDisplay().SetWindowRegion(m_hWnd, corner);
     }
-    bHandled = FALSE;
-    return 0;
+    return PassOn(bHandled);
 }
 
 LRESULT WindowImplBase::OnChar(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    bHandled = FALSE;
-    return 0;
+    return PassOn(bHandled);
 }
 
 LRESULT WindowImplBase::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
@@ -286,33 +258,27 @@ LRESULT WindowImplBase::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BO
 }
 
 LRESULT WindowImplBase::OnKeyDown(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    bHandled = FALSE;
-    return 0;
+    return PassOn(bHandled);
 }
 
 LRESULT WindowImplBase::OnKillFocus(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    bHandled = FALSE;
-    return 0;
+    return PassOn(bHandled);
 }
 
 LRESULT WindowImplBase::OnSetFocus(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    bHandled = FALSE;
-    return 0;
+    return PassOn(bHandled);
 }
 
 LRESULT WindowImplBase::OnLButtonDown(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    bHandled = FALSE;
-    return 0;
+    return PassOn(bHandled);
 }
 
 LRESULT WindowImplBase::OnLButtonUp(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    bHandled = FALSE;
-    return 0;
+    return PassOn(bHandled);
 }
 
 LRESULT WindowImplBase::OnMouseMove(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    bHandled = FALSE;
-    return 0;
+    return PassOn(bHandled);
 }
 
 LRESULT WindowImplBase::OnDpiChanged(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
