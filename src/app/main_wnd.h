@@ -330,6 +330,9 @@ class CMainWnd : public dui::WindowImplBase,
     void UnbindMousePage(int slot);
     void UnbindKeyboardPage(int slot);
     void UnbindMousePadPage(int slot);
+    // A page slot's arrival (`arrived`) or loss, handed to the binder or unbinder of its type;
+    // other types bind nothing.
+    void BindPageSlot(int slot, int type, bool arrived);
     void SwitchMousePageLink(int slot);
     void OpenPageSyncInterface(int slot, int type);
     void ClosePageSyncInterface(int slot, int type);

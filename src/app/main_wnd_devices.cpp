@@ -88,20 +88,7 @@ void CMainWnd::OnDeviceArrived(int slot) {
         return;
     const device::DeviceSlotRecord& record = slots[static_cast<std::size_t>(slot)];
     if (IsPageSlot(slot, record)) {
-        switch (record.wDeviceType) {
-            case device::DEVTYPE_KEYBOARD:
-                BindKeyboardPage(slot);
-                break;
-            case device::DEVTYPE_MOUSE:
-            case device::DEVTYPE_RECEIVER:
-                BindMousePage(slot);
-                break;
-            case device::DEVTYPE_MOUSEPAD:
-                BindMousePadPage(slot);
-                break;
-            default:
-                break;
-        }
+        BindPageSlot(slot, record.wDeviceType, true);
         // The update check looks again for the new device.
         if (g_hRecheckEvent != nullptr)
             win::SetEvent(g_hRecheckEvent);
@@ -141,20 +128,7 @@ void CMainWnd::OnDeviceRemoved(int slot) {
         return;
     const device::DeviceSlotRecord& record = slots[static_cast<std::size_t>(slot)];
     if (IsPageSlot(slot, record)) {
-        switch (record.wDeviceType) {
-            case device::DEVTYPE_KEYBOARD:
-                UnbindKeyboardPage(slot);
-                break;
-            case device::DEVTYPE_MOUSE:
-            case device::DEVTYPE_RECEIVER:
-                UnbindMousePage(slot);
-                break;
-            case device::DEVTYPE_MOUSEPAD:
-                UnbindMousePadPage(slot);
-                break;
-            default:
-                break;
-        }
+        BindPageSlot(slot, record.wDeviceType, false);
         return;
     }
     const BuiltInService service = FindBuiltInService(record.wDeviceType, record.wSubType);

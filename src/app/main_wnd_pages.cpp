@@ -418,6 +418,15 @@ void CMainWnd::ReleasePageDevice(pages::CSorvanelUSBDevice& page) {
     HideDeviceOption(PagePosition(page));
 }
 
+void CMainWnd::BindPageSlot(int slot, int type, bool arrived) {
+    if (type == device::DEVTYPE_KEYBOARD)
+        arrived ? BindKeyboardPage(slot) : UnbindKeyboardPage(slot);
+    else if (type == device::DEVTYPE_MOUSE || type == device::DEVTYPE_RECEIVER)
+        arrived ? BindMousePage(slot) : UnbindMousePage(slot);
+    else if (type == device::DEVTYPE_MOUSEPAD)
+        arrived ? BindMousePadPage(slot) : UnbindMousePadPage(slot);
+}
+
 const DeviceSlotRecord* CMainWnd::PageCommandSlot(const std::vector<DeviceSlotRecord>& slots,
                                                   int slot, int commandSubType, bool bind) {
     if (!InRange(slots, slot))
