@@ -10,6 +10,7 @@ win::UINT g_uInstanceMsg = 0;
 win::UINT g_uUpdaterMsg = 0;
 win::UINT g_uLightControlNotifyMsg = 0;
 win::UINT g_uLightControlRequestMsg = 0;
+std::array<win::UINT, kHookMessageNames.size()> g_uHookMessages{};
 
 void RegisterInstanceMessage() {
     g_uInstanceMsg = win::RegisterWindowMessageW(kInstanceMessageName);
@@ -20,6 +21,8 @@ void RegisterFurtherAppMessages() {
     g_uUpdaterMsg = win::RegisterWindowMessageW(kUpdaterMessageName);
     g_uLightControlNotifyMsg = win::RegisterWindowMessageW(kLightControlNotifyMessageName);
     g_uLightControlRequestMsg = win::RegisterWindowMessageW(kLightControlRequestMessageName);
+    for (std::size_t i = 0; i < kHookMessageNames.size(); ++i)
+        g_uHookMessages[i] = win::RegisterWindowMessageW(kHookMessageNames[i]);
 }
 
 }  // namespace app

@@ -68,6 +68,11 @@ void CMainWnd::OnWindowInit(dui::TNotifyUI& msg) {
         if (message != 0)
             win::ChangeWindowMessageFilter(message, win::MSGFLT_ADD);
     }
+    // The hook reaches the device settings window's capture through these.
+    for (win::UINT message : g_uHookMessages) {
+        if (message != 0)
+            win::ChangeWindowMessageFilter(message, win::MSGFLT_ADD);
+    }
 
     // Nothing installs the language key here, so the first start creates it; an existing
     // choice is kept.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "app/data/data_folders.h"
 #include "app/data/language_settings.h"
@@ -48,6 +49,13 @@ TEST_F(MainWndMessageTest, WindowInitialisationSeedsTheUserFolderAndOpensTheMess
     EXPECT_TRUE(win::IsMessageFilterAllowed(g_uUpdaterMsg));
     EXPECT_TRUE(win::IsMessageFilterAllowed(g_uLightControlNotifyMsg));
     EXPECT_FALSE(win::IsMessageFilterAllowed(g_uLightControlRequestMsg));
+    for (std::size_t i = 0; i < g_uHookMessages.size(); ++i) {
+        EXPECT_NE(g_uHookMessages[i], 0u) << i;
+        EXPECT_TRUE(win::IsMessageFilterAllowed(g_uHookMessages[i])) << i;
+    }
+    // The right button's "down" name is registered twice and so is one message.
+    EXPECT_EQ(g_uHookMessages[14], g_uHookMessages[18]);
+    EXPECT_EQ(std::set<win::UINT>(g_uHookMessages.begin(), g_uHookMessages.end()).size(), 19u);
 }
 
 TEST_F(MainWndMessageTest, LightControlRequestsSwitchOnlyForTheirOwnValues) {
