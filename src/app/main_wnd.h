@@ -289,6 +289,7 @@ class CMainWnd : public dui::WindowImplBase,
     virtual void RefreshDevicePages();
     virtual void ReadMouseBattery();
     virtual void LoadSettingPages();
+    virtual void BuildGameModeBar();
     virtual void FillKeyInfoList(int profile);
     virtual void RefreshKeyboardKeyTips(int flag);
     virtual void OnDisplayChange(win::WPARAM wParam, win::LPARAM lParam);

@@ -57,6 +57,7 @@ void CMainWnd::ReadKeyboardProfile() {}
 void CMainWnd::RefreshDevicePages() {}
 void CMainWnd::ReadMouseBattery() {}
 void CMainWnd::LoadSettingPages() {}
+void CMainWnd::BuildGameModeBar() {}
 void CMainWnd::FillKeyInfoList(int) {}
 void CMainWnd::RefreshKeyboardKeyTips(int) {}
 void CMainWnd::OnDisplayChange(win::WPARAM, win::LPARAM) {}

@@ -112,6 +112,8 @@ void CMainWnd::OnWindowInit(dui::TNotifyUI& msg) {
         m_vecMouseAreaLightNames = ReadLightNames(lightNames, "AreaLightName", 1);
     }
 
+    // The bar comes after the bootstrap, which may have turned the special game mode on.
+    BuildGameModeBar();
     m_nPreviousGm = m_nSelectedGm;
     if (m_nHardwareGmCount > 0 && m_nSelectedGm >= 0)
         m_bGameModeActive = 1;
@@ -120,6 +122,7 @@ void CMainWnd::OnWindowInit(dui::TNotifyUI& msg) {
     // The Rozur Eviz clock runs from the start; it re-arms itself.
     win::SetTimer(m_hWnd, SMARTEYES_CLOCK_TIMER_ID, kSmartEyesClockMs, nullptr);
 
+    LoadSettingPages();
     StartWorkers();
     m_bInitialized = 1;
 }

@@ -111,6 +111,13 @@ class PrivateMessageTest : public testing::MainWndTest {
     }
 };
 
+// Window initialisation builds the game-mode bar, then fills the setting pages, both before any
+// worker thread can reach the window.
+TEST_F(PrivateMessageTest, InitialisationBuildsTheGameModeBarThenTheSettingPages) {
+    RecordingMainWnd& recording = testing::StartRecording(window, driver, true);
+    EXPECT_EQ(recording.calls, (std::vector<std::string>{"BuildGameModeBar", "LoadSettingPages"}));
+}
+
 TEST_F(PrivateMessageTest, EachMessageReachesItsOperationAndOutsideIndexesAreDropped) {
     RecordingMainWnd& recording = Start();
     const int entries = recording.DeviceOptionCount();

@@ -31,6 +31,9 @@ class RecordingMainWnd : public TestMainWnd {
     void RefreshDevicePages() override { Record("RefreshDevicePages"); }
     void ReadMouseBattery() override { Record("ReadMouseBattery"); }
     void LoadSettingPages() override { Record("LoadSettingPages"); }
+    void BuildGameModeBar() override {
+        Record(AreWorkersRunning() ? "BuildGameModeBar(workers running)" : "BuildGameModeBar");
+    }
     void FillKeyInfoList(int profile) override { Record("FillKeyInfoList", profile, 0); }
     void RefreshKeyboardKeyTips(int flag) override { Record("RefreshKeyboardKeyTips", flag, 0); }
     void OnDisplayChange(win::WPARAM w, win::LPARAM l) override {
@@ -76,16 +79,17 @@ class RecordingMainWnd : public TestMainWnd {
     void SmartEyeSenseEvent() override { Record("SmartEyeSenseEvent"); }
 };
 
-// Creates the recording window in the fixture's place, runs its first layout pass and forgets
-// the calls made so far.
+// Creates the recording window in the fixture's place, runs its first layout pass and, unless
+// told to keep them, forgets the calls made so far.
 inline RecordingMainWnd& StartRecording(std::unique_ptr<TestMainWnd>& window,
-                                        dui::testing::UiDriver& driver) {
+                                        dui::testing::UiDriver& driver, bool keepCalls = false) {
     auto owned = std::make_unique<RecordingMainWnd>();
     RecordingMainWnd& recording = *owned;
     window = std::move(owned);
     window->Create(nullptr, u" ", kMainWindowStyle, 0, 0, 0, kMainWindowWidth, kMainWindowHeight);
     driver.Pump();
-    recording.calls.clear();
+    if (!keepCalls)
+        recording.calls.clear();
     return recording;
 }
 
