@@ -8,6 +8,9 @@
 
 namespace app {
 
+// The headset's device list entry; the headset is found through its audio library, not a slot.
+constexpr int kHeadsetEntry = 3;
+
 // Delay of the main-window timer armed when a built-in command channel opens.
 constexpr win::UINT kDeviceOpenDelayMs = 500;
 

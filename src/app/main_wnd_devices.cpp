@@ -151,6 +151,19 @@ void CMainWnd::OnDeviceRemoved(int slot) {
     HideDeviceOption(service.entry);
 }
 
+void CMainWnd::OnHeadsetPresence(bool present) {
+    if (!present) {
+        HideDeviceOption(kHeadsetEntry);
+        return;
+    }
+    int first = 0;
+    int count = 0;
+    const bool anyShown = FindVisibleDeviceOptions(first, count);
+    DeviceSelectChanger(kHeadsetEntry, true, !anyShown);
+    win::SetTimer(m_hWnd, HEADSET_OPEN_TIMER_ID, kHeadsetOpenTimerMs, nullptr);
+    BringToFront(0);
+}
+
 int CMainWnd::DeviceOptionCount() {
     auto* list = dynamic_cast<dui::CContainerUI*>(m_pm.FindControl(kDeviceListName));
     return list != nullptr ? list->GetCount() : 0;

@@ -44,10 +44,6 @@ void CMainWnd::OnGameModeSelect(dui::CControlUI* sender) {
     (void)sender;
 }
 
-void CMainWnd::OnHeadsetPresence(bool present) {
-    (void)present;
-}
-
 void CMainWnd::ReadMouseKeyMap() {}
 void CMainWnd::ReadMouseProfile() {}
 void CMainWnd::ReadMousePadProfiles() {}

@@ -160,6 +160,27 @@ TEST_F(DeviceListTest, HubAndMousePadEntriesFollowTheirDevices) {
     EXPECT_TRUE(Selected(kMousePadEntry));
 }
 
+// The headset is found through its audio library, not a slot: its entry comes and goes with the
+// library's answer, selected when it is the only device, and its open timer runs once per
+// appearance.
+TEST_F(DeviceListTest, HeadsetEntryFollowsTheAudioLibrary) {
+    StartWithEntries();
+    auto present = [&](bool on) {
+        ASSERT_TRUE(win::testing::WaitUntilBlocked(IdleBlockedThreads()));
+        ext::HeadsetAudioStandIn::Instance().SetHeadsetPresent(on);
+        ASSERT_TRUE(DriveUntil([&] { return Shown(kHeadsetEntry) == on; }));
+    };
+    present(true);
+    EXPECT_TRUE(Selected(kHeadsetEntry));
+    EXPECT_FALSE(Find(u"No_device_Link")->IsVisible());
+    ASSERT_TRUE(DriveUntil([&] { return timers.Count(HEADSET_OPEN_TIMER_ID) == 1; }));
+
+    present(false);
+    EXPECT_TRUE(Find(u"No_device_Link")->IsVisible());
+    present(true);
+    ASSERT_TRUE(DriveUntil([&] { return timers.Count(HEADSET_OPEN_TIMER_ID) == 2; }));
+}
+
 // A device that refuses its command handle is neither shown nor left bound: the next capture pass
 // tries it again and it comes up once it lets go.
 TEST_F(DeviceListTest, RefusedOpenIsNotShownAndIsRetriedByTheNextPass) {
