@@ -215,13 +215,6 @@ dui::CControlUI* CMainWnd::CreateControl(dui::LPCTSTR pstrClass) {
     return pages::CreatePageControl(pstrClass);
 }
 
-dui::LPCTSTR CMainWnd::QueryControlText(dui::LPCTSTR lpstrId, dui::LPCTSTR lpstrType) {
-    // The language step answers its own texts here; until then the language table does.
-    (void)lpstrId;
-    (void)lpstrType;
-    return nullptr;
-}
-
 int CMainWnd::Receive(ui::SkinChangedParam param) {
     dui::CControlUI* root = m_pm.FindControl(u"root");
     if (root == nullptr)

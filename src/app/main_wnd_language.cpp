@@ -8,9 +8,24 @@
 #include "platform/dui/paint_manager.h"
 #include "platform/dui/resource_manager.h"
 #include "platform/win/message.h"
+#include "platform/win/no_case.h"
 #include "platform/win/window.h"
 
 namespace app {
+
+dui::LPCTSTR CMainWnd::QueryControlText(dui::LPCTSTR lpstrId, dui::LPCTSTR lpstrType) {
+    (void)lpstrType;
+    if (lpstrId == nullptr)
+        return nullptr;
+    // Two fixed texts by language; every other control keeps its own text.
+    const bool english =
+        win::EqualsNoCase(dui::CResourceManager::GetInstance()->GetLanguage().str(), u"en");
+    if (win::EqualsNoCase(lpstrId, u"titletext"))
+        return english ? u"Duilib Demo v1.1" : u"mouse";
+    if (win::EqualsNoCase(lpstrId, u"hometext"))
+        return english ? u"{a}Home Page{/a}" : u"{a}演示官网{/a}";
+    return nullptr;
+}
 
 void CMainWnd::ResetFonts(std::u16string_view face) {
     const std::u16string name(face);

@@ -208,6 +208,12 @@ TEST_F(MainWndMessageTest, ALanguageChangeSwitchesTextsAndFontsAndIsRemembered) 
                   dui::CDuiString(std::u16string(LanguageFontFace(c.index))));
         // Remembered for the next start.
         EXPECT_EQ(ReadLanguageIndex(profile::CJsonFile{}, defaultFolder), c.index);
+        // The window answers two fixed texts by language itself; other ids stay with the file.
+        const bool english = c.index == 1;
+        EXPECT_EQ(resources.GetText(u"TitleText"),
+                  dui::CDuiString(english ? u"Duilib Demo v1.1" : u"mouse"));
+        EXPECT_EQ(resources.GetText(u"hometext"),
+                  dui::CDuiString(english ? u"{a}Home Page{/a}" : u"{a}演示官网{/a}"));
     }
 }
 
