@@ -53,48 +53,46 @@ BOOL AwaitIo(HANDLE file, hid::OVERLAPPED* ov, HANDLE ioEvent, HANDLE recordStop
 
 }  // namespace
 
-int HidChannelRead(HidChannel* record, BYTE* buffer, DWORD length, DWORD* bytesRead,
-                   DWORD timeoutMs, HANDLE callerStop) {
-    if (bytesRead != nullptr)
-        *bytesRead = 0;
-    HANDLE file = BeginIo(record, record->ReadPending);
+namespace {
+
+// One overlapped transfer: started by `start` (ReadFile or WriteFile on the file and the
+// OVERLAPPED), awaited under the time-out and stop events; the count only on success.
+template <typename Start>
+int RunIo(HidChannel* record, std::atomic<ULONG>& pending, HANDLE ioEvent, HANDLE callerStop,
+          DWORD timeoutMs, DWORD* transferred, Start&& start) {
+    if (transferred != nullptr)
+        *transferred = 0;
+    HANDLE file = BeginIo(record, pending);
     if (file == nullptr)
         return 0;
     hid::OVERLAPPED ov;
-    ov.hEvent = record->ReadEvent;
+    ov.hEvent = ioEvent;
     DWORD count = 0;
     BOOL result = FALSE;
-    if (hid::ReadFile(file, buffer, length, nullptr, &ov) ||
-        win::GetLastError() == win::ERROR_IO_PENDING) {
-        result =
-            AwaitIo(file, &ov, record->ReadEvent, record->StopEvent, callerStop, timeoutMs, &count);
-    }
-    if (bytesRead != nullptr)
-        *bytesRead = result ? count : 0;
-    EndIo(record, record->ReadPending);
+    if (start(file, &ov) || win::GetLastError() == win::ERROR_IO_PENDING)
+        result = AwaitIo(file, &ov, ioEvent, record->StopEvent, callerStop, timeoutMs, &count);
+    if (transferred != nullptr)
+        *transferred = result ? count : 0;
+    EndIo(record, pending);
     return result ? 1 : 0;
+}
+
+}  // namespace
+
+int HidChannelRead(HidChannel* record, BYTE* buffer, DWORD length, DWORD* bytesRead,
+                   DWORD timeoutMs, HANDLE callerStop) {
+    return RunIo(record, record->ReadPending, record->ReadEvent, callerStop, timeoutMs, bytesRead,
+                 [&](HANDLE file, hid::OVERLAPPED* ov) {
+                     return hid::ReadFile(file, buffer, length, nullptr, ov);
+                 });
 }
 
 int HidChannelWrite(HidChannel* record, const BYTE* buffer, DWORD length, DWORD* bytesWritten,
                     DWORD timeoutMs) {
-    if (bytesWritten != nullptr)
-        *bytesWritten = 0;
-    HANDLE file = BeginIo(record, record->WritePending);
-    if (file == nullptr)
-        return 0;
-    hid::OVERLAPPED ov;
-    ov.hEvent = record->WriteEvent;
-    DWORD count = 0;
-    BOOL result = FALSE;
-    if (hid::WriteFile(file, buffer, length, nullptr, &ov) ||
-        win::GetLastError() == win::ERROR_IO_PENDING) {
-        result =
-            AwaitIo(file, &ov, record->WriteEvent, record->StopEvent, nullptr, timeoutMs, &count);
-    }
-    if (bytesWritten != nullptr)
-        *bytesWritten = result ? count : 0;
-    EndIo(record, record->WritePending);
-    return result ? 1 : 0;
+    return RunIo(record, record->WritePending, record->WriteEvent, nullptr, timeoutMs, bytesWritten,
+                 [&](HANDLE file, hid::OVERLAPPED* ov) {
+                     return hid::WriteFile(file, buffer, length, nullptr, ov);
+                 });
 }
 
 }  // namespace device
