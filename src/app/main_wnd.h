@@ -271,6 +271,8 @@ class CMainWnd : public dui::WindowImplBase,
     void OnDeviceRemoved(int slot);
     void OnHeadsetPresence(bool present);
     [[nodiscard]] bool FindVisibleDeviceOptions();
+    // Shows an entry, selected when no entry was shown before.
+    void ShowDeviceOption(int position);
     [[nodiscard]] device::CHidReportChannel* BuiltInChannel(int type, int subType);
     [[nodiscard]] ui::CDeviceOptionUI* DeviceOptionAt(int position);
     [[nodiscard]] int DeviceOptionCount();

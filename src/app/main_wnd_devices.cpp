@@ -112,10 +112,7 @@ void CMainWnd::OnDeviceArrived(int slot) {
             // bound to a channel that never opened.
             m_vecDeviceSlots.UnbindSlot(slot, record.strDevicePath);
         } else if (service.entry >= 0) {
-            int first = 0;
-            int count = 0;
-            const bool anyShown = FindVisibleDeviceOptions(first, count);
-            DeviceSelectChanger(service.entry, true, !anyShown);
+            ShowDeviceOption(service.entry);
             win::SetTimer(m_hWnd, service.openTimer, kDeviceOpenDelayMs, nullptr);
         }
     }
@@ -156,10 +153,7 @@ void CMainWnd::OnHeadsetPresence(bool present) {
         HideDeviceOption(kHeadsetEntry);
         return;
     }
-    int first = 0;
-    int count = 0;
-    const bool anyShown = FindVisibleDeviceOptions(first, count);
-    DeviceSelectChanger(kHeadsetEntry, true, !anyShown);
+    ShowDeviceOption(kHeadsetEntry);
     win::SetTimer(m_hWnd, HEADSET_OPEN_TIMER_ID, kHeadsetOpenTimerMs, nullptr);
     BringToFront(0);
 }
@@ -189,6 +183,10 @@ bool CMainWnd::FindVisibleDeviceOptions(int& first, int& count) {
         ++count;
     }
     return count > 0;
+}
+
+void CMainWnd::ShowDeviceOption(int position) {
+    DeviceSelectChanger(position, true, !FindVisibleDeviceOptions());
 }
 
 bool CMainWnd::FindVisibleDeviceOptions() {

@@ -404,12 +404,8 @@ void CMainWnd::StartBoundPage(pages::CSorvanelUSBDevice& page, bool show) {
     ui::CDeviceOptionUI* entry = DeviceOptionAt(position);
     if (entry == nullptr)
         return;
-    if (show) {
-        int first = 0;
-        int count = 0;
-        const bool anyShown = FindVisibleDeviceOptions(first, count);
-        DeviceSelectChanger(position, true, !anyShown);
-    }
+    if (show)
+        ShowDeviceOption(position);
     entry->StartLinkCheck();
 }
 
