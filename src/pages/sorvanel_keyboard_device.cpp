@@ -17,10 +17,6 @@ CSorvanelKeyboardDevice::~CSorvanelKeyboardDevice() {
     StopSyncThread();
 }
 
-void* CSorvanelKeyboardDevice::GetInterface(LPCTSTR pstrName) {
-    return CHorizontalLayoutUI::GetInterface(pstrName);
-}
-
 void CSorvanelKeyboardDevice::BindControls() {
     BindKeyLightButtons();
 }

@@ -13,7 +13,6 @@ class CSorvanelKeyboardDevice : public CSorvanelUSBDevice {
     ~CSorvanelKeyboardDevice() override;
 
     [[nodiscard]] LPCTSTR GetClass() const override { return u"SorvanelKeyboardDevice"; }
-    void* GetInterface(LPCTSTR pstrName) override;
 
     void BindControls() override;
     // The key and LED buttons of "keyboard_device_key_light".

@@ -22,10 +22,6 @@ CSorvanelMouseDevice::~CSorvanelMouseDevice() {
     StopSyncThread(kSyncKindReceiver);
 }
 
-void* CSorvanelMouseDevice::GetInterface(LPCTSTR pstrName) {
-    return CHorizontalLayoutUI::GetInterface(pstrName);
-}
-
 void CSorvanelMouseDevice::BindControls() {
     BindSettingButtons();
 }

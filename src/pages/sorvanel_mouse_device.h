@@ -12,8 +12,6 @@ class CSorvanelMouseDevice : public CSorvanelUSBDevice {
     CSorvanelMouseDevice();
     ~CSorvanelMouseDevice() override;
 
-    void* GetInterface(LPCTSTR pstrName) override;
-
     void BindControls() override;
     // The key buttons of every "SelectPanel" of "mouse_device_seting_layout".
     virtual void BindSettingButtons();

@@ -19,10 +19,6 @@ CSorvanelMousePadDevice::~CSorvanelMousePadDevice() {
     StopSyncThread();
 }
 
-void* CSorvanelMousePadDevice::GetInterface(LPCTSTR pstrName) {
-    return CHorizontalLayoutUI::GetInterface(pstrName);
-}
-
 void CSorvanelMousePadDevice::BindControls() {
     BindKeyLightButtons();
 }

@@ -15,8 +15,6 @@ class CSorvanelMousePadDevice : public CSorvanelUSBDevice {
     // For the library's control factory.
     static dui::CControlUI* CreateInstance() { return new CSorvanelMousePadDevice; }
 
-    void* GetInterface(LPCTSTR pstrName) override;
-
     void BindControls() override;
     // The LED buttons of "device_key_light" (by name or user data).
     virtual void BindKeyLightButtons();

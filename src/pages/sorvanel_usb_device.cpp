@@ -50,10 +50,6 @@ CSorvanelUSBDevice::~CSorvanelUSBDevice() {
     m_vecLightSequence.clear();
 }
 
-void* CSorvanelUSBDevice::GetInterface(LPCTSTR pstrName) {
-    return CHorizontalLayoutUI::GetInterface(pstrName);
-}
-
 void CSorvanelUSBDevice::SetLedColor(int index, DWORD packed) {
     if (index >= 0 && index < m_nLedCount && static_cast<std::size_t>(index) < m_vecFrame.size())
         m_vecFrame[static_cast<std::size_t>(index)].store(packed);

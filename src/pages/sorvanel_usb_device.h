@@ -51,7 +51,6 @@ class CSorvanelUSBDevice : public dui::CHorizontalLayoutUI, public ui::IDevicePa
     static dui::CControlUI* CreateInstance() { return new CSorvanelUSBDevice; }
 
     [[nodiscard]] LPCTSTR GetClass() const override { return u"SorvanelUSBDevice"; }
-    void* GetInterface(LPCTSTR pstrName) override;
 
     // ---- operations a page class may override
     // Binds the key and LED buttons of the page's first "SelectPanel" child (once, after the

@@ -7,6 +7,7 @@
 #include "platform/dui/paint_manager.h"
 #include "platform/dui/render.h"
 #include "platform/dui/render/image_cache.h"
+#include "ui/hover_notify.h"
 
 namespace ui {
 namespace {
@@ -28,18 +29,6 @@ constexpr std::array<std::pair<const char16_t*, int>, 14> kCursors{{
     {u"no", 32648},
     {u"hand", 32649},
 }};
-
-// Mouse enter and leave of a picture control: hot state with "msenter" / "msleave".
-void HoverEvent(dui::CButtonUI* button, dui::TEventUI& event, dui::CPaintManagerUI* pm) {
-    if (!button->IsEnabled())
-        return;
-    const bool enter = event.Type == dui::UIEVENT_MOUSEENTER;
-    const win::UINT state = button->GetButtonState();
-    button->SetButtonState(enter ? (state | dui::UISTATE_HOT) : (state & ~dui::UISTATE_HOT));
-    if (pm != nullptr)
-        pm->SendNotify(button, enter ? u"msenter" : u"msleave");
-    button->Invalidate();
-}
 
 }  // namespace
 
@@ -116,8 +105,9 @@ void CHandImgButtonUI::DoEvent(dui::TEventUI& event) {
             return;
         case dui::UIEVENT_MOUSEENTER:
         case dui::UIEVENT_MOUSELEAVE:
-            HoverEvent(this, event, m_pManager);
-            break;
+            CButtonUI::DoEvent(event);
+            NotifyHover(*this, event, m_pManager);
+            return;
         default:
             break;
     }
@@ -227,8 +217,9 @@ void CHandImgSelectButtonUI::DoEvent(dui::TEventUI& event) {
             return;
         case dui::UIEVENT_MOUSEENTER:
         case dui::UIEVENT_MOUSELEAVE:
-            HoverEvent(this, event, m_pManager);
-            break;
+            CButtonUI::DoEvent(event);
+            NotifyHover(*this, event, m_pManager);
+            return;
         default:
             break;
     }

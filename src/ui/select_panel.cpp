@@ -8,14 +8,6 @@
 #include "ui/device_key_button.h"
 
 namespace ui {
-namespace {
-
-bool Intersects(const dui::RECT& a, const dui::RECT& b) {
-    return std::max(a.left, b.left) < std::min(a.right, b.right) &&
-           std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
-}
-
-}  // namespace
 
 void* CSelectPanelUI::GetInterface(dui::LPCTSTR pstrName) {
     if (dui::EqualsNoCase(pstrName, u"SelectPanel"))
@@ -66,7 +58,7 @@ void CSelectPanelUI::ApplyBand() {
         if (child == nullptr || dui::CDuiString(child->GetClass()) != u"DeviceKeyButton")
             continue;
         if (auto* key = dynamic_cast<CDeviceKeyButtonUI*>(child))
-            key->SetSelected(Intersects(child->GetPos(), m_rcBand));
+            key->SetSelected(dui::CDuiRect(child->GetPos()).Intersect(m_rcBand));
     }
 }
 

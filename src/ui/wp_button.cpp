@@ -8,6 +8,7 @@
 #include "platform/dui/render.h"
 #include "platform/dui/resource_manager.h"
 #include "ui/hand_image.h"
+#include "ui/hover_notify.h"
 
 namespace ui {
 namespace {
@@ -218,17 +219,9 @@ void CWPButton::DoEvent(dui::TEventUI& event) {
             return;
         case dui::UIEVENT_MOUSEENTER:
         case dui::UIEVENT_MOUSELEAVE:
-            if (IsEnabled()) {
-                const bool enter = event.Type == dui::UIEVENT_MOUSEENTER;
-                if (enter)
-                    m_uButtonState |= dui::UISTATE_HOT;
-                else
-                    m_uButtonState &= ~dui::UISTATE_HOT;
-                if (m_pManager != nullptr)
-                    m_pManager->SendNotify(this, enter ? u"msenter" : u"msleave");
-                Invalidate();
-            }
-            break;
+            CButtonUI::DoEvent(event);
+            NotifyHover(*this, event, m_pManager);
+            return;
         default:
             break;
     }
