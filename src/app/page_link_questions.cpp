@@ -4,10 +4,8 @@
 #include <algorithm>
 
 #include "pages/sorvanel_mouse_device.h"
-#include "platform/win/handle.h"
 #include "platform/win/message.h"
 #include "platform/win/sync.h"
-#include "platform/win/thread.h"
 #include "platform/win/trace.h"
 
 namespace app {
@@ -47,64 +45,40 @@ CPageLinkQuestions::~CPageLinkQuestions() {
     StopAll();
 }
 
-void CPageLinkQuestions::Join(Question& question) {
-    bool abandoned = false;
-    if (question.thread != nullptr &&
-        win::WaitServingSentMessages(1, &question.thread, kStopWaitMs) != win::WAIT_OBJECT_0) {
-        win::Trace("page link question did not end within %u ms; abandoned", kStopWaitMs);
-        win::TerminateThread(question.thread, 0);
-        abandoned = true;
-    }
-    if (question.thread != nullptr)
-        win::CloseHandle(question.thread);
-    // An abandoned thread may still look at its stop event.
-    if (question.stop != nullptr && !abandoned)
-        win::CloseHandle(question.stop);
-    question.thread = nullptr;
-    question.stop = nullptr;
-}
-
 bool CPageLinkQuestions::Start(win::HWND window, pages::CSorvanelMouseDevice* page) {
     if (page == nullptr)
         return false;
     Stop(page);
-    Question question;
-    question.page = page;
-    question.ticket = m_nextTicket++;
-    question.stop = win::CreateEventW(nullptr, win::TRUE, win::FALSE, nullptr);
-    if (question.stop == nullptr)
+    auto question = std::make_unique<Question>();
+    question->page = page;
+    question->ticket = m_nextTicket++;
+    const win::WPARAM ticket = question->ticket;
+    if (!question->thread.Start([page, window, ticket](win::HANDLE stop) {
+            return AskLink(page, stop, window, ticket);
+        }))
         return false;
-    const win::HANDLE stop = question.stop;
-    const win::WPARAM ticket = question.ticket;
-    question.thread = win::CreateThread(
-        [page, stop, window, ticket] { return AskLink(page, stop, window, ticket); });
-    if (question.thread == nullptr) {
-        win::CloseHandle(question.stop);
-        return false;
-    }
-    m_questions.push_back(question);
+    m_questions.push_back(std::move(question));
     return true;
 }
 
 void CPageLinkQuestions::Stop(const pages::CSorvanelMouseDevice* page) {
     auto it = std::find_if(m_questions.begin(), m_questions.end(),
-                           [page](const Question& q) { return q.page == page; });
+                           [page](const auto& q) { return q->page == page; });
     if (it == m_questions.end())
         return;
-    Question question = *it;
+    std::unique_ptr<Question> question = std::move(*it);
     m_questions.erase(it);
-    win::SetEvent(question.stop);
-    Join(question);
+    question->thread.Stop(kStopWaitMs, "page link question");
 }
 
 void CPageLinkQuestions::StopAll() {
     while (!m_questions.empty())
-        Stop(m_questions.front().page);
+        Stop(m_questions.front()->page);
 }
 
 bool CPageLinkQuestions::IsPending(const pages::CSorvanelMouseDevice* page) const {
     return std::any_of(m_questions.begin(), m_questions.end(),
-                       [page](const Question& q) { return q.page == page; });
+                       [page](const auto& q) { return q->page == page; });
 }
 
 win::LRESULT CPageLinkQuestions::MessageHandler(win::UINT uMsg, win::WPARAM wParam, win::LPARAM,
@@ -113,14 +87,14 @@ win::LRESULT CPageLinkQuestions::MessageHandler(win::UINT uMsg, win::WPARAM wPar
         return 0;
     bHandled = true;
     auto it = std::find_if(m_questions.begin(), m_questions.end(),
-                           [wParam](const Question& q) { return q.ticket == wParam; });
+                           [wParam](const auto& q) { return q->ticket == wParam; });
     if (it == m_questions.end())
         return 0;  // stopped after it posted: a later switch or an unbind took over
-    Question question = *it;
+    std::unique_ptr<Question> question = std::move(*it);
     m_questions.erase(it);
-    Join(question);  // its post was its last step
+    question->thread.Join(kStopWaitMs, "page link question");  // its post was its last step
     if (m_onDone)
-        m_onDone(*question.page);
+        m_onDone(*question->page);
     return 0;
 }
 

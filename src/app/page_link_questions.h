@@ -4,11 +4,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "device/hid_report_channel.h"
 #include "platform/dui/ui_defs.h"
 #include "platform/win/constants.h"
+#include "platform/win/stoppable_thread.h"
 #include "platform/win/types.h"
 
 namespace pages {
@@ -55,15 +57,12 @@ class CPageLinkQuestions : public dui::IMessageFilterUI {
   private:
     struct Question {
         pages::CSorvanelMouseDevice* page = nullptr;
-        win::HANDLE thread = nullptr;
-        win::HANDLE stop = nullptr;
         win::WPARAM ticket = 0;
+        win::CStoppableThread thread;
     };
-    // Waits for the thread and closes the question's handles.
-    static void Join(Question& question);
 
     DoneHandler m_onDone;
-    std::vector<Question> m_questions;
+    std::vector<std::unique_ptr<Question>> m_questions;
     win::WPARAM m_nextTicket = 1;
 };
 

@@ -3,12 +3,6 @@
 
 #include <mutex>
 
-#include "platform/win/constants.h"
-#include "platform/win/handle.h"
-#include "platform/win/message.h"
-#include "platform/win/thread.h"
-#include "platform/win/trace.h"
-
 namespace pages {
 
 int OpenSyncRecord(const SyncRecord& sync, const win::WCHAR* path) {
@@ -30,39 +24,19 @@ void CloseSyncRecord(const SyncRecord& sync) {
 
 void CPageSyncThread::Start(const SyncRecord& sync, SyncCodeHandler onCode) {
     Stop();
-    m_bAbandoned = false;
-    m_hStopEvent = win::CreateEventW(nullptr, win::TRUE, win::FALSE, nullptr);
-    if (m_hStopEvent == nullptr)
-        return;
-    m_pParam = std::make_shared<Parameters>(Parameters{sync, std::move(onCode), m_hStopEvent});
+    m_pParam = std::make_shared<Parameters>(Parameters{sync, std::move(onCode)});
     // The thread keeps its own reference, so a thread given up on never reads a freed block.
     std::shared_ptr<Parameters> param = m_pParam;
-    m_hThread = win::CreateThread(
-        [param] { return device::RunEventReadLoop(param->sync, param->stop, param->onCode); });
-    if (m_hThread == nullptr) {
-        win::CloseHandle(m_hStopEvent);
-        m_hStopEvent = nullptr;
+    if (!m_Thread.Start([param](HANDLE stop) {
+            return device::RunEventReadLoop(param->sync, stop, param->onCode);
+        }))
         m_pParam.reset();
-    }
 }
 
 void CPageSyncThread::Stop() {
-    if (m_hStopEvent == nullptr)
+    if (!m_Thread.IsRunning())
         return;
-    win::SetEvent(m_hStopEvent);
-    if (m_hThread != nullptr &&
-        win::WaitServingSentMessages(1, &m_hThread, kStopWaitMs) != win::WAIT_OBJECT_0) {
-        win::Trace("page sync thread did not end within %u ms; abandoned", kStopWaitMs);
-        win::TerminateThread(m_hThread, 0);
-        m_bAbandoned = true;
-    }
-    if (m_hThread != nullptr)
-        win::CloseHandle(m_hThread);
-    // An abandoned thread still waits on the event: it is closed only once nobody can.
-    if (!m_bAbandoned)
-        win::CloseHandle(m_hStopEvent);
-    m_hThread = nullptr;
-    m_hStopEvent = nullptr;
+    m_Thread.Stop(kStopWaitMs, "page sync thread");
     m_pParam.reset();
 }
 

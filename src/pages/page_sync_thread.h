@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "device/event_read_loop.h"
+#include "platform/win/stoppable_thread.h"
 #include "platform/win/sync.h"
 #include "platform/win/types.h"
 
@@ -46,24 +47,21 @@ class CPageSyncThread {
     // pending read) and waits up to kStopWaitMs for the thread, serving messages sent to the
     // caller meanwhile; a thread that does not end is abandoned. Closes both handles.
     void Stop();
-    [[nodiscard]] bool IsRunning() const { return m_hStopEvent != nullptr; }
+    [[nodiscard]] bool IsRunning() const { return m_Thread.IsRunning(); }
     // The running thread's handle (tests), null when none.
-    [[nodiscard]] HANDLE GetThreadHandle() const { return m_hThread; }
+    [[nodiscard]] HANDLE GetThreadHandle() const { return m_Thread.GetThreadHandle(); }
     // True when the last Stop had to abandon its thread.
-    [[nodiscard]] bool WasAbandoned() const { return m_bAbandoned; }
+    [[nodiscard]] bool WasAbandoned() const { return m_Thread.WasAbandoned(); }
 
   private:
     // What the thread reads and whom it tells; kept alive by an abandoned thread.
     struct Parameters {
         SyncRecord sync;
         SyncCodeHandler onCode;
-        HANDLE stop = nullptr;
     };
 
-    HANDLE m_hStopEvent = nullptr;
-    HANDLE m_hThread = nullptr;
+    win::CStoppableThread m_Thread;
     std::shared_ptr<Parameters> m_pParam;
-    bool m_bAbandoned = false;
 };
 
 }  // namespace pages

@@ -1,0 +1,53 @@
+// CStoppableThread.
+#include "platform/win/stoppable_thread.h"
+
+#include "platform/win/constants.h"
+#include "platform/win/handle.h"
+#include "platform/win/message.h"
+#include "platform/win/sync.h"
+#include "platform/win/thread.h"
+#include "platform/win/trace.h"
+
+namespace win {
+
+bool CStoppableThread::Start(std::function<DWORD(HANDLE stop)> body) {
+    if (IsRunning())
+        return false;
+    m_bAbandoned = false;
+    m_hStop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (m_hStop == nullptr)
+        return false;
+    const HANDLE stop = m_hStop;
+    m_hThread = CreateThread([body = std::move(body), stop] { return body(stop); });
+    if (m_hThread == nullptr) {
+        CloseHandle(m_hStop);
+        m_hStop = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void CStoppableThread::Stop(DWORD waitMs, const char* what) {
+    if (m_hStop != nullptr)
+        SetEvent(m_hStop);
+    Join(waitMs, what);
+}
+
+void CStoppableThread::Join(DWORD waitMs, const char* what) {
+    if (m_hStop == nullptr)
+        return;
+    if (m_hThread != nullptr && WaitServingSentMessages(1, &m_hThread, waitMs) != WAIT_OBJECT_0) {
+        Trace("%s did not end within %u ms; abandoned", what, waitMs);
+        TerminateThread(m_hThread, 0);
+        m_bAbandoned = true;
+    }
+    if (m_hThread != nullptr)
+        CloseHandle(m_hThread);
+    // An abandoned thread may still look at its stop event: it is closed only once nobody can.
+    if (!m_bAbandoned)
+        CloseHandle(m_hStop);
+    m_hThread = nullptr;
+    m_hStop = nullptr;
+}
+
+}  // namespace win
