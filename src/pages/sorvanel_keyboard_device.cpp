@@ -29,23 +29,6 @@ void CSorvanelKeyboardDevice::BindKeyLightButtons() {
     BindButtonsOf(u"keyboard_device_key_light");
 }
 
-void CSorvanelKeyboardDevice::OpenSyncInterface(LPCTSTR path) {
-    OpenSyncRecordOnce(m_SyncThread, WiredEventRecord(), path,
-                       [this](USHORT code) { HandleSyncCode(code); });
-}
-
-void CSorvanelKeyboardDevice::CloseSyncInterface() {
-    CloseSyncRecordAfterThread(m_SyncThread, WiredEventRecord());
-}
-
-void CSorvanelKeyboardDevice::StartSyncThread() {
-    m_SyncThread.Start(WiredEventRecord(), [this](USHORT code) { HandleSyncCode(code); });
-}
-
-void CSorvanelKeyboardDevice::StopSyncThread() {
-    m_SyncThread.Stop();
-}
-
 void CSorvanelKeyboardDevice::HandleSyncCode(USHORT code) {
     if (code == kSyncProfileSwitched) {
         RequestEntryTimer(ui::OPTION_TIMER_READ_PROFILE, kKeyboardProfileReadDelayMs);

@@ -2,12 +2,12 @@
 // and key presses) and the profile object of a keyboard.
 #pragma once
 
-#include "pages/sorvanel_usb_device.h"
+#include "pages/single_event_page.h"
 #include "profile/keyboard_profile_data.h"
 
 namespace pages {
 
-class CSorvanelKeyboardDevice : public CSorvanelUSBDevice {
+class CSorvanelKeyboardDevice : public CSingleEventPage {
   public:
     CSorvanelKeyboardDevice();
     ~CSorvanelKeyboardDevice() override;
@@ -21,22 +21,12 @@ class CSorvanelKeyboardDevice : public CSorvanelUSBDevice {
     // 2 released).
     virtual void OnKeyEvent(int /*key*/, int /*state*/) {}
 
-    // The keyboard's event interface (interface thread).
-    void OpenSyncInterface(LPCTSTR path);
-    void CloseSyncInterface();
-    void StartSyncThread();
-    void StopSyncThread();
-    [[nodiscard]] bool IsSyncInterfaceOpen() const { return m_EventChannel.m_bConnected != 0; }
-    [[nodiscard]] const CPageSyncThread& GetSyncThread() const { return m_SyncThread; }
-
-    // What one event code does (sync thread).
-    void HandleSyncCode(USHORT code);
+    void HandleSyncCode(USHORT code) override;
 
     [[nodiscard]] profile::CKeyboardProfiledata& GetProfile() { return m_Profile; }
 
   protected:
     profile::CKeyboardProfiledata m_Profile;
-    CPageSyncThread m_SyncThread;
 };
 
 }  // namespace pages

@@ -31,23 +31,6 @@ void CSorvanelMousePadDevice::BindKeyLightButtons() {
     BindButtonsOf(u"device_key_light");
 }
 
-void CSorvanelMousePadDevice::OpenSyncInterface(LPCTSTR path) {
-    OpenSyncRecordOnce(m_SyncThread, WiredEventRecord(), path,
-                       [this](USHORT code) { HandleSyncCode(code); });
-}
-
-void CSorvanelMousePadDevice::CloseSyncInterface() {
-    CloseSyncRecordAfterThread(m_SyncThread, WiredEventRecord());
-}
-
-void CSorvanelMousePadDevice::StartSyncThread() {
-    m_SyncThread.Start(WiredEventRecord(), [this](USHORT code) { HandleSyncCode(code); });
-}
-
-void CSorvanelMousePadDevice::StopSyncThread() {
-    m_SyncThread.Stop();
-}
-
 void CSorvanelMousePadDevice::HandleSyncCode(USHORT code) {
     if (code == kSyncProfileSwitched)
         RequestEntryTimer(ui::OPTION_TIMER_READ_PROFILE, kMousePadProfileReadDelayMs);

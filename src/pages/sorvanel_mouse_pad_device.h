@@ -2,12 +2,12 @@
 // switches) and its profile object.
 #pragma once
 
-#include "pages/sorvanel_usb_device.h"
+#include "pages/single_event_page.h"
 #include "profile/basic_profile_data.h"
 
 namespace pages {
 
-class CSorvanelMousePadDevice : public CSorvanelUSBDevice {
+class CSorvanelMousePadDevice : public CSingleEventPage {
   public:
     CSorvanelMousePadDevice();
     ~CSorvanelMousePadDevice() override;
@@ -19,21 +19,12 @@ class CSorvanelMousePadDevice : public CSorvanelUSBDevice {
     // The LED buttons of "device_key_light" (by name or user data).
     virtual void BindKeyLightButtons();
 
-    void OpenSyncInterface(LPCTSTR path);
-    void CloseSyncInterface();
-    void StartSyncThread();
-    void StopSyncThread();
-    [[nodiscard]] bool IsSyncInterfaceOpen() const { return m_EventChannel.m_bConnected != 0; }
-    [[nodiscard]] const CPageSyncThread& GetSyncThread() const { return m_SyncThread; }
-
-    // What one event code does (sync thread).
-    void HandleSyncCode(USHORT code);
+    void HandleSyncCode(USHORT code) override;
 
     [[nodiscard]] profile::CBasicProfiledata& GetProfile() { return m_Profile; }
 
   protected:
     profile::CBasicProfiledata m_Profile;
-    CPageSyncThread m_SyncThread;
 };
 
 }  // namespace pages
