@@ -44,8 +44,6 @@ constexpr std::size_t kPwmSetRgbColor = 237;
 }  // namespace entry
 
 constexpr int kDeviceId = 0;  // the last argument of every "_ById" entry point
-constexpr win::WORD kHeadsetVendorId = 0x0C76;
-constexpr win::WORD kHeadsetProductId = 0x1630;
 
 }  // namespace
 
@@ -128,7 +126,8 @@ bool CHeadsetAudioLibrary::SearchHeadset() {
         return false;
     const std::size_t examined = std::min<std::size_t>(record.wCount, ext::kHeadsetSearchSlots);
     for (std::size_t i = 0; i < examined; ++i) {
-        if (record.wVendorIds[i] == kHeadsetVendorId && record.wProductIds[i] == kHeadsetProductId)
+        if (record.wVendorIds[i] == ext::kHeadsetVendorId &&
+            record.wProductIds[i] == ext::kHeadsetProductId)
             return true;
     }
     return false;

@@ -256,6 +256,10 @@ inline constexpr std::array<const char*, kHeadsetAudioEntryCount> kHeadsetAudioE
     "DLL3S_PWM_GetRGB_Color_ById",                   // 238
 };
 
+// The headset the program drives, as the search reports it.
+inline constexpr win::WORD kHeadsetVendorId = 0x0C76;
+inline constexpr win::WORD kHeadsetProductId = 0x1630;
+
 inline constexpr std::size_t kHeadsetSearchSlots = 128;
 
 // Filled by DLL3S_Search_Present_Device: how many audio devices are present and their ids. The

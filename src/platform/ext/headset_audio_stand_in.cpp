@@ -29,12 +29,6 @@ void HeadsetAudioStandIn::SetSearchResult(int count,
     m_searchDevices = std::move(devices);
 }
 
-void HeadsetAudioStandIn::ClearSearchResult() {
-    std::lock_guard lock(m_mutex);
-    m_searchOverride = false;
-    m_searchDevices.clear();
-}
-
 std::vector<HeadsetAudioCall> HeadsetAudioStandIn::Calls() const {
     std::lock_guard lock(m_mutex);
     return m_calls;

@@ -14,9 +14,6 @@
 
 namespace ext {
 
-inline constexpr win::WORD kHeadsetVendorId = 0x0C76;
-inline constexpr win::WORD kHeadsetProductId = 0x1630;
-
 struct HeadsetAudioCall {
     std::string name;
     std::vector<int> args;
@@ -35,7 +32,6 @@ class HeadsetAudioStandIn {
     // Replaces what the search reports: `count` devices, of which the listed ones fill the
     // record's slots in order (beyond the slots they are dropped, as the library does).
     void SetSearchResult(int count, std::vector<std::pair<win::WORD, win::WORD>> devices);
-    void ClearSearchResult();
 
     // Calls of the entry points the program uses (names and integer arguments; the placement
     // record's floats are not listed), oldest first; only the latest kCallLogSize are kept.

@@ -19,13 +19,6 @@ HANDLE OpenFailed(DWORD error) {
     return win::INVALID_HANDLE_VALUE;
 }
 
-std::shared_ptr<HidFile> FileOf(HANDLE file) {
-    auto object = win::LookupHandleAs<HidFile>(file);
-    if (!object)
-        win::SetLastError(win::ERROR_INVALID_HANDLE);
-    return object;
-}
-
 std::size_t PathLength(const WCHAR* path) {
     std::size_t n = 0;
     while (path[n] != 0)
@@ -85,7 +78,7 @@ HANDLE CreateFileW(const WCHAR* path, DWORD access, DWORD share, win::SECURITY_A
 }
 
 BOOL ReadFile(HANDLE file, void* buffer, DWORD length, DWORD* bytesRead, OVERLAPPED* overlapped) {
-    auto object = FileOf(file);
+    auto object = win::LookupHandleAs<HidFile>(file);
     if (!object)
         return FALSE;
     return object->Read(buffer, length, bytesRead, overlapped);
@@ -93,7 +86,7 @@ BOOL ReadFile(HANDLE file, void* buffer, DWORD length, DWORD* bytesRead, OVERLAP
 
 BOOL WriteFile(HANDLE file, const void* buffer, DWORD length, DWORD* bytesWritten,
                OVERLAPPED* overlapped) {
-    auto object = FileOf(file);
+    auto object = win::LookupHandleAs<HidFile>(file);
     if (!object)
         return FALSE;
     return object->Write(buffer, length, bytesWritten, overlapped);
@@ -106,7 +99,7 @@ BOOL GetOverlappedResult(HANDLE file, OVERLAPPED* overlapped, DWORD* bytes, BOOL
     }
     std::shared_ptr<IoOperation> op;
     {
-        auto object = FileOf(file);
+        auto object = win::LookupHandleAs<HidFile>(file);
         if (!object)
             return FALSE;
         op = object->FindOperation(overlapped);
@@ -133,7 +126,7 @@ BOOL GetOverlappedResult(HANDLE file, OVERLAPPED* overlapped, DWORD* bytes, BOOL
 }
 
 BOOL CancelIo(HANDLE file) {
-    auto object = FileOf(file);
+    auto object = win::LookupHandleAs<HidFile>(file);
     if (!object)
         return FALSE;
     return object->Cancel();

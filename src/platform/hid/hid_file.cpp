@@ -37,13 +37,6 @@ SharingTable& Sharing() {
     return *table;
 }
 
-std::u16string Folded(const std::u16string& path) {
-    std::u16string out = path;
-    for (char16_t& c : out)
-        c = win::FoldAscii(c);
-    return out;
-}
-
 bool Conflicts(const OpenMode& a, const OpenMode& b) {
     auto forbids = [](const OpenMode& holder, const OpenMode& other) {
         return ((other.access & GENERIC_READ) && !(holder.share & win::FILE_SHARE_READ)) ||
@@ -59,9 +52,9 @@ BOOL Fail(DWORD error) {
 
 }  // namespace
 
-HidFile::HidFile(std::u16string path, DWORD access, DWORD share, bool overlapped,
+HidFile::HidFile(std::u16string_view path, DWORD access, DWORD share, bool overlapped,
                  const HIDD_ATTRIBUTES& attributes, CollectionModel model)
-    : m_path(std::move(path)),
+    : m_sharingKey(win::FoldedAscii(path)),
       m_access(access & (GENERIC_READ | GENERIC_WRITE)),
       m_share(share),
       m_overlapped(overlapped),
@@ -85,7 +78,7 @@ HidFile::~HidFile() {
     if (m_sharing) {
         SharingTable& t = Sharing();
         std::lock_guard lock(t.mutex);
-        auto [first, last] = t.open.equal_range(Folded(m_path));
+        auto [first, last] = t.open.equal_range(m_sharingKey);
         for (auto it = first; it != last; ++it) {
             if (it->second.access == m_access && it->second.share == m_share) {
                 t.open.erase(it);
@@ -101,15 +94,14 @@ bool HidFile::JoinSharing() {
     SharingTable& t = Sharing();
     std::lock_guard lock(t.mutex);
     const OpenMode mine{m_access, m_share};
-    const std::u16string key = Folded(m_path);
-    auto [first, last] = t.open.equal_range(key);
+    auto [first, last] = t.open.equal_range(m_sharingKey);
     for (auto it = first; it != last; ++it) {
         if (Conflicts(it->second, mine)) {
             win::SetLastError(ERROR_SHARING_VIOLATION);
             return false;
         }
     }
-    t.open.emplace(key, mine);
+    t.open.emplace(m_sharingKey, mine);
     m_sharing = true;
     return true;
 }

@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/hid/backend.h"
@@ -36,7 +37,7 @@ class HidFile final : public win::KernelObject, public InputSink {
   public:
     // `model` is the interface's collection; access 0 makes a probe handle that reads and
     // writes nothing.
-    HidFile(std::u16string path, DWORD access, DWORD share, bool overlapped,
+    HidFile(std::u16string_view path, DWORD access, DWORD share, bool overlapped,
             const HIDD_ATTRIBUTES& attributes, CollectionModel model);
     ~HidFile() override;
 
@@ -68,7 +69,8 @@ class HidFile final : public win::KernelObject, public InputSink {
     // The call's result once `op` was started: pending for an overlapped call, else its outcome.
     BOOL Complete(const std::shared_ptr<IoOperation>& op, bool callerOverlapped, DWORD* bytes);
 
-    const std::u16string m_path;
+    // The path folded to lower case: the key of this handle in the table of shared opens.
+    const std::u16string m_sharingKey;
     const DWORD m_access;
     const DWORD m_share;
     const bool m_overlapped;

@@ -79,7 +79,7 @@ BOOL SetupDiEnumDeviceInterfaces(HDEVINFO set, SP_DEVINFO_DATA*, const GUID* cla
                                  DWORD memberIndex, SP_DEVICE_INTERFACE_DATA* data) {
     auto object = win::LookupHandleAs<DeviceInfoSet>(set);
     if (!object)
-        return Fail(win::ERROR_INVALID_HANDLE);
+        return FALSE;
     if (data == nullptr || data->cbSize != sizeof(SP_DEVICE_INTERFACE_DATA))
         return Fail(ERROR_INVALID_USER_BUFFER);
     if (classGuid == nullptr || !(*classGuid == kHidInterfaceClassGuid) ||
@@ -98,7 +98,7 @@ BOOL SetupDiGetDeviceInterfaceDetailW(HDEVINFO set, SP_DEVICE_INTERFACE_DATA* da
                                       DWORD* requiredSize, SP_DEVINFO_DATA*) {
     auto object = win::LookupHandleAs<DeviceInfoSet>(set);
     if (!object)
-        return Fail(win::ERROR_INVALID_HANDLE);
+        return FALSE;
     if (data == nullptr || data->cbSize != sizeof(SP_DEVICE_INTERFACE_DATA) ||
         data->Reserved >= object->paths.size())
         return Fail(win::ERROR_INVALID_PARAMETER);
@@ -130,7 +130,7 @@ BOOL SetupDiGetDeviceInterfaceDetailW(HDEVINFO set, SP_DEVICE_INTERFACE_DATA* da
 
 BOOL SetupDiDestroyDeviceInfoList(HDEVINFO set) {
     if (!win::LookupHandleAs<DeviceInfoSet>(set))
-        return Fail(win::ERROR_INVALID_HANDLE);
+        return FALSE;
     return win::CloseHandle(set);
 }
 

@@ -5,7 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/win/constants.h"
 #include "platform/win/kernel.h"
+#include "platform/win/last_error.h"
 #include "platform/win/types.h"
 
 namespace win {
@@ -36,9 +38,14 @@ HANDLE RegisterHandle(std::shared_ptr<KernelObject> object);
 // The object a handle names, or null (with ERROR_INVALID_HANDLE) when the handle is not open.
 std::shared_ptr<KernelObject> LookupHandle(HANDLE handle);
 
+// The object a handle names as a T, or null (with ERROR_INVALID_HANDLE) when the handle is not
+// open or names another kind of object.
 template <typename T>
 std::shared_ptr<T> LookupHandleAs(HANDLE handle) {
-    return std::dynamic_pointer_cast<T>(LookupHandle(handle));
+    auto typed = std::dynamic_pointer_cast<T>(LookupHandle(handle));
+    if (!typed)
+        SetLastError(ERROR_INVALID_HANDLE);
+    return typed;
 }
 
 // The waitable objects behind `handles`; false (with ERROR_INVALID_HANDLE) when one is not an

@@ -144,11 +144,9 @@ void ServeOneSentLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& queue) 
     LRESULT result = 0;
     if (record && record->proc) {
         auto proc = record->proc;
-        ++queue.sendDepth;
         lock.unlock();
         result = proc(item->hwnd, item->message, item->wParam, item->lParam);
         lock.lock();
-        --queue.sendDepth;
     }
     item->result = result;
     item->done = true;
@@ -313,12 +311,6 @@ void PostQuitMessage(int exitCode) {
     queue->quitPosted = true;
     queue->quitCode = exitCode;
     NotifyQueueLocked(*queue);
-}
-
-BOOL InSendMessage() {
-    std::lock_guard lock(KernelMutex());
-    auto queue = detail::CurrentQueueIfAny();
-    return queue && queue->sendDepth > 0 ? TRUE : FALSE;
 }
 
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {

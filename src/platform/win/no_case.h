@@ -3,6 +3,7 @@
 // locale, which the process must not change.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace win {
@@ -10,6 +11,14 @@ namespace win {
 template <typename Char>
 constexpr Char FoldAscii(Char c) {
     return (c >= Char('A') && c <= Char('Z')) ? static_cast<Char>(c - Char('A') + Char('a')) : c;
+}
+
+// `text` with its ASCII letters in lower case, as a key for lookups that ignore case.
+inline std::u16string FoldedAscii(std::u16string_view text) {
+    std::u16string folded(text);
+    for (char16_t& c : folded)
+        c = FoldAscii(c);
+    return folded;
 }
 
 template <typename Char>

@@ -38,7 +38,6 @@ struct ThreadQueue {
     std::vector<TimerEntry> timers;
     bool quitPosted = false;
     int quitCode = 0;
-    int sendDepth = 0;
     UINT_PTR nextThreadTimerId = 0x7FFF0000;
     std::vector<Waiter*> waiters;  // the owner, while it waits for messages
 };
@@ -60,14 +59,13 @@ struct WindowRecord {
     bool zoomed = false;
     bool topmost = false;
     bool destroying = false;
-    std::uint64_t order = 0;
 };
 
 struct MessageState {
+    // Keyed by handle; handles only grow and are never reused, so this is creation order.
     std::map<HWND, std::shared_ptr<WindowRecord>> windows;
     std::map<DWORD, std::weak_ptr<ThreadQueue>> queues;
     std::uintptr_t nextWindow = 0x10000;
-    std::uint64_t nextOrder = 0;
 };
 
 // Kernel lock held for all of these.

@@ -10,21 +10,13 @@
 #include "platform/win/codepage.h"
 #include "platform/win/constants.h"
 #include "platform/win/message.h"
+#include "platform/win/no_case.h"
 #include "platform/win/trace.h"
 #include "platform/win/window.h"
 
 namespace win {
 
 namespace {
-
-std::u16string Folded(std::u16string_view name) {
-    std::u16string folded(name);
-    for (auto& c : folded) {
-        if (c >= u'A' && c <= u'Z')
-            c = static_cast<char16_t>(c - u'A' + u'a');
-    }
-    return folded;
-}
 
 struct Registry {
     std::mutex mutex;
@@ -43,7 +35,7 @@ Registry& Reg() {
 UINT LookupId(std::u16string_view name) {
     Registry& r = Reg();
     std::lock_guard lock(r.mutex);
-    auto it = r.ids.find(Folded(name));
+    auto it = r.ids.find(FoldedAscii(name));
     return it == r.ids.end() ? 0 : it->second;
 }
 
@@ -64,7 +56,7 @@ UINT RegisterWindowMessageW(const WCHAR* name) {
         return 0;
     Registry& r = Reg();
     std::lock_guard lock(r.mutex);
-    std::u16string key = Folded(name);
+    std::u16string key = FoldedAscii(name);
     auto it = r.ids.find(key);
     if (it != r.ids.end())
         return it->second;

@@ -71,14 +71,6 @@ std::map<std::u16string, std::weak_ptr<EventObject>>& NamedEvents() {
     return *events;
 }
 
-template <typename T>
-std::shared_ptr<T> LookupTyped(HANDLE handle) {
-    auto object = LookupHandleAs<T>(handle);
-    if (!object)
-        SetLastError(ERROR_INVALID_HANDLE);
-    return object;
-}
-
 }  // namespace
 
 HANDLE CreateEventW(SECURITY_ATTRIBUTES*, BOOL manualReset, BOOL initialState, const WCHAR* name) {
@@ -104,7 +96,7 @@ HANDLE CreateEventW(SECURITY_ATTRIBUTES*, BOOL manualReset, BOOL initialState, c
 }
 
 BOOL SetEvent(HANDLE event) {
-    auto object = LookupTyped<EventObject>(event);
+    auto object = LookupHandleAs<EventObject>(event);
     if (!object)
         return FALSE;
     std::lock_guard lock(detail::KernelMutex());
@@ -113,7 +105,7 @@ BOOL SetEvent(HANDLE event) {
 }
 
 BOOL ResetEvent(HANDLE event) {
-    auto object = LookupTyped<EventObject>(event);
+    auto object = LookupHandleAs<EventObject>(event);
     if (!object)
         return FALSE;
     std::lock_guard lock(detail::KernelMutex());
@@ -137,7 +129,7 @@ HANDLE CreateMutexW(SECURITY_ATTRIBUTES*, BOOL initialOwner, const WCHAR* name) 
 }
 
 BOOL ReleaseMutex(HANDLE mutex) {
-    auto object = LookupTyped<MutexObject>(mutex);
+    auto object = LookupHandleAs<MutexObject>(mutex);
     if (!object)
         return FALSE;
     std::lock_guard lock(detail::KernelMutex());
@@ -177,18 +169,6 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
     if (!ok)
         return WAIT_TIMEOUT;
     return (abandoned ? WAIT_ABANDONED_0 : WAIT_OBJECT_0) + index;
-}
-
-void InitializeCriticalSection(CRITICAL_SECTION*) {}
-void DeleteCriticalSection(CRITICAL_SECTION*) {}
-void EnterCriticalSection(CRITICAL_SECTION* section) {
-    section->mutex.lock();
-}
-void LeaveCriticalSection(CRITICAL_SECTION* section) {
-    section->mutex.unlock();
-}
-BOOL TryEnterCriticalSection(CRITICAL_SECTION* section) {
-    return section->mutex.try_lock() ? TRUE : FALSE;
 }
 
 }  // namespace win

@@ -51,13 +51,4 @@ class CCriticalSection {
     std::recursive_mutex m_mutex;
 };
 
-struct CRITICAL_SECTION {
-    std::recursive_mutex mutex;
-};
-void InitializeCriticalSection(CRITICAL_SECTION* section);
-void DeleteCriticalSection(CRITICAL_SECTION* section);
-void EnterCriticalSection(CRITICAL_SECTION* section);
-void LeaveCriticalSection(CRITICAL_SECTION* section);
-BOOL TryEnterCriticalSection(CRITICAL_SECTION* section);
-
 }  // namespace win

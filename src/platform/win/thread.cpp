@@ -62,14 +62,11 @@ DWORD GetCurrentProcessId() {
 HANDLE CreateThread(std::function<DWORD()> body, DWORD* threadId) {
     auto object = std::make_shared<ThreadObject>();
     HANDLE handle = RegisterHandle(object);
-    std::atomic<DWORD> startedId{0};
     std::atomic<bool> started{false};
     // The thread owns a reference to its object, so an abandoned thread finishing late touches
     // nothing freed; it is never joined, its handle is the join.
-    std::thread([object, body = std::move(body), &startedId, &started]() mutable {
-        DWORD id = GetCurrentThreadId();
-        object->threadId.store(id);
-        startedId.store(id);
+    std::thread([object, body = std::move(body), &started]() mutable {
+        object->threadId.store(GetCurrentThreadId());
         started.store(true);
         started.notify_one();
         DWORD code = body();
@@ -79,7 +76,7 @@ HANDLE CreateThread(std::function<DWORD()> body, DWORD* threadId) {
     }).detach();
     started.wait(false);
     if (threadId != nullptr)
-        *threadId = startedId.load();
+        *threadId = object->threadId.load();
     return handle;
 }
 
@@ -105,10 +102,8 @@ BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode) {
 
 BOOL TerminateThread(HANDLE thread, DWORD exitCode) {
     auto object = LookupHandleAs<ThreadObject>(thread);
-    if (!object) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (!object)
         return FALSE;
-    }
     std::lock_guard lock(detail::KernelMutex());
     object->AbandonLocked(exitCode);
     return TRUE;

@@ -60,11 +60,14 @@ void WriteAll(int fd, const std::string& text) {
     }
 }
 
-void Emit(std::string_view message) {
+// Where trace lines go now, or null when nobody listens.
+const char* Target() {
     const char* target = std::getenv(kVariable);
-    if (target == nullptr || target[0] == '\0') {
-        return;
-    }
+    return target == nullptr || target[0] == '\0' ? nullptr : target;
+}
+
+// Writes one line to `target` (a non-null result of Target()).
+void Emit(const char* target, std::string_view message) {
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) {
         message.remove_suffix(1);
     }
@@ -97,8 +100,8 @@ void Trace(const char* format, ...) {
     if (format == nullptr) {
         return;
     }
-    const char* target = std::getenv(kVariable);
-    if (target == nullptr || target[0] == '\0') {
+    const char* target = Target();
+    if (target == nullptr) {
         return;  // skip the formatting work when nobody listens
     }
     va_list args;
@@ -114,18 +117,20 @@ void Trace(const char* format, ...) {
         text.resize(static_cast<size_t>(len));
     }
     va_end(args);
-    Emit(text);
+    Emit(target, text);
 }
 
 void OutputDebugStringA(const char* text) {
-    if (text != nullptr) {
-        Emit(text);
+    const char* target = Target();
+    if (text != nullptr && target != nullptr) {
+        Emit(target, text);
     }
 }
 
 void OutputDebugStringW(const WCHAR* text) {
-    if (text != nullptr) {
-        Emit(Utf16ToUtf8(text));
+    const char* target = Target();
+    if (text != nullptr && target != nullptr) {
+        Emit(target, Utf16ToUtf8(text));
     }
 }
 

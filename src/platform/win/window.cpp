@@ -1,8 +1,6 @@
 // The window registry and window state.
 #include "platform/win/window.h"
 
-#include <algorithm>
-
 #include "platform/win/constants.h"
 #include "platform/win/last_error.h"
 #include "platform/win/message.h"
@@ -73,7 +71,6 @@ HWND CreateWindowHandle(WindowCreateInfo info) {
         record->parent = info.parent;
         record->enabled = !(info.style & WS_DISABLED);
         record->topmost = (info.exStyle & WS_EX_TOPMOST) != 0;
-        record->order = state.nextOrder++;
         state.windows.emplace(hwnd, std::move(record));
     }
     LPARAM param = reinterpret_cast<LPARAM>(info.createParam);
@@ -156,32 +153,19 @@ HWND GetParent(HWND hwnd) {
     return parent;
 }
 
-std::u16string GetClassName(HWND hwnd) {
-    std::u16string name;
-    WithRecord(hwnd, [&](WindowRecord& r) { name = r.className; });
-    return name;
-}
-
+// Both walk the window map, which is in creation order.
 std::vector<HWND> GetTopLevelWindows() {
-    std::vector<std::pair<std::uint64_t, HWND>> found;
-    {
-        std::lock_guard lock(KernelMutex());
-        for (auto& [h, r] : detail::Messages().windows) {
-            if (IsTopLevel(*r) && !r->destroying)
-                found.emplace_back(r->order, h);
-        }
-    }
-    std::sort(found.begin(), found.end());
     std::vector<HWND> result;
-    for (auto& [order, h] : found)
-        result.push_back(h);
+    std::lock_guard lock(KernelMutex());
+    for (auto& [h, r] : detail::Messages().windows) {
+        if (IsTopLevel(*r) && !r->destroying)
+            result.push_back(h);
+    }
     return result;
 }
 
 HWND FindWindowW(const WCHAR* className, const WCHAR* title) {
     std::lock_guard lock(KernelMutex());
-    HWND best = nullptr;
-    std::uint64_t bestOrder = 0;
     for (auto& [h, r] : detail::Messages().windows) {
         if (!IsTopLevel(*r) || r->destroying)
             continue;
@@ -189,12 +173,9 @@ HWND FindWindowW(const WCHAR* className, const WCHAR* title) {
             continue;
         if (title != nullptr && r->title != title)
             continue;
-        if (best == nullptr || r->order < bestOrder) {
-            best = h;
-            bestOrder = r->order;
-        }
+        return h;
     }
-    return best;
+    return nullptr;
 }
 
 BOOL ShowWindow(HWND hwnd, int command) {
@@ -311,18 +292,6 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     });
     if (!ok)
         return FALSE;
-    NotifyStateChanged(hwnd);
-    return TRUE;
-}
-
-BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
-    return SetWindowPos(hwnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-BOOL SetWindowTextW(HWND hwnd, const WCHAR* text) {
-    if (!WithRecord(hwnd, [&](WindowRecord& r) { r.title = text != nullptr ? text : u""; })) {
-        return FALSE;
-    }
     NotifyStateChanged(hwnd);
     return TRUE;
 }

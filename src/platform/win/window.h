@@ -35,7 +35,6 @@ BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId);
 HWND GetParent(HWND hwnd);
-std::u16string GetClassName(HWND hwnd);
 // Windows without a parent (top-level and owned popups), in creation order.
 std::vector<HWND> GetTopLevelWindows();
 // Top-level windows of the given class (and title, when not null).
@@ -51,8 +50,6 @@ BOOL IsWindowEnabled(HWND hwnd);
 BOOL GetWindowRect(HWND hwnd, RECT* rect);
 BOOL GetClientRect(HWND hwnd, RECT* rect);
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
-BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
-BOOL SetWindowTextW(HWND hwnd, const WCHAR* text);
 std::u16string GetWindowText(HWND hwnd);
 BOOL IsWindowTopmost(HWND hwnd);
 

@@ -8,6 +8,7 @@
 #include "hid_test_support.h"
 #include "platform/hid/hidd.h"
 #include "platform/win/last_error.h"
+#include "platform/win/sync.h"
 
 namespace hid {
 namespace {
@@ -51,6 +52,23 @@ TEST_F(SetupApiTest, DetailQueryGivesSizeThenPath) {
     EXPECT_EQ(win::GetLastError(), win::ERROR_NO_MORE_ITEMS);
     EXPECT_TRUE(SetupDiDestroyDeviceInfoList(set));
     EXPECT_FALSE(SetupDiDestroyDeviceInfoList(set));
+}
+
+TEST_F(SetupApiTest, AHandleOfAnotherKindIsNoSetAndStaysOpen) {
+    HANDLE event = win::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    SP_DEVICE_INTERFACE_DATA data;
+    data.cbSize = sizeof(data);
+    win::SetLastError(win::ERROR_SUCCESS);
+    EXPECT_FALSE(SetupDiEnumDeviceInterfaces(event, nullptr, &guid, 0, &data));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_HANDLE);
+    win::SetLastError(win::ERROR_SUCCESS);
+    EXPECT_FALSE(SetupDiDestroyDeviceInfoList(event));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_HANDLE);
+    HIDD_ATTRIBUTES attributes;
+    win::SetLastError(win::ERROR_SUCCESS);
+    EXPECT_FALSE(HidD_GetAttributes(event, &attributes));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_HANDLE);
+    EXPECT_TRUE(win::CloseHandle(event)) << "the event was left open";
 }
 
 TEST_F(SetupApiTest, OtherClassesListNothing) {

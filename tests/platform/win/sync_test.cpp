@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "kernel_test_support.h"
 #include "platform/win/constants.h"
 #include "platform/win/handle.h"
@@ -123,6 +125,29 @@ TEST_F(SyncTest, BadHandlesFail) {
     HANDLE ev = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     CloseHandle(ev);
     EXPECT_FALSE(SetEvent(ev)) << "a closed handle stays invalid";
+}
+
+TEST_F(SyncTest, AHandleOfAnotherKindIsAnInvalidHandle) {
+    HANDLE ev = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE m = CreateMutexW(nullptr, FALSE, nullptr);
+    DWORD code = 0;
+    const struct {
+        const char* what;
+        std::function<BOOL()> call;
+    } cases[] = {
+        {"SetEvent on a mutex", [&] { return SetEvent(m); }},
+        {"ResetEvent on a mutex", [&] { return ResetEvent(m); }},
+        {"ReleaseMutex on an event", [&] { return ReleaseMutex(ev); }},
+        {"GetExitCodeThread on an event", [&] { return GetExitCodeThread(ev, &code); }},
+        {"TerminateThread on an event", [&] { return TerminateThread(ev, 0); }},
+    };
+    for (const auto& c : cases) {
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_FALSE(c.call()) << c.what;
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE) << c.what;
+    }
+    CloseHandle(m);
+    CloseHandle(ev);
 }
 
 TEST_F(SyncTest, CriticalSectionIsRecursive) {

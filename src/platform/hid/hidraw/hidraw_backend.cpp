@@ -19,12 +19,9 @@ int OpenNode(const std::string& path, int flags) {
     return ::open(path.c_str(), flags | O_CLOEXEC);
 }
 
+// A node whose device went away reads as a missing file; the rest map as for any file.
 DWORD OpenError(int error) {
     switch (error) {
-        case EACCES:
-        case EPERM:
-            return win::ERROR_ACCESS_DENIED;
-        case ENOENT:
         case ENODEV:
         case ENXIO:
             return win::ERROR_FILE_NOT_FOUND;

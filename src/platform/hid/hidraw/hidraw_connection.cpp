@@ -27,7 +27,7 @@ bool DeviceLost(int error) {
 }  // namespace
 
 HidrawConnection::HidrawConnection(int fd, bool numbered, InputSink* sink)
-    : m_fd(fd), m_numbered(numbered), m_sink(sink) {
+    : m_fd(fd), m_numbered(numbered), m_sink(sink), m_readBuffer(kReadBufferBytes + 1) {
     m_wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (m_wake < 0)
         return;
@@ -79,7 +79,7 @@ void HidrawConnection::CancelWrites(std::span<const std::uint64_t> tickets) {
 }
 
 bool HidrawConnection::DrainInput() {
-    std::vector<BYTE> buffer(kReadBufferBytes + 1);
+    std::vector<BYTE>& buffer = m_readBuffer;
     // Unnumbered reports get their 0 id byte in front, as the handle above expects.
     BYTE* into = m_numbered ? buffer.data() : buffer.data() + 1;
     for (;;) {

@@ -47,6 +47,8 @@ class HidrawConnection final : public Connection {
     int m_wake = -1;
     const bool m_numbered;
     InputSink* const m_sink;
+    // Input reports land here; only the I/O thread touches it after construction.
+    std::vector<BYTE> m_readBuffer;
     std::mutex m_mutex;
     std::deque<PendingWrite> m_writes;
     bool m_stop = false;

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
+
+#include "platform/win/file_contents.h"
 
 namespace hid::hidraw {
 
@@ -15,15 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kMaxDescriptorBytes = 4096;
-
-std::optional<std::string> ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 std::optional<unsigned long> ParseNumber(const std::string& text, int base) {
     const char* begin = text.c_str();
@@ -36,10 +27,10 @@ std::optional<unsigned long> ParseNumber(const std::string& text, int base) {
 
 // A number file of sysfs ("01\n", " 2\n").
 std::optional<unsigned long> ReadNumber(const fs::path& file, int base) {
-    const auto text = ReadText(file);
-    if (!text)
+    const win::FileRead text = win::ReadFileContents(file.string());
+    if (!text.ok())
         return std::nullopt;
-    return ParseNumber(*text, base);
+    return ParseNumber(text.data, base);
 }
 
 // HID_ID=0003:00003938:00001168 -> bus, vendor, product.
@@ -101,14 +92,14 @@ std::optional<HidrawNode> ReadHidrawNode(const std::string& sysRoot, const std::
     const fs::path device = fs::path(sysRoot) / "class" / "hidraw" / name / "device";
     HidrawNode node;
     node.name = name;
-    auto uevent = ReadText(device / "uevent");
+    const win::FileRead uevent = win::ReadFileContents((device / "uevent").string());
     unsigned long bus = 0;
-    if (!uevent || !ParseHidId(*uevent, &bus, &node.vendorId, &node.productId))
+    if (!uevent.ok() || !ParseHidId(uevent.data, &bus, &node.vendorId, &node.productId))
         return std::nullopt;
-    auto descriptor = ReadText(device / "report_descriptor");
-    if (!descriptor || descriptor->empty() || descriptor->size() > kMaxDescriptorBytes)
+    const win::FileRead descriptor = win::ReadFileContents((device / "report_descriptor").string());
+    if (!descriptor.ok() || descriptor.data.empty() || descriptor.data.size() > kMaxDescriptorBytes)
         return std::nullopt;
-    node.descriptor.assign(descriptor->begin(), descriptor->end());
+    node.descriptor.assign(descriptor.data.begin(), descriptor.data.end());
 
     if (bus == kBusUsb) {
         // The HID device sits below its USB interface, which sits below the USB device.
