@@ -323,14 +323,13 @@ void CContainerUI::SetPos(RECT rc, bool bNeedInvalidate) {
         RECT itemRc{client.left + padding.left, client.top + padding.top,
                     client.right - padding.right, client.bottom - padding.bottom};
         SIZE sz = item->EstimateSize(SIZE{itemRc.right - itemRc.left, itemRc.bottom - itemRc.top});
-        const auto clampTo = [](int v, int lo, int hi) {
-            return std::clamp(v, lo, std::max(lo, hi));
-        };
         if (sz.cx > 0) {
-            itemRc.right = itemRc.left + clampTo(sz.cx, item->GetMinWidth(), item->GetMaxWidth());
+            itemRc.right =
+                itemRc.left + ClampToLimits(sz.cx, item->GetMinWidth(), item->GetMaxWidth());
         }
         if (sz.cy > 0) {
-            itemRc.bottom = itemRc.top + clampTo(sz.cy, item->GetMinHeight(), item->GetMaxHeight());
+            itemRc.bottom =
+                itemRc.top + ClampToLimits(sz.cy, item->GetMinHeight(), item->GetMaxHeight());
         }
         itemRc.left -= m_szScrollPos.cx;
         itemRc.right -= m_szScrollPos.cx;

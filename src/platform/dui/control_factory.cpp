@@ -69,8 +69,4 @@ CControlUI* CControlFactory::CreateBuiltin(LPCTSTR tag) const {
     return it == m_builtins.end() ? nullptr : it->second();
 }
 
-bool CControlFactory::IsBuiltinTag(LPCTSTR tag) const {
-    return tag != nullptr && m_builtins.count(FoldName(tag)) != 0;
-}
-
 }  // namespace dui

@@ -24,7 +24,6 @@ class CControlFactory {
     // Built-in tags of the library ("Button"), case-insensitive.
     void RegisterBuiltinTag(LPCTSTR tag, BuiltinCreator creator);
     [[nodiscard]] CControlUI* CreateBuiltin(LPCTSTR tag) const;
-    [[nodiscard]] bool IsBuiltinTag(LPCTSTR tag) const;
 
   private:
     std::map<std::u16string, CreateClass> m_classes;

@@ -89,4 +89,10 @@ class CDuiPoint : public POINT {
     return any;
 }
 
+// A size held within a control's minimum and maximum; a maximum below the minimum gives the
+// minimum.
+[[nodiscard]] inline int ClampToLimits(int v, int lo, int hi) {
+    return std::clamp(v, lo, std::max(lo, hi));
+}
+
 }  // namespace dui

@@ -32,4 +32,13 @@ struct TDrawInfo {
 // Parses `image` and then `modify` into one description.
 [[nodiscard]] TDrawInfo ParseDrawInfo(const CDuiString& image, const CDuiString& modify = {});
 
+// The tint an image or modify string asks for: tint='#AARRGGBB' (0 when none).
+[[nodiscard]] inline win::DWORD ParseTint(const CDuiString& text) {
+    return ParseDrawInfo(text).dwTint;
+}
+// The frame of an animated picture a string asks for: frame='n' (0 when none).
+[[nodiscard]] inline int ParseFrame(const CDuiString& text) {
+    return ParseDrawInfo(text).iFrame;
+}
+
 }  // namespace dui

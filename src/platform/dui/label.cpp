@@ -163,16 +163,19 @@ void CLabelUI::DrawTextWithColour(HDC hDC, DWORD colour) {
     }
 }
 
-void CLabelUI::PaintText(HDC hDC) {
-    DWORD colour = m_dwTextColor;
-    if (colour == 0 && m_pManager != nullptr)
-        colour = m_pManager->GetDefaultFontColor();
+DWORD CLabelUI::CurrentTextColour() const {
     if (!IsEnabled()) {
-        colour = m_dwDisabledTextColor;
-        if (colour == 0 && m_pManager != nullptr)
-            colour = m_pManager->GetDefaultDisabledColor();
+        if (m_dwDisabledTextColor == 0 && m_pManager != nullptr)
+            return m_pManager->GetDefaultDisabledColor();
+        return m_dwDisabledTextColor;
     }
-    DrawTextWithColour(hDC, colour);
+    if (m_dwTextColor == 0 && m_pManager != nullptr)
+        return m_pManager->GetDefaultFontColor();
+    return m_dwTextColor;
+}
+
+void CLabelUI::PaintText(HDC hDC) {
+    DrawTextWithColour(hDC, CurrentTextColour());
 }
 
 CTextUI::CTextUI() {

@@ -32,6 +32,8 @@ class CLabelUI : public CControlUI {
     void PaintText(HDC hDC) override;
 
   protected:
+    // The colour the text shows in now: the text or disabled colour, else the window's default.
+    [[nodiscard]] DWORD CurrentTextColour() const;
     // Draws GetText() in the padded item rectangle with the given colour.
     void DrawTextWithColour(HDC hDC, DWORD colour);
 

@@ -10,10 +10,6 @@ namespace dui {
 
 namespace {
 
-int Clamp(int v, int lo, int hi) {
-    return std::max(lo, std::min(v, std::max(lo, hi)));
-}
-
 // One axis of a stacking layout. `main` is the stacking direction.
 struct Axis {
     bool vertical;
@@ -66,7 +62,7 @@ class StackLayout {
                 ++adjustables;
                 fixed += ax.MinMain(item);
             } else {
-                fixed += Clamp(main, ax.MinMain(item), ax.MaxMain(item));
+                fixed += ClampToLimits(main, ax.MinMain(item), ax.MaxMain(item));
             }
             fixed += ax.PadBefore(pad) + ax.PadAfter(pad);
             ++counted;
@@ -118,13 +114,13 @@ class StackLayout {
                 ++seenAdjustables;
                 main = expand + (seenAdjustables == adjustables ? remainder : 0);
             }
-            main = Clamp(main, ax.MinMain(item), ax.MaxMain(item));
+            main = ClampToLimits(main, ax.MinMain(item), ax.MaxMain(item));
 
             int cross = ax.Cross(sz);
             const int crossRoom = availCross - ax.CrossPadBefore(pad) - ax.CrossPadAfter(pad);
             if (cross == 0)
                 cross = crossRoom;
-            cross = Clamp(cross, ax.MinCross(item), ax.MaxCross(item));
+            cross = ClampToLimits(cross, ax.MinCross(item), ax.MaxCross(item));
 
             int crossPos = ax.CrossStart(rc) + ax.CrossPadBefore(pad);
             if (crossAlign == (vertical ? DT_CENTER : DT_VCENTER)) {

@@ -6,12 +6,6 @@
 
 namespace dui {
 
-COptionUI::~COptionUI() {
-    if (!m_sGroupName.IsEmpty() && m_pManager != nullptr && CPaintManagerUI::IsLive(m_pManager)) {
-        m_pManager->RemoveOptionGroup(m_sGroupName, this);
-    }
-}
-
 LPCTSTR COptionUI::GetClass() const {
     return u"OptionUI";
 }

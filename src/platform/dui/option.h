@@ -10,7 +10,6 @@ namespace dui {
 
 class COptionUI : public CButtonUI {
   public:
-    ~COptionUI() override;
     [[nodiscard]] LPCTSTR GetClass() const override;
     void* GetInterface(LPCTSTR pstrName) override;
 

@@ -60,6 +60,23 @@ TimerTable& Timers() {
     return t;
 }
 
+// Drops the records `match` picks, then stops their window timers with the table unlocked.
+template <class Match>
+void KillTimersWhere(Match match) {
+    std::vector<TimerRecord> killed;
+    {
+        std::lock_guard lock(Timers().mutex);
+        std::erase_if(Timers().records, [&](const TimerRecord& r) {
+            if (!match(r))
+                return false;
+            killed.push_back(r);
+            return true;
+        });
+    }
+    for (const auto& r : killed)
+        win::KillTimer(r.hwnd, r.windowId);
+}
+
 void ControlTimerProc(HWND hwnd, UINT, UINT_PTR id, DWORD) {
     CPaintManagerUI* pm = nullptr;
     {
@@ -308,15 +325,7 @@ void CPaintManagerUI::RegisterSubtree(CControlUI* pControl) {
 }
 
 void CPaintManagerUI::RenameControl(CControlUI* pControl, const CDuiString& oldName) {
-    if (!oldName.IsEmpty()) {
-        auto range = m_nameIndex.equal_range(FoldName(oldName.view()));
-        for (auto it = range.first; it != range.second; ++it) {
-            if (it->second == pControl) {
-                m_nameIndex.erase(it);
-                break;
-            }
-        }
-    }
+    UnindexName(pControl, oldName);
     const CDuiString name = pControl->GetName();
     if (!name.IsEmpty())
         m_nameIndex.emplace(FoldName(name.view()), pControl);
@@ -341,9 +350,24 @@ void CPaintManagerUI::ReapObjects(CControlUI* pControl) {
         if (c == m_pRoot)
             m_pRoot = nullptr;
         KillTimer(c);
-        std::erase_if(m_nameIndex, [c](const auto& entry) { return entry.second == c; });
-        for (auto& [group, members] : m_optionGroups)
-            std::erase(members, c);
+        // RenameControl keeps each entry under the control's current name.
+        UnindexName(c, c->GetName());
+        for (auto it = m_optionGroups.begin(); it != m_optionGroups.end();) {
+            std::erase(it->second, c);
+            it = it->second.empty() ? m_optionGroups.erase(it) : std::next(it);
+        }
+    }
+}
+
+void CPaintManagerUI::UnindexName(CControlUI* pControl, const CDuiString& name) {
+    if (name.IsEmpty())
+        return;
+    auto range = m_nameIndex.equal_range(FoldName(name.view()));
+    for (auto it = range.first; it != range.second; ++it) {
+        if (it->second == pControl) {
+            m_nameIndex.erase(it);
+            return;
+        }
     }
 }
 
@@ -784,39 +808,12 @@ bool CPaintManagerUI::KillTimer(CControlUI* pControl, UINT nTimerID) {
 }
 
 void CPaintManagerUI::KillTimer(CControlUI* pControl) {
-    std::vector<TimerRecord> killed;
-    {
-        std::lock_guard lock(Timers().mutex);
-        auto& records = Timers().records;
-        for (auto it = records.begin(); it != records.end();) {
-            if (it->pm == this && it->control == pControl) {
-                killed.push_back(*it);
-                it = records.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-    for (const auto& r : killed)
-        win::KillTimer(r.hwnd, r.windowId);
+    KillTimersWhere(
+        [this, pControl](const TimerRecord& r) { return r.pm == this && r.control == pControl; });
 }
 
 void CPaintManagerUI::RemoveAllTimers() {
-    std::vector<TimerRecord> killed;
-    {
-        std::lock_guard lock(Timers().mutex);
-        auto& records = Timers().records;
-        for (auto it = records.begin(); it != records.end();) {
-            if (it->pm == this) {
-                killed.push_back(*it);
-                it = records.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-    for (const auto& r : killed)
-        win::KillTimer(r.hwnd, r.windowId);
+    KillTimersWhere([this](const TimerRecord& r) { return r.pm == this; });
 }
 
 void CPaintManagerUI::OnControlTimer(UINT_PTR windowTimerId) {
@@ -968,10 +965,7 @@ void CPaintManagerUI::SetDPI(int iDPI) {
         win::SetWindowPos(m_hWndPaint, nullptr, 0, 0, w, h,
                           win::SWP_NOZORDER | win::SWP_NOMOVE | win::SWP_NOACTIVATE);
     }
-    if (m_pRoot != nullptr)
-        m_pRoot->NeedUpdate();
-    NeedUpdate();
-    Invalidate();
+    ResetDPIAssets();
 }
 
 void CPaintManagerUI::ResetDPIAssets() {

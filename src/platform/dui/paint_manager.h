@@ -201,6 +201,8 @@ class CPaintManagerUI {
     void CleanupDelayed();
     void DeliverMouse(CControlUI* pControl, int type, POINT pt, WPARAM wParam, LPARAM lParam);
     void RegisterSubtree(CControlUI* pControl);
+    // Drops the control's entry under `name` from the name index.
+    void UnindexName(CControlUI* pControl, const CDuiString& name);
 
     HWND m_hWndPaint = nullptr;
     CDuiString m_sName;

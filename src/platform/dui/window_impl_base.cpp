@@ -282,14 +282,12 @@ LRESULT WindowImplBase::OnMouseMove(UINT, WPARAM, LPARAM, BOOL& bHandled) {
 }
 
 LRESULT WindowImplBase::OnDpiChanged(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    // SetDPI rescales and marks the tree for a new layout when the DPI really changed.
     m_pm.SetDPI(win::LOWORD(wParam));
-    m_pm.ResetDPIAssets();
     if (const auto* rc = reinterpret_cast<const RECT*>(lParam)) {
         win::SetWindowPos(m_hWnd, nullptr, rc->left, rc->top, rc->right - rc->left,
                           rc->bottom - rc->top, win::SWP_NOZORDER | win::SWP_NOACTIVATE);
     }
-    if (m_pm.GetRoot() != nullptr)
-        m_pm.GetRoot()->NeedUpdate();
     bHandled = TRUE;
     return 0;
 }

@@ -41,24 +41,6 @@ bool IsExecutableFile(const std::string& path) {
            ::access(path.c_str(), X_OK) == 0;
 }
 
-std::string FindInPath(const char* program) {
-    const char* path = std::getenv("PATH");
-    std::string_view dirs = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
-    while (!dirs.empty()) {
-        const auto colon = dirs.find(':');
-        const std::string_view dir = dirs.substr(0, colon);
-        dirs = colon == std::string_view::npos ? std::string_view() : dirs.substr(colon + 1);
-        if (dir.empty() || dir.front() != '/') {
-            continue;  // relative entries would make the choice depend on the current folder
-        }
-        std::string candidate = std::string(dir) + "/" + program;
-        if (IsExecutableFile(candidate)) {
-            return candidate;
-        }
-    }
-    return {};
-}
-
 // "scheme:" with a scheme of two or more characters ("C:" would be a drive).
 std::string_view UrlScheme(std::u16string_view file, std::string& storage) {
     const auto colon = file.find(u':');
@@ -191,6 +173,24 @@ DWORD Run(const ShellRequest& request) {
 }
 
 }  // namespace
+
+std::string FindInPath(const char* program) {
+    const char* path = std::getenv("PATH");
+    std::string_view dirs = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+    while (!dirs.empty()) {
+        const auto colon = dirs.find(':');
+        const std::string_view dir = dirs.substr(0, colon);
+        dirs = colon == std::string_view::npos ? std::string_view() : dirs.substr(colon + 1);
+        if (dir.empty() || dir.front() != '/') {
+            continue;  // relative entries would make the choice depend on the current folder
+        }
+        std::string candidate = std::string(dir) + "/" + program;
+        if (IsExecutableFile(candidate)) {
+            return candidate;
+        }
+    }
+    return {};
+}
 
 std::vector<std::string> SplitCommandLine(std::u16string_view parameters) {
     std::vector<std::string> args;

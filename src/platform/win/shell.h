@@ -69,6 +69,11 @@ struct ShellLaunch {
 [[nodiscard]] DWORD PlanShellLaunch(const ShellRequest& request, const std::string& opener,
                                     ShellLaunch* launch);
 
+// The absolute path of an executable regular file named `program` in the folders of PATH (the
+// usual system folders when PATH is unset); empty when there is none. Relative PATH entries are
+// skipped so the choice never depends on the current folder.
+[[nodiscard]] std::string FindInPath(const char* program);
+
 // Splits parameters as Windows programs split their command line: blanks separate, double quotes
 // group, backslashes escape a quote.
 [[nodiscard]] std::vector<std::string> SplitCommandLine(std::u16string_view parameters);

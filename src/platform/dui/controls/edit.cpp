@@ -393,14 +393,7 @@ void CEditUI::PaintText(HDC hDC) {
     CDuiRect rc(m_rcItem);
     const RECT pad = GetTextPadding();
     rc.Deflate(pad.left, pad.top, pad.right, pad.bottom);
-    DWORD colour = m_dwTextColor;
-    if (colour == 0 && m_pManager != nullptr)
-        colour = m_pManager->GetDefaultFontColor();
-    if (!IsEnabled()) {
-        colour = m_dwDisabledTextColor;
-        if (colour == 0 && m_pManager != nullptr)
-            colour = m_pManager->GetDefaultDisabledColor();
-    }
+    const DWORD colour = CurrentTextColour();
     if (m_sText.IsEmpty()) {
         const CDuiString tip = GetTipValue();
         if (!IsFocused() && !tip.IsEmpty()) {

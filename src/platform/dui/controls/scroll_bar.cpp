@@ -6,6 +6,7 @@
 #include "platform/dui/colour.h"
 #include "platform/dui/paint_manager.h"
 #include "platform/dui/render.h"
+#include "platform/dui/state_image.h"
 
 namespace dui {
 
@@ -163,7 +164,6 @@ void CScrollBarUI::DoEvent(TEventUI& event) {
             } else if (PtInRect(m_rcButton2, pt)) {
                 ScrollTo(pos + GetLineSize());
             } else if (PtInRect(m_rcThumb, pt)) {
-                m_bDragging = true;
                 m_ptDragStart = pt;
                 m_nDragStartPos = pos;
                 m_uThumbState |= UISTATE_PUSHED | UISTATE_CAPTURED;
@@ -176,7 +176,7 @@ void CScrollBarUI::DoEvent(TEventUI& event) {
             return;
         }
         case UIEVENT_MOUSEMOVE:
-            if (m_bDragging) {
+            if ((m_uThumbState & UISTATE_CAPTURED) != 0) {  // dragging the thumb
                 const int travel = TrackLength() - ThumbLength();
                 const int range = GetScrollRange();
                 if (travel > 0) {
@@ -188,7 +188,6 @@ void CScrollBarUI::DoEvent(TEventUI& event) {
             }
             return;
         case UIEVENT_BUTTONUP:
-            m_bDragging = false;
             m_uThumbState &= ~(UISTATE_PUSHED | UISTATE_CAPTURED);
             Invalidate();
             return;
@@ -254,15 +253,12 @@ void CScrollBarUI::PaintStatusImage(HDC hDC) {
     }
     if (CDuiRect(m_rcThumb).IsEmpty())
         return;
-    const CDuiString* thumb = &m_sThumbImage;
-    if ((m_uThumbState & UISTATE_PUSHED) != 0 && !m_sThumbPushedImage.IsEmpty()) {
-        thumb = &m_sThumbPushedImage;
-    } else if ((m_uThumbState & UISTATE_HOT) != 0 && !m_sThumbHotImage.IsEmpty()) {
-        thumb = &m_sThumbHotImage;
-    }
+    const CDuiString& thumb = PickStateImage(
+        m_uThumbState, {{UISTATE_PUSHED, m_sThumbPushedImage}, {UISTATE_HOT, m_sThumbHotImage}},
+        m_sThumbImage);
     if (m_dwThumbColor != 0)
         CRenderEngine::DrawColor(hDC, m_rcThumb, m_dwThumbColor);
-    CRenderEngine::DrawImageString(hDC, m_pManager, m_rcThumb, m_rcPaint, *thumb);
+    CRenderEngine::DrawImageString(hDC, m_pManager, m_rcThumb, m_rcPaint, thumb);
     CRenderEngine::DrawImageString(hDC, m_pManager, m_rcThumb, m_rcPaint, m_sRailImage);
 }
 

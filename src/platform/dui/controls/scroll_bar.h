@@ -57,10 +57,9 @@ class CScrollBarUI : public CControlUI {
     RECT m_rcButton2{};
     RECT m_rcThumb{};
     RECT m_rcTrack{};
-    bool m_bDragging = false;
     POINT m_ptDragStart{};
     int m_nDragStartPos = 0;
-    UINT m_uThumbState = 0;
+    UINT m_uThumbState = 0;  // UISTATE_CAPTURED while the thumb is dragged
 
     CDuiString m_sBkImage;
     CDuiString m_sButton1Image;

@@ -70,40 +70,13 @@ TDrawInfo ResolveNamedImage(const CPaintManagerUI* manager, const TDrawInfo& inf
     TDrawInfo resolved = ParseDrawInfo(named, overlay);
     const TDrawInfo base = ParseDrawInfo(named);
     resolved.sImageName = base.sImageName;
+    // Tint and frame stay the caller's: the colour changer sets the tint without a string.
+    resolved.dwTint = info.dwTint;
+    resolved.iFrame = info.iFrame;
     return resolved;
 }
 
 }  // namespace
-
-CDuiString FindImageAttribute(const CDuiString& text, std::u16string_view name) {
-    const std::u16string_view s = text.view();
-    std::size_t from = 0;
-    for (;;) {
-        const std::size_t at = s.find(name, from);
-        if (at == std::u16string_view::npos)
-            return {};
-        const std::size_t eq = at + name.size();
-        const bool starts = at == 0 || s[at - 1] == u' ';
-        if (starts && eq + 1 < s.size() && s[eq] == u'=' &&
-            (s[eq + 1] == u'\'' || s[eq + 1] == u'"')) {
-            const std::size_t end = s.find(s[eq + 1], eq + 2);
-            if (end == std::u16string_view::npos)
-                return {};
-            return CDuiString(s.substr(eq + 2, end - eq - 2));
-        }
-        from = at + 1;
-    }
-}
-
-DWORD ParseTint(const CDuiString& text) {
-    const CDuiString value = FindImageAttribute(text, u"tint");
-    return value.IsEmpty() ? 0 : ParseColour(value.view());
-}
-
-int ParseFrame(const CDuiString& text) {
-    const CDuiString value = FindImageAttribute(text, u"frame");
-    return value.IsEmpty() ? 0 : std::max(ParseInt(value, 0), 0);
-}
 
 void InstallImageFrameSource() {
     SetAnimationFrameSource([](const CDuiString& image) {
@@ -160,22 +133,26 @@ bool CairoRenderContext::DrawImage(const RECT& rcItem, const RECT& rcPaint, cons
                                    const CDuiString& modify) {
     if (image.IsEmpty())
         return false;
-    DWORD tint = ParseTint(modify);
-    if (tint == 0)
-        tint = ParseTint(image);
-    int frame = ParseFrame(modify);
-    if (frame == 0)
-        frame = ParseFrame(image);
-    return DrawImageInfo(rcItem, rcPaint, ParseDrawInfo(image, modify), tint, frame);
+    return DrawImageInfo(rcItem, rcPaint, ParseDrawInfo(image, modify));
+}
+
+bool CairoRenderContext::DrawImageTinted(const RECT& rcItem, const RECT& rcPaint,
+                                         const CDuiString& image, const CDuiString& modify,
+                                         DWORD argb, BYTE alpha) {
+    if (image.IsEmpty())
+        return false;
+    TDrawInfo info = ParseDrawInfo(image, modify);
+    info.dwTint = (static_cast<DWORD>(alpha) << 24) | (argb & 0x00FFFFFF);
+    return DrawImageInfo(rcItem, rcPaint, info);
 }
 
 bool CairoRenderContext::DrawImageInfo(const RECT& rcItem, const RECT& rcPaint,
-                                       const TDrawInfo& parsed, DWORD tint, int frame) {
+                                       const TDrawInfo& parsed) {
     TDrawInfo info = ResolveNamedImage(m_manager, parsed);
     CDuiString file = info.sImageName;
     if (CDuiString listed = CResourceManager::GetInstance()->GetImagePath(file); !listed.IsEmpty())
         file = listed;
-    const auto picture = render::ImageCache::Instance().Get(file, info.dwMask, m_dpi, frame);
+    const auto picture = render::ImageCache::Instance().Get(file, info.dwMask, m_dpi, info.iFrame);
     if (!picture)
         return false;
 
@@ -217,7 +194,7 @@ bool CairoRenderContext::DrawImageInfo(const RECT& rcItem, const RECT& rcPaint,
     cairo_save(m_cr);
     cairo_rectangle(m_cr, clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top);
     cairo_clip(m_cr);
-    const bool group = info.uFade < 255 || ArgbAlpha(tint) != 0;
+    const bool group = info.uFade < 255 || ArgbAlpha(info.dwTint) != 0;
     if (group)
         cairo_push_group(m_cr);
 
@@ -245,9 +222,9 @@ bool CairoRenderContext::DrawImageInfo(const RECT& rcItem, const RECT& rcPaint,
         cairo_pattern_t* drawn = cairo_pop_group(m_cr);
         cairo_set_source(m_cr, drawn);
         cairo_paint_with_alpha(m_cr, info.uFade / 255.0);
-        if (ArgbAlpha(tint) != 0) {
+        if (ArgbAlpha(info.dwTint) != 0) {
             // The tint colours the picture's own pixels only, in proportion to their cover.
-            SetSourceArgb(m_cr, tint);
+            SetSourceArgb(m_cr, info.dwTint);
             cairo_mask(m_cr, drawn);
         }
         cairo_pattern_destroy(drawn);

@@ -22,6 +22,9 @@ class CairoRenderContext : public IRenderContext {
     void DrawFrame(const RECT& rc, int width, DWORD argb) override;
     bool DrawImage(const RECT& rcItem, const RECT& rcPaint, const CDuiString& image,
                    const CDuiString& modify) override;
+    // Sets the tint of the parsed image directly instead of writing it into the modify string.
+    bool DrawImageTinted(const RECT& rcItem, const RECT& rcPaint, const CDuiString& image,
+                         const CDuiString& modify, DWORD argb, BYTE alpha) override;
     void DrawText(const RECT& rc, const CDuiString& text, DWORD argb, const TFontInfo& font,
                   UINT style) override;
     SIZE MeasureText(const CDuiString& text, const TFontInfo& font, UINT style,
@@ -31,17 +34,13 @@ class CairoRenderContext : public IRenderContext {
     void PushClip(const RECT& rc) override;
     void PopClip() override;
 
-    // Draws a parsed image; `tint` (ARGB, alpha 0: none) is laid over the picture's own pixels;
-    // `frame` picks a frame of an animated picture.
-    bool DrawImageInfo(const RECT& rcItem, const RECT& rcPaint, const TDrawInfo& info,
-                       DWORD tint = 0, int frame = 0);
+    // Draws a parsed image; its tint (ARGB, alpha 0: none) is laid over the picture's own
+    // pixels, its frame picks a frame of an animated picture.
+    bool DrawImageInfo(const RECT& rcItem, const RECT& rcPaint, const TDrawInfo& info);
     // Text with the inline tags of "HTML" text ({a}, {b}, {i}, {u}, {c #RRGGBB}, {n}); the
     // rectangles of the links go to `links` when given.
     void DrawHtmlText(const RECT& rc, const CDuiString& text, DWORD argb, const TFontInfo& font,
                       UINT style, std::vector<RECT>* links = nullptr);
-
-    [[nodiscard]] cairo_t* Cairo() const { return m_cr; }
-    [[nodiscard]] int Dpi() const { return m_dpi; }
 
   private:
     cairo_t* m_cr;
@@ -50,12 +49,6 @@ class CairoRenderContext : public IRenderContext {
     int m_clipDepth = 0;
 };
 
-// The value of one attribute of an image or modify string (empty when absent).
-[[nodiscard]] CDuiString FindImageAttribute(const CDuiString& text, std::u16string_view name);
-// The tint an image or modify string asks for: tint='#AARRGGBB' (0 when none).
-[[nodiscard]] DWORD ParseTint(const CDuiString& text);
-// The frame of an animated picture a string asks for: frame='n' (0 when none).
-[[nodiscard]] int ParseFrame(const CDuiString& text);
 // Answers the frame delays of animated pictures to the animation controls (called by the
 // displays that draw pixels).
 void InstallImageFrameSource();

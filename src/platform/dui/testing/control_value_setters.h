@@ -1,6 +1,6 @@
 // Value setters of the other control families for UiDriver::SetValue: a slider is dragged the
 // way a user drags it, a combo or list gets its row picked with the mouse, a progress bar is
-// set. Call RegisterControlValueSetters() once before SetValue (it is idempotent).
+// set. UiDriver registers them when it is made; the call is idempotent.
 #pragma once
 
 namespace dui::testing {

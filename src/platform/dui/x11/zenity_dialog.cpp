@@ -5,30 +5,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <sstream>
 
 #include "platform/win/path.h"
+#include "platform/win/shell.h"
 
 extern char** environ;
 
 namespace dui::x11 {
 
 namespace {
-
-std::string FindOnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        if (dir.empty())
-            continue;
-        const std::string candidate = dir + "/" + program;
-        if (access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return {};
-}
 
 std::vector<std::string> Split(const std::string& text, char sep) {
     std::vector<std::string> parts;
@@ -49,7 +35,7 @@ std::string Trim(const std::string& s) {
 }  // namespace
 
 bool ZenityAvailable() {
-    return !FindOnPath("zenity").empty();
+    return !win::FindInPath("zenity").empty();
 }
 
 std::vector<std::string> ZenityArguments(const FileDialogRequest& request) {
@@ -86,7 +72,7 @@ std::vector<std::string> ZenityArguments(const FileDialogRequest& request) {
 }
 
 bool RunZenity(const FileDialogRequest& request, CDuiString* path) {
-    const std::string program = FindOnPath("zenity");
+    const std::string program = win::FindInPath("zenity");
     if (program.empty())
         return false;
     const std::vector<std::string> args = ZenityArguments(request);

@@ -7,7 +7,6 @@
 #include "platform/dui/controls/edit.h"
 #include "platform/dui/controls/list_elements.h"
 #include "platform/dui/test_window.h"
-#include "platform/dui/testing/control_value_setters.h"
 #include "platform/dui/testing/notify_recorder.h"
 #include "platform/dui/testing/ui_driver.h"
 #include "platform/win/window.h"
@@ -32,7 +31,6 @@ constexpr const char16_t* kCombo =
 class ComboTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        testing::RegisterControlValueSetters();
         ASSERT_NE(w.CreatePopup(), nullptr);
         driver.Pump();
         rec = std::make_unique<NotifyRecorder>(&w.GetPaintManager());

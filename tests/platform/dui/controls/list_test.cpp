@@ -6,7 +6,6 @@
 #include "platform/dui/controls/list_elements.h"
 #include "platform/dui/controls/scroll_bar.h"
 #include "platform/dui/test_window.h"
-#include "platform/dui/testing/control_value_setters.h"
 #include "platform/dui/testing/notify_recorder.h"
 #include "platform/dui/testing/ui_driver.h"
 
@@ -38,7 +37,6 @@ constexpr const char16_t* kList =
 class ListTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        testing::RegisterControlValueSetters();
         ASSERT_NE(w.CreatePopup(), nullptr);
         driver.Pump();
         rec = std::make_unique<NotifyRecorder>(&w.GetPaintManager());

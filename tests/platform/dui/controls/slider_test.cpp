@@ -4,7 +4,6 @@
 #include "platform/dui/controls/progress.h"
 #include "platform/dui/controls/slider.h"
 #include "platform/dui/test_window.h"
-#include "platform/dui/testing/control_value_setters.h"
 #include "platform/dui/testing/notify_recorder.h"
 #include "platform/dui/testing/ui_driver.h"
 
@@ -26,7 +25,6 @@ constexpr const char16_t* kSliders =
 class SliderTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        testing::RegisterControlValueSetters();
         ASSERT_NE(w.CreatePopup(), nullptr);
         driver.Pump();
         rec = std::make_unique<NotifyRecorder>(&w.GetPaintManager());

@@ -146,6 +146,15 @@ TEST_F(ImageDraw, TintColoursOnlyThePicturesOwnPixels) {
     EXPECT_EQ(canvas.At(3, 0), kBlack);  // transparent picture pixels stay untouched
     EXPECT_EQ(ParseTint(u"fade='3' tint='#FF102030'"), 0xFF102030u);
     EXPECT_EQ(ParseTint(u"xtint='#FF102030'"), 0u);
+
+    // The colour changer's tint reaches the picture directly and wins over the modify string's.
+    Canvas changed(4, 1, kBlack);
+    CairoRenderContext changer(changed.cr.get());
+    EXPECT_TRUE(changer.DrawImageTinted(RECT{0, 0, 4, 1}, RECT{0, 0, 4, 1}, u"half.png",
+                                        u"tint='#FF00FF00'", 0xFF0000FF, 0x80));
+    EXPECT_EQ(changed.At(0, 0), tinted);
+    EXPECT_EQ(changed.At(3, 0), kBlack);
+    EXPECT_FALSE(changer.DrawImageTinted(RECT{0, 0, 4, 1}, RECT{0, 0, 4, 1}, {}, {}, 0, 0x80));
 }
 
 TEST_F(ImageDraw, ReadsBmpJpgAndGif) {
@@ -204,6 +213,11 @@ TEST_F(ImageDraw, NamedImagesAndDpiVariants) {
         EXPECT_TRUE(ctx.DrawImage(RECT{0, 0, 4, 4}, RECT{0, 0, 10, 10},
                                   u"file='logo' source='2,2,4,4'", {}));
         EXPECT_EQ(canvas.At(0, 0), kBlack);
+        // The colour changer's tint survives the lookup of the named image.
+        EXPECT_TRUE(
+            ctx.DrawImageTinted(RECT{6, 6, 10, 10}, RECT{0, 0, 10, 10}, u"logo", {}, kBlue, 0xFF));
+        EXPECT_EQ(canvas.At(6, 6), kWhite);  // masked
+        EXPECT_EQ(canvas.At(9, 6), kBlue);
     }
     pm.SetDPI(144);
     Canvas canvas(10, 10);
