@@ -53,8 +53,8 @@ void CDeviceCapture::BindNewInterfaces() {
     HidChannel* record = m_pIdentify.get();
     if (!HidEnumerateInterfaces(record)) {
         // Often a device going away mid-enumeration; the next pass tries again.
+        // A failed enumeration leaves no list behind.
         win::Trace("device capture: enumeration failed");
-        HidFreeInterfaceList(record);
         return;
     }
     while (const WCHAR* path = HidNextInterfacePath(record))
@@ -70,10 +70,10 @@ void CDeviceCapture::Identify(const WCHAR* path) {
     candidate.wProductId = ParsePathPid(text);
     candidate.wInterface = ParsePathInterface(text);
     candidate.wCollection = ParsePathCollection(text);
-    candidate.strDevicePath.assign(text);
     // Only interfaces whose path ids name a free slot are opened.
     if (!slots.MatchKnownInterface(candidate))
         return;
+    candidate.strDevicePath.assign(text);
     HidChannel* record = m_pIdentify.get();
     if (!HidChannelOpen(record, path, TRUE, FALSE, TRUE, FALSE))
         return;  // in use exclusively, refused or gone: the next pass tries again

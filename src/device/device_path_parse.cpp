@@ -1,8 +1,6 @@
 // Parsing of the "vid_", "pid_", "&mi_" and "&col" components of a device path.
 #include "device/device_path_parse.h"
 
-#include <string>
-
 #include "device/hid_path_number.h"
 
 namespace device {
@@ -11,8 +9,7 @@ namespace {
 
 // The number after `key` as "%x" reads it, cut to the 16 bits the tables hold.
 win::WORD ParseAfterKey(std::u16string_view path, const char* key) {
-    const std::u16string terminated(path);
-    return static_cast<win::WORD>(HidPathHexNumber(terminated.c_str(), key) & 0xFFFFu);
+    return static_cast<win::WORD>(HidPathHexNumber(path, key) & 0xFFFFu);
 }
 
 }  // namespace

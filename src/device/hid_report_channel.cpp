@@ -239,7 +239,6 @@ int CHidReportChannel::SendLightFrame(const BYTE* frameBytes, WORD length) {
     frame.Begin(cmd::kLightFrame);
     for (Chunk chunk : ChunkPlan(length, 0, m_nChunkSize)) {
         frame.SetChunk(chunk.length, chunk.deviceOffset, frameBytes + chunk.dataOffset);
-        frame.Seal();
         if (m_bBusy) {
             // A command exchange is running: light yields rather than wait seconds behind it.
             win::Trace("放弃灯光数据");
@@ -247,6 +246,7 @@ int CHidReportChannel::SendLightFrame(const BYTE* frameBytes, WORD length) {
         }
         if (m_bWireless)
             continue;
+        frame.Seal();
         ReportBytes reply{};
         int result;
         {

@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "device/hid_report_channel.h"
 #include "profile/settings_records.h"
 
 namespace profile {
@@ -36,8 +37,8 @@ int ReadSettingsRecord(ISettingsChannel& channel, win::WORD stride, win::BYTE& p
     if (result != 1) {
         return result;
     }
-    if (current >= kSettingsProfileSlots) {
-        return kProfileIndexOutOfRange;
+    if (current > device::CHidReportChannel::kMaxProfileIndex) {
+        return device::kResultBadProfileIndex;
     }
     result = channel.ReadSettings(record.data(), static_cast<win::WORD>(record.size()),
                                   static_cast<win::WORD>(current * stride));

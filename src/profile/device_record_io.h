@@ -16,15 +16,10 @@ namespace profile {
 int WriteSettingsRecord(ISettingsChannel& channel, std::span<const win::BYTE> record,
                         win::WORD address);
 
-// Profile slots the settings memory holds records for.
-constexpr int kSettingsProfileSlots = 10;
-// The channel's result for a profile index out of range.
-constexpr int kProfileIndexOutOfRange = -201;
-
 // Reads the device's current profile (byte 0 of the settings memory) into `profile`, then that
 // profile's record (at profile x `stride`) into `record`, with byte 3 turned back from
 // 2 - speed into the speed. Returns 1 on success, the failing read's result otherwise, and
-// kProfileIndexOutOfRange when the device names a profile above 9 (the record is not read).
+// device::kResultBadProfileIndex when the device names a profile above 9 (the record is not read).
 int ReadSettingsRecord(ISettingsChannel& channel, win::WORD stride, win::BYTE& profile,
                        std::span<win::BYTE> record);
 

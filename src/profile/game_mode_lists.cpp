@@ -20,16 +20,6 @@ int CountHardwareEntries(const Json::Value& entries) {
     return count;
 }
 
-std::vector<GameModeInfo> ParseEntries(const Json::Value& entries) {
-    std::vector<GameModeInfo> result;
-    const Json::ArrayIndex size = JsonSize(entries);
-    result.reserve(size);
-    for (Json::ArrayIndex i = 0; i < size; ++i) {
-        result.push_back(ParseGameModeInfo(entries[i]));
-    }
-    return result;
-}
-
 }  // namespace
 
 GameModeInfo ParseGameModeInfo(const Json::Value& entry) {
@@ -65,7 +55,7 @@ Json::Value GameModeInfoToJson(const GameModeInfo& info) {
 GameModeList ParseGameModeList(const Json::Value& document) {
     const Json::Value& entries = JsonMember(document, "gamemodeinfo");
     GameModeList list;
-    list.vecGameModes = ParseEntries(entries);
+    list.vecGameModes = JsonReadArray(entries, ParseGameModeInfo);
     list.nHardwareCount = CountHardwareEntries(entries);
     for (std::size_t i = static_cast<std::size_t>(list.nHardwareCount);
          i < list.vecGameModes.size(); ++i) {
@@ -91,7 +81,7 @@ SmartEyesInfo ParseSmartEyesInfo(const Json::Value& info) {
 
 SpecialGameModeList ParseSpecialGameModeList(const Json::Value& document) {
     SpecialGameModeList list;
-    list.vecGameModes = ParseEntries(JsonMember(document, "gamemodeinfo"));
+    list.vecGameModes = JsonReadArray(JsonMember(document, "gamemodeinfo"), ParseGameModeInfo);
     list.nSelectIndex = JsonGetInt(document, "SpecialGmSelectIndex");
     list.smartEyes = ParseSmartEyesInfo(JsonMember(document, "SmartEyesInfo"));
     return list;
@@ -143,7 +133,7 @@ bool RemoveGameMode(const CJsonFile& file, std::u16string_view userFolder, int p
         return false;
     }
     const GameModeInfo info = ParseGameModeInfo(removed);
-    for (const GameModeInfo& other : ParseEntries(entries)) {
+    for (const GameModeInfo& other : JsonReadArray(entries, ParseGameModeInfo)) {
         if (other.strGameUuid == info.strGameUuid) {
             return true;  // another entry still uses the profile
         }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 namespace profile {
 
@@ -37,6 +39,19 @@ int JsonGetIndex(const Json::Value& object, const char* key, int count);
 int JsonGetClamped(const Json::Value& object, const char* key, int lo, int hi);
 // A member of range 0..255 (colours, effects, calibration values), clamped into it.
 std::uint8_t JsonGetByte(const Json::Value& object, const char* key);
+
+// Each element of an array through `read`, in order; empty for anything but an array.
+template <typename Read>
+auto JsonReadArray(const Json::Value& array, Read read) {
+    using Item = std::decay_t<std::invoke_result_t<Read&, const Json::Value&>>;
+    std::vector<Item> items;
+    const Json::ArrayIndex size = JsonSize(array);
+    items.reserve(size);
+    for (Json::ArrayIndex i = 0; i < size; ++i) {
+        items.push_back(read(array[i]));
+    }
+    return items;
+}
 
 // Writes. jsoncpp throws when a member is set on a non-object or an element on a non-array;
 // these replace a value of the wrong type by an empty object or array first.

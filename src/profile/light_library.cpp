@@ -22,13 +22,10 @@ const Json::Value& DeviceElement(const Json::Value& document, const char* member
 
 std::vector<LightLibraryEntry> ParseLightLibrary(const Json::Value& library, int deviceIndex) {
     const Json::Value& effects = DeviceElement(library, "LightInfo", deviceIndex);
-    std::vector<LightLibraryEntry> entries;
-    entries.reserve(JsonSize(effects));
-    for (Json::ArrayIndex k = 0; k < JsonSize(effects); ++k) {
-        entries.push_back({JsonGetString(effects[k], "LightName"),
-                           ValidItemIdOrEmpty(JsonGetString(effects[k], "Guid"))});
-    }
-    return entries;
+    return JsonReadArray(effects, [](const Json::Value& effect) {
+        return LightLibraryEntry{JsonGetString(effect, "LightName"),
+                                 ValidItemIdOrEmpty(JsonGetString(effect, "Guid"))};
+    });
 }
 
 std::vector<LightEffectStep> ReadLightEffectSteps(const CJsonFile& file,
@@ -40,12 +37,7 @@ std::vector<LightEffectStep> ReadLightEffectSteps(const CJsonFile& file,
     }
     const Json::Value effect = file.ReadJson(path);
     const Json::Value& list = JsonMember(effect, "LEDEffectList");
-    std::vector<LightEffectStep> steps;
-    steps.reserve(JsonSize(list));
-    for (Json::ArrayIndex i = 0; i < JsonSize(list); ++i) {
-        steps.push_back(ReadLightEffectStep(list[i]));
-    }
-    return steps;
+    return JsonReadArray(list, ReadLightEffectStep);
 }
 
 std::string AddLightEffect(const CJsonFile& file, std::u16string_view libraryPath, int deviceIndex,
@@ -80,13 +72,10 @@ std::string AddLightEffect(const CJsonFile& file, std::u16string_view libraryPat
 
 std::vector<BuiltinEffectName> ParseBuiltinEffectNames(const Json::Value& names, int deviceIndex) {
     const Json::Value& effects = DeviceElement(names, "DefaultLightName", deviceIndex);
-    std::vector<BuiltinEffectName> result;
-    result.reserve(JsonSize(effects));
-    for (Json::ArrayIndex i = 0; i < JsonSize(effects); ++i) {
-        result.push_back(
-            {JsonGetString(effects[i], "LightName"), JsonGetBool(effects[i], "visible")});
-    }
-    return result;
+    return JsonReadArray(effects, [](const Json::Value& effect) {
+        return BuiltinEffectName{JsonGetString(effect, "LightName"),
+                                 JsonGetBool(effect, "visible")};
+    });
 }
 
 int BuiltinEffectCount(const Json::Value& names, int deviceIndex) {
@@ -95,12 +84,8 @@ int BuiltinEffectCount(const Json::Value& names, int deviceIndex) {
 
 std::vector<std::string> ParseAreaEffectNames(const Json::Value& names, int deviceIndex) {
     const Json::Value& effects = DeviceElement(names, "AreaLightName", deviceIndex);
-    std::vector<std::string> result;
-    result.reserve(JsonSize(effects));
-    for (Json::ArrayIndex i = 0; i < JsonSize(effects); ++i) {
-        result.push_back(JsonGetString(effects[i], "LightName"));
-    }
-    return result;
+    return JsonReadArray(
+        effects, [](const Json::Value& effect) { return JsonGetString(effect, "LightName"); });
 }
 
 }  // namespace profile

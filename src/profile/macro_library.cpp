@@ -11,13 +11,10 @@ namespace profile {
 
 std::vector<MacroLibraryEntry> ParseMacroLibrary(const Json::Value& document) {
     const Json::Value& macros = JsonMember(document, "MacroInfo");
-    std::vector<MacroLibraryEntry> entries;
-    entries.reserve(JsonSize(macros));
-    for (Json::ArrayIndex i = 0; i < JsonSize(macros); ++i) {
-        entries.push_back({JsonGetString(macros[i], "MacroName"),
-                           ValidItemIdOrEmpty(JsonGetString(macros[i], "Guid"))});
-    }
-    return entries;
+    return JsonReadArray(macros, [](const Json::Value& macro) {
+        return MacroLibraryEntry{JsonGetString(macro, "MacroName"),
+                                 ValidItemIdOrEmpty(JsonGetString(macro, "Guid"))};
+    });
 }
 
 std::vector<MacroActionRecord> ReadMacroEvents(const CJsonFile& file,
@@ -29,12 +26,7 @@ std::vector<MacroActionRecord> ReadMacroEvents(const CJsonFile& file,
     }
     const Json::Value macro = file.ReadJson(path);
     const Json::Value& events = JsonMember(macro, "Events");
-    std::vector<MacroActionRecord> records;
-    records.reserve(JsonSize(events));
-    for (Json::ArrayIndex i = 0; i < JsonSize(events); ++i) {
-        records.push_back(ParseMacroAction(events[i]));
-    }
-    return records;
+    return JsonReadArray(events, ParseMacroAction);
 }
 
 std::optional<MacroEventLists> LoadMacroEventLists(const CJsonFile& file,

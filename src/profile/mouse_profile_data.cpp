@@ -38,11 +38,7 @@ std::vector<DPIStageRecord> CMouseProfiledata::GetDPIStages() {
     const Json::Value& dpi = JsonMember(DeviceNode(), "DPIStages");
     m_nActiveDPIStage = JsonGetIndex(dpi, "StageActive", kMouseDpiStageCount);
     const Json::Value& list = JsonMember(dpi, "StageDPIs");
-    m_vecDPIStages.clear();
-    m_vecDPIStages.reserve(JsonSize(list));
-    for (Json::ArrayIndex i = 0; i < JsonSize(list); ++i) {
-        m_vecDPIStages.push_back(ReadDPIStage(list[i]));
-    }
+    m_vecDPIStages = JsonReadArray(list, ReadDPIStage);
     return m_vecDPIStages;
 }
 
@@ -62,11 +58,7 @@ void CMouseProfiledata::SetActiveDPIStage(int stage) {
 
 std::vector<CorrectInfoRecord> CMouseProfiledata::GetCorrectInfo() {
     const Json::Value& list = JsonMember(DeviceNode(), "CorrectInfo");
-    m_vecCorrectInfo.clear();
-    m_vecCorrectInfo.reserve(JsonSize(list));
-    for (Json::ArrayIndex i = 0; i < JsonSize(list); ++i) {
-        m_vecCorrectInfo.push_back(ReadCorrectInfo(list[i]));
-    }
+    m_vecCorrectInfo = JsonReadArray(list, ReadCorrectInfo);
     return m_vecCorrectInfo;
 }
 

@@ -1,23 +1,15 @@
 // Profile index table and the document-wide members shared by every device.
 #include "profile/profile_document.h"
 
-#include <array>
+#include <cstddef>
 
+#include "device/device_catalogue.h"
 #include "profile/json_value_access.h"
 #include "profile/record_json.h"
 
 namespace profile {
 
 namespace {
-
-// Catalogue row of each profile index; the built-in devices keep index = kind - 1.
-constexpr std::array<int, kProfileDeviceCount> kCatalogueRows = {1, 0, 2, 3, 4, 5, 6, 9, 8, 7};
-constexpr std::array<ProfileDeviceKind, kProfileDeviceCount> kKinds = {
-    ProfileDeviceKind::Keyboard, ProfileDeviceKind::Mouse, ProfileDeviceKind::MousePad,
-    ProfileDeviceKind::Headset,  ProfileDeviceKind::Hub,   ProfileDeviceKind::MousePad,
-    ProfileDeviceKind::Mouse,    ProfileDeviceKind::Mouse, ProfileDeviceKind::Keyboard,
-    ProfileDeviceKind::Mouse,
-};
 
 bool InRange(int index) {
     return index >= 0 && index < kProfileDeviceCount;
@@ -26,20 +18,43 @@ bool InRange(int index) {
 }  // namespace
 
 int CatalogueRowOfProfileIndex(int index) {
-    return InRange(index) ? kCatalogueRows[static_cast<std::size_t>(index)] : -1;
-}
-
-int ProfileIndexOfCatalogueRow(int row) {
-    for (int index = 0; index < kProfileDeviceCount; ++index) {
-        if (kCatalogueRows[static_cast<std::size_t>(index)] == row) {
-            return index;
+    if (!InRange(index)) {
+        return -1;
+    }
+    for (std::size_t row = 0; row < device::g_DeviceDescTable.size(); ++row) {
+        if (device::g_DeviceDescTable[row].nProfileDeviceIndex == index) {
+            return static_cast<int>(row);
         }
     }
     return -1;
 }
 
+int ProfileIndexOfCatalogueRow(int row) {
+    if (row < 0 || static_cast<std::size_t>(row) >= device::g_DeviceDescTable.size()) {
+        return -1;
+    }
+    const int index = device::g_DeviceDescTable[static_cast<std::size_t>(row)].nProfileDeviceIndex;
+    return InRange(index) ? index : -1;
+}
+
 ProfileDeviceKind ProfileDeviceKindOf(int index) {
-    return InRange(index) ? kKinds[static_cast<std::size_t>(index)] : ProfileDeviceKind::Keyboard;
+    const int row = CatalogueRowOfProfileIndex(index);
+    if (row < 0) {
+        return ProfileDeviceKind::Keyboard;
+    }
+    switch (device::g_DeviceDescTable[static_cast<std::size_t>(row)].nDeviceType) {
+        case device::DEVTYPE_MOUSE:
+        case device::DEVTYPE_RECEIVER:
+            return ProfileDeviceKind::Mouse;
+        case device::DEVTYPE_MOUSEPAD:
+            return ProfileDeviceKind::MousePad;
+        case device::DEVTYPE_HEADSET:
+            return ProfileDeviceKind::Headset;
+        case device::DEVTYPE_HUB:
+            return ProfileDeviceKind::Hub;
+        default:
+            return ProfileDeviceKind::Keyboard;
+    }
 }
 
 bool ProfileNodeHasKeyList(int index) {

@@ -133,11 +133,6 @@ void CommandInterface::AddFault(const Fault& fault) {
     m_faults.push_back(fault);
 }
 
-void CommandInterface::ClearFaults() {
-    std::lock_guard lock(m_mutex);
-    m_faults.clear();
-}
-
 std::size_t CommandInterface::ReleaseHeldReplies() {
     std::vector<Outgoing> out;
     {

@@ -55,7 +55,6 @@ class CommandInterface {
     WriteOutcome HandleOutputReport(const Byte* data, std::size_t length);
 
     void AddFault(const Fault& fault);
-    void ClearFaults();
     // Queues the held replies, oldest first; returns how many.
     std::size_t ReleaseHeldReplies();
     [[nodiscard]] std::size_t HeldReplyCount() const;
@@ -70,8 +69,6 @@ class CommandInterface {
     void InjectEvent(Word code);
     // Any raw report on the event collection (tests of odd reports).
     void InjectEventReport(std::vector<Byte> report);
-
-    [[nodiscard]] const std::shared_ptr<ProtocolEndpoint>& Endpoint() const { return m_endpoint; }
 
   private:
     struct Outgoing {

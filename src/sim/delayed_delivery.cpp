@@ -44,11 +44,6 @@ void DelayedDelivery::Schedule(std::vector<Byte> report, unsigned delayMs) {
     win::SetEvent(m_wake);
 }
 
-std::size_t DelayedDelivery::PendingCount() const {
-    std::lock_guard lock(m_mutex);
-    return m_items.size();
-}
-
 void DelayedDelivery::Run() {
     for (;;) {
         win::DWORD waitMs = win::INFINITE;

@@ -25,7 +25,6 @@ class DelayedDelivery {
     // at the same time. A delivering thread runs only while reports wait; it is one more thread
     // blocked in a clock wait then.
     void Schedule(std::vector<Byte> report, unsigned delayMs);
-    [[nodiscard]] std::size_t PendingCount() const;
 
   private:
     struct Item {
@@ -36,7 +35,7 @@ class DelayedDelivery {
 
     Deliver m_deliver;
     win::HANDLE m_wake = nullptr;
-    mutable std::mutex m_mutex;
+    std::mutex m_mutex;
     std::vector<Item> m_items;  // in due order
     bool m_stop = false;
     bool m_running = false;  // a thread is inside Run

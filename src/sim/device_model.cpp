@@ -30,12 +30,6 @@ CommandReport ReplyTemplate(const CommandReport& request) {
     return reply;
 }
 
-void SealReply(CommandReport& reply) {
-    Word sum = SumOfFrame(reply);
-    reply[1] = static_cast<Byte>(sum & 0xFF);
-    reply[2] = static_cast<Byte>(sum >> 8);
-}
-
 }  // namespace
 
 DeviceModel::DeviceModel(const ModelSpec& spec) : m_spec(spec) {
@@ -231,11 +225,6 @@ void DeviceModel::SetStatusBytes(std::size_t offset, const std::vector<Byte>& by
 void DeviceModel::SetSettingsBytes(std::size_t offset, const std::vector<Byte>& bytes) {
     std::lock_guard lock(m_mutex);
     Overwrite(m_settings, offset, bytes);
-}
-
-void DeviceModel::SetDeviceInfoBytes(std::size_t offset, const std::vector<Byte>& bytes) {
-    std::lock_guard lock(m_mutex);
-    Overwrite(m_info, offset, bytes);
 }
 
 void DeviceModel::SetCalibrationFails(bool fails) {

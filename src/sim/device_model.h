@@ -32,7 +32,6 @@ class DeviceModel final : public ProtocolEndpoint {
 
     void SetStatusBytes(std::size_t offset, const std::vector<Byte>& bytes);
     void SetSettingsBytes(std::size_t offset, const std::vector<Byte>& bytes);
-    void SetDeviceInfoBytes(std::size_t offset, const std::vector<Byte>& bytes);
     // The next calibrations report failure (0x408) instead of a result (0x409).
     void SetCalibrationFails(bool fails);
 

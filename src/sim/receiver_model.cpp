@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "sim/sim_report.h"
+
 namespace sim {
 
 namespace {
@@ -20,9 +22,7 @@ ServeResult ReceiverModel::Serve(const CommandReport& request) {
     reply[0] = kCommandReportId;
     reply[3] = kLinkQuery;  // the link state, or "no mouse" for any other command
     reply[kPayloadOffset] = (request[3] == kLinkQuery && linked) ? 0xFF : 0x00;
-    Word sum = SumOfFrame(reply);
-    reply[1] = static_cast<Byte>(sum & 0xFF);
-    reply[2] = static_cast<Byte>(sum >> 8);
+    SealReply(reply);
     return result;
 }
 

@@ -31,6 +31,13 @@ using CommandReport = std::array<Byte, kCommandReportSize>;
     return static_cast<Word>(sum);
 }
 
+// Writes the checksum of a reply into bytes 1 and 2.
+inline void SealReply(CommandReport& reply) {
+    const Word sum = SumOfFrame(reply);
+    reply[1] = static_cast<Byte>(sum & 0xFF);
+    reply[2] = static_cast<Byte>(sum >> 8);
+}
+
 // Event codes a device sends on its consumer-usage collection.
 namespace event {
 constexpr Word kProfileChanged = 0x401;

@@ -24,6 +24,9 @@ const PathCase kPathCases[] = {
     // At most eight digits are read, then the low 16 bits kept.
     {"OverlongNumberKeepsLow16Bits", u"vid_123456&pid_fffff1168", 0x3456, 0xF116, 0, 0},
     {"FirstOccurrenceWins", u"vid_0001&vid_0002&col1&col2", 0x0001, 0, 0, 1},
+    // A view that ends inside the path: nothing past its end is read.
+    {"ViewEndsInsideNumber", std::u16string_view(u"vid_1234&pid_5678", 6), 0x12, 0, 0, 0},
+    {"ViewEndsInsideKey", std::u16string_view(u"mi_01&col04", 9), 0, 0, 0, 0},
 };
 
 class ParsePath : public ::testing::TestWithParam<PathCase> {};

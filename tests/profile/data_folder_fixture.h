@@ -3,45 +3,39 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/win/codepage.h"
+#include "platform/win/scoped_env.h"
+#include "platform/win/temp_dir.h"
 
 namespace profile::testing {
 
 class DataFolderTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "velmo-profile-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
+        m_dir.emplace();
+        ASSERT_FALSE(m_dir->path().empty());
+        m_root = m_dir->path();
         for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
-            const char* old = std::getenv(name);
-            m_savedEnvironment[name] = old ? std::optional<std::string>(old) : std::nullopt;
             const std::filesystem::path folder = m_root / name;
             std::filesystem::create_directories(folder);
-            ::setenv(name, folder.c_str(), 1);
+            m_environment.push_back(
+                std::make_unique<win::testing_support::ScopedEnv>(name, folder.c_str()));
         }
         std::filesystem::create_directories(m_root / "data");
     }
 
+    // The variables are restored before the folder they pointed into goes.
     void TearDown() override {
-        for (const auto& [name, value] : m_savedEnvironment) {
-            if (value) {
-                ::setenv(name.c_str(), value->c_str(), 1);
-            } else {
-                ::unsetenv(name.c_str());
-            }
-        }
-        std::error_code ignored;
-        std::filesystem::remove_all(m_root, ignored);
+        m_environment.clear();
+        m_dir.reset();
     }
 
     // The data folder as the program names folders: a UI string ending in a separator.
@@ -64,8 +58,9 @@ class DataFolderTest : public ::testing::Test {
     bool Exists(const std::string& name) const { return std::filesystem::exists(NativePath(name)); }
 
   private:
+    std::optional<win::testing_support::TempDir> m_dir;
     std::filesystem::path m_root;
-    std::map<std::string, std::optional<std::string>> m_savedEnvironment;
+    std::vector<std::unique_ptr<win::testing_support::ScopedEnv>> m_environment;
 };
 
 }  // namespace profile::testing

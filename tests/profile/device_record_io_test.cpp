@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "device/hid_report_protocol.h"
 #include "profile/settings_records.h"
 #include "recording_settings_channel.h"
 
@@ -73,7 +74,7 @@ TEST(ReadSettingsRecordTest, ProfileOutOfRangeAndFailuresStopTheRead) {
     KeyboardSettingsRecord record{};
     win::BYTE profile = 0xEE;
     EXPECT_EQ(ReadSettingsRecord(channel, kKeyboardRecordStride, profile, record),
-              kProfileIndexOutOfRange);
+              device::kResultBadProfileIndex);
     EXPECT_EQ(channel.calls.size(), 1u);
     EXPECT_EQ(profile, 0xEE);
 

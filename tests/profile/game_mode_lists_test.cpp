@@ -4,16 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "data_folder_fixture.h"
+#include "json_text_support.h"
 #include "profile/data_files.h"
 
 namespace profile {
 namespace {
 
-Json::Value Parse(const std::string& text) {
-    Json::Value value;
-    EXPECT_TRUE(ParseJsonText(text, value)) << text;
-    return value;
-}
+using testing::Parse;
 
 Json::Value Entry(const std::string& uuid, int position) {
     GameModeInfo info;

@@ -7,16 +7,12 @@
 
 #include <climits>
 
-#include "profile/json_file.h"
+#include "json_text_support.h"
 
 namespace profile {
 namespace {
 
-Json::Value Parse(const char* text) {
-    Json::Value value;
-    EXPECT_TRUE(ParseJsonText(text, value)) << text;
-    return value;
-}
+using testing::Parse;
 
 struct MemberCase {
     const char* name;

@@ -5,16 +5,12 @@
 
 #include <ostream>
 
-#include "profile/json_file.h"
+#include "json_text_support.h"
 
 namespace profile {
 namespace {
 
-Json::Value Parse(const std::string& text) {
-    Json::Value value;
-    EXPECT_TRUE(ParseJsonText(text, value)) << text;
-    return value;
-}
+using testing::Parse;
 
 struct MacroCase {
     const char* name;
