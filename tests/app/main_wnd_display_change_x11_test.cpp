@@ -99,8 +99,12 @@ TEST_F(MainWndOnX11Test, AScreenResizeRefitsTheWindowToTheNewMonitor) {
     ASSERT_TRUE(PumpUntil([&] { return PrimaryMonitorIs(1280, 720); }));
     driver.AdvanceClock(kFitWindowTimerMs);
     EXPECT_EQ(window->GetDpi(), 96);
+    // The server reports each move and size of the fit back; the last report is the centred one.
     win::RECT rc{};
-    win::GetWindowRect(window->GetHWND(), &rc);
+    PumpUntil([&] {
+        win::GetWindowRect(window->GetHWND(), &rc);
+        return rc.left + (rc.right - rc.left) / 2 == 640;
+    });
     EXPECT_EQ(rc.right - rc.left, kMainWindowWidth);
     EXPECT_EQ(rc.left + (rc.right - rc.left) / 2, 640) << "centred on the smaller monitor";
 }
