@@ -13,12 +13,14 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -54,7 +56,17 @@ struct XWin {
     bool iconic = false;
     bool topmost = false;
     std::u16string title;
+    // Geometry asked of the server and not yet reported back, oldest first. The reports of our
+    // own requests arrive late; applying one would undo a newer change made meanwhile.
+    std::deque<RECT> requested;
 };
+
+// Bounds the requests remembered per window (a server that never reports drops the oldest).
+constexpr std::size_t kMaxRequestedGeometries = 32;
+
+bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
 
 LPARAM PointParam(int x, int y) {
     return win::MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
@@ -490,9 +502,16 @@ void X11Display::Impl::HandleConfigure(XConfigureEvent& ev, HWND hwnd) {
         auto it = windows.find(hwnd);
         if (it == windows.end())
             return;
-        const RECT& known = it->second.rect;
-        if (known.left == rc.left && known.top == rc.top && known.right == rc.right &&
-            known.bottom == rc.bottom)
+        std::deque<RECT>& requested = it->second.requested;
+        const auto echo = std::find_if(requested.begin(), requested.end(),
+                                       [&rc](const RECT& r) { return SameRect(r, rc); });
+        if (echo != requested.end()) {
+            // The report of a request of ours: what was asked later is already in the record.
+            requested.erase(requested.begin(), echo + 1);
+            return;
+        }
+        requested.clear();  // moved from outside: that is the geometry now
+        if (SameRect(it->second.rect, rc))
             return;
         it->second.rect = rc;  // so mirroring the change back does not move the X window
     }
@@ -693,6 +712,12 @@ void X11Display::Mirror(HWND hwnd) {
         if (it == m->windows.end())
             return;
         before = it->second;
+        if (!SameRect(before.rect, rc)) {
+            std::deque<RECT>& requested = it->second.requested;
+            requested.push_back(rc);
+            if (requested.size() > kMaxRequestedGeometries)
+                requested.pop_front();
+        }
         it->second.rect = rc;
         it->second.mapped = visible;
         it->second.iconic = iconic;
@@ -701,7 +726,7 @@ void X11Display::Mirror(HWND hwnd) {
     }
     XDisplay* dpy = m->dpy;
     const XWindow xw = before.id;
-    if (std::memcmp(&before.rect, &rc, sizeof rc) != 0) {
+    if (!SameRect(before.rect, rc)) {
         XMoveResizeWindow(dpy, xw, rc.left, rc.top, std::max<int>(rc.right - rc.left, 1),
                           std::max<int>(rc.bottom - rc.top, 1));
         const SIZE corner = GetWindowRegion(hwnd);
