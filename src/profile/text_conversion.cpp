@@ -127,16 +127,19 @@ bool SplitNameIndex(std::u16string_view name, std::u16string& prefix, int& index
     if (underscore == std::u16string_view::npos) {
         return false;
     }
-    const std::u16string_view rest = name.substr(underscore + 1);
-    std::string digits;
-    digits.reserve(rest.size());
-    for (const char16_t c : rest) {
-        digits += c < 0x80 ? static_cast<char>(c) : '?';
-    }
-    const long long value = LeadingDecimalValue(digits);
     prefix.assign(name.substr(0, underscore + 1));
-    index = value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
+    index = LeadingInt(name.substr(underscore + 1));
     return true;
+}
+
+int LeadingInt(std::u16string_view text) {
+    std::string ascii;
+    ascii.reserve(text.size());
+    for (const char16_t c : text) {
+        ascii += c < 0x80 ? static_cast<char>(c) : '?';
+    }
+    const long long value = LeadingDecimalValue(ascii);
+    return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
 }
 
 }  // namespace profile

@@ -40,5 +40,7 @@ bool SplitNameIndex(std::u16string_view name, std::u16string& prefix, int& index
 
 // The decimal value at the start of `text` as above.
 long long LeadingDecimalValue(std::string_view text);
+// The same for a UI text (characters beyond ASCII end the number), saturated to the int range.
+int LeadingInt(std::u16string_view text);
 
 }  // namespace profile

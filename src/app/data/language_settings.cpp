@@ -10,6 +10,7 @@
 #include "platform/win/registry.h"
 #include "platform/win/trace.h"
 #include "profile/data_files.h"
+#include "profile/text_conversion.h"
 
 namespace app {
 
@@ -38,34 +39,6 @@ bool HasOwnFace(int index) {
     return index == 0 || index == 2 || index == 15;
 }
 
-// The leading decimal number of a text, as a C runtime's text-to-int call reads it: blanks
-// skipped, an optional sign, digits up to the first other character; saturated to the int range.
-int LeadingNumber(std::u16string_view text) {
-    std::size_t at = 0;
-    while (at < text.size() && (text[at] == u' ' || text[at] == u'\t')) {
-        ++at;
-    }
-    bool negative = false;
-    if (at < text.size() && (text[at] == u'+' || text[at] == u'-')) {
-        negative = text[at] == u'-';
-        ++at;
-    }
-    long long value = 0;
-    for (; at < text.size() && text[at] >= u'0' && text[at] <= u'9'; ++at) {
-        if (value < 1'000'000'000'000LL) {
-            value = value * 10 + (text[at] - u'0');
-        }
-    }
-    value = negative ? -value : value;
-    if (value > INT32_MAX) {
-        return INT32_MAX;
-    }
-    if (value < INT32_MIN) {
-        return INT32_MIN;
-    }
-    return static_cast<int>(value);
-}
-
 // The remembered id; nothing when the key or a text value is missing.
 std::optional<int> ReadLanguageId() {
     win::HKEY key = nullptr;
@@ -86,7 +59,7 @@ std::optional<int> ReadLanguageId() {
     }
     std::u16string_view value(text.data(), bytes / sizeof(win::WCHAR));
     value = value.substr(0, value.find(u'\0'));
-    return LeadingNumber(value);
+    return profile::LeadingInt(value);
 }
 
 }  // namespace
