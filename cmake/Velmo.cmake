@@ -11,17 +11,34 @@ function(velmo_library name)
   target_link_libraries(velmo_${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# velmo_test(<name> SOURCES ... [DEPS ...]) -> test program velmo_<name>_tests registered with CTest
+# velmo_test(<name> SOURCES ... [DEPS ...] [SHARDS n]) -> test program velmo_<name>_tests
+# The program is registered with CTest as a whole (or as n shards that GoogleTest splits between
+# them), not one process per test: start-up under the sanitizers costs far more than most tests.
+# A failing entry prints its GoogleTest output, which names the failed tests.
 function(velmo_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_SOURCES)
     return()
   endif()
-  add_executable(velmo_${name}_tests ${ARG_SOURCES})
-  target_include_directories(velmo_${name}_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  target_link_libraries(velmo_${name}_tests PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(velmo_${name}_tests DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "VELMO_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
+  endif()
+  set(program velmo_${name}_tests)
+  add_executable(${program} ${ARG_SOURCES})
+  target_include_directories(${program} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${program} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(index RANGE ${last})
+    if(ARG_SHARDS EQUAL 1)
+      set(entry ${program})
+    else()
+      math(EXPR shown "${index} + 1")
+      set(entry ${program}:${shown}/${ARG_SHARDS})
+    endif()
+    add_test(NAME ${entry} COMMAND ${program})
+    set_tests_properties(${entry} PROPERTIES ENVIRONMENT
+      "VELMO_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
+  endforeach()
 endfunction()
 
 # velmo_bench(<name> SOURCES ... [DEPS ...]) -> build/<type>/bench/<name>_bench

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace win::testing_support {
@@ -25,6 +26,19 @@ inline std::string SelfPath() {
     return std::string(path, static_cast<std::size_t>(n));
 }
 
+// This process's environment without GoogleTest's shard choice: the helper's one test may belong
+// to another shard than the test that starts it.
+inline std::vector<char*> UnshardedEnvironment() {
+    std::vector<char*> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string_view entry(*e);
+        if (!entry.starts_with("GTEST_TOTAL_SHARDS=") && !entry.starts_with("GTEST_SHARD_INDEX="))
+            env.push_back(*e);
+    }
+    env.push_back(nullptr);
+    return env;
+}
+
 // Runs a program to its end with its output discarded; its exit status, -errno when it cannot
 // start, -1 when it was killed.
 inline int RunProgram(std::vector<std::string> args) {
@@ -36,7 +50,8 @@ inline int RunProgram(std::vector<std::string> args) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
-    const int r = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    std::vector<char*> env = UnshardedEnvironment();
+    const int r = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     if (r != 0)
         return -r;
@@ -83,7 +98,8 @@ class HelperProcess {
         std::string filter = "--gtest_filter=" + test;
         std::string disabled = "--gtest_also_run_disabled_tests";
         char* argv[] = {self.data(), filter.data(), disabled.data(), nullptr};
-        const int spawned = posix_spawn(&m_pid, self.c_str(), &actions, nullptr, argv, environ);
+        std::vector<char*> env = UnshardedEnvironment();
+        const int spawned = posix_spawn(&m_pid, self.c_str(), &actions, nullptr, argv, env.data());
         posix_spawn_file_actions_destroy(&actions);
         close(report[1]);
         close(input[0]);
