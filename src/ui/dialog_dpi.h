@@ -7,5 +7,7 @@ namespace ui {
 // given; 0 (a caller without a DPI of its own) keeps `current`; any other value writes
 // `traceText` and gives 96.
 [[nodiscard]] int ValidateDialogDpi(int requested, int current, const char* traceText);
+// True for the DPI steps the interface is drawn at: 48, 72, 96, 120, 144, 168 and 192.
+[[nodiscard]] bool IsAcceptedDpi(int dpi);
 
 }  // namespace ui
