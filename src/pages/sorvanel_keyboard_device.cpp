@@ -39,4 +39,9 @@ void CSorvanelKeyboardDevice::HandleSyncCode(USHORT code) {
     }
 }
 
+void CSorvanelKeyboardDevice::ClearRepeatInput() {
+    if (dui::CControlUI* field = FindSubControl(u"repeat_input_richedit"))
+        field->SetText(u"");
+}
+
 }  // namespace pages

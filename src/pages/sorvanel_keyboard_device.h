@@ -22,6 +22,8 @@ class CSorvanelKeyboardDevice : public CSingleEventPage {
     virtual void OnKeyEvent(int /*key*/, int /*state*/) {}
 
     void HandleSyncCode(USHORT code) override;
+    // Empties the key-repeat test field "repeat_input_richedit".
+    void ClearRepeatInput();
 
     [[nodiscard]] profile::CKeyboardProfiledata& GetProfile() { return m_Profile; }
 

@@ -160,4 +160,29 @@ void CSorvanelMouseDevice::HandleSyncCode(int kind, USHORT code) {
         OnDeviceEvent(code);
 }
 
+dui::CProgressUI* CSorvanelMouseDevice::DpiSlider(int n) {
+    dui::CDuiString name;
+    name.Format(u"DPI_slider_%d", n);
+    return dynamic_cast<dui::CProgressUI*>(FindSubControl(name));
+}
+
+int CSorvanelMouseDevice::GetDpiSliderValue(int n) {
+    const dui::CProgressUI* slider = DpiSlider(n);
+    return slider != nullptr ? slider->GetValue() : 0;
+}
+
+void CSorvanelMouseDevice::SetDpiValue(int n, int value) {
+    dui::CProgressUI* slider = DpiSlider(n);
+    if (slider == nullptr)
+        return;
+    slider->SetValue(value);
+    dui::CDuiString name;
+    name.Format(u"DPI_edit_%d", n);
+    if (dui::CControlUI* edit = FindSubControl(name)) {
+        dui::CDuiString text;
+        text.Format(u"%d", slider->GetValue());
+        edit->SetText(text);
+    }
+}
+
 }  // namespace pages

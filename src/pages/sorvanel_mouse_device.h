@@ -3,6 +3,7 @@
 #pragma once
 
 #include "pages/sorvanel_usb_device.h"
+#include "platform/dui/controls/progress.h"
 #include "profile/mouse_profile_data.h"
 
 namespace pages {
@@ -22,6 +23,11 @@ class CSorvanelMouseDevice : public CSorvanelUSBDevice {
     // One status read for the battery display. The main window may call it from a short-lived
     // worker thread (after a move to the receiver), so it must not touch controls directly.
     virtual void ReadDeviceStatus() {}
+
+    // DPI stage `n`: the value of its slider "DPI_slider_n" (0 without one); SetDpiValue puts
+    // `value` on the slider (within its range) and in the edit "DPI_edit_n".
+    [[nodiscard]] int GetDpiSliderValue(int n);
+    void SetDpiValue(int n, int value);
 
     void SetPreviewLed(int index) { m_nPreviewLed = index; }
     [[nodiscard]] int GetPreviewLed() const { return m_nPreviewLed; }
@@ -57,6 +63,7 @@ class CSorvanelMouseDevice : public CSorvanelUSBDevice {
     CPageSyncThread m_ReceiverSyncThread;
 
   private:
+    [[nodiscard]] dui::CProgressUI* DpiSlider(int n);
     // The record and thread of a kind; false for another kind.
     bool Select(int kind, SyncRecord& sync, CPageSyncThread*& thread);
     SyncCodeHandler HandlerFor(int kind);

@@ -44,6 +44,7 @@ class CWPButton : public dui::CButtonUI {
     void SetGameModeName(LPCTSTR name);
     [[nodiscard]] CDuiString GetGameModeName() const { return m_sGameModeName; }
     void SetLedColor(win::DWORD argb);
+    [[nodiscard]] win::DWORD GetLedColor() const { return m_dwLedColor; }
     void SetSelected(bool selected);
     [[nodiscard]] bool IsSelected() const { return m_bSelected; }
     void ShowLedColor(bool show);
