@@ -20,6 +20,7 @@
 
 #include <json/value.h>
 
+#include "app/device_set_target.h"
 #include "app/main_wnd_state.h"
 #include "app/main_wnd_timers.h"
 #include "app/page_link_questions.h"
@@ -129,6 +130,8 @@ class CMainWnd : public dui::WindowImplBase,
         m_nHardwareGmIndex = index;
     }
     [[nodiscard]] int GetHardwareGameModeIndex() const { return m_nHardwareGmIndex; }
+    // A hardware or special game mode is the active profile.
+    [[nodiscard]] virtual bool IsGameModeActive() const { return m_bGameModeActive != 0; }
     // A multi-profile device is bound; a receiver counts only while its mouse's entry is shown
     // and its page (if any) reports the link up.
     [[nodiscard]] bool IsMultiProfileDeviceBound();
@@ -317,6 +320,32 @@ class CMainWnd : public dui::WindowImplBase,
     virtual void SendHeadsetLightFrame();
     virtual void SendHubLightFrame();
     virtual void SmartEyeSenseEvent();
+    // Targets of the click handler that later subsystems fill; each does nothing yet.
+    virtual void ShowGameModeOverview();
+    virtual void OpenGameModePage(const dui::CDuiString& name, int index);
+    [[nodiscard]] virtual int GetGameModeSlot();
+    virtual void OpenCloudWnd();
+    virtual void OpenSmartEyesWnd();
+    virtual void OpenMouseCorrectWnd();
+    virtual void OpenSynchroLightWnd();
+    virtual void OpenPageKeyEditor(int index);
+    virtual void OpenPageLogoEditor();
+    virtual void RestoreDefaults();
+    virtual void RestoreMouseDefaults();
+    virtual void RestoreKeyboardDefaults();
+    virtual void RestoreHeadsetDefaults();
+    virtual void LoadMouseLightSettings();
+    virtual void LoadHubLightSettings();
+    virtual void LoadKeyboardSettings(const Json::Value& node);
+    virtual void ShowKeyboardSettings();
+    virtual void LoadMouseSettings(const Json::Value& node);
+    virtual void ShowMouseSettings();
+    virtual void LoadMacroNames();
+    // False when key `index` is the only one of the device node assigned the left click.
+    [[nodiscard]] virtual bool CheckLeftClickKept(const Json::Value& node, int index);
+    // Runs the device settings window modally on `target`, its handle in m_hDeviceSetWnd while
+    // it runs.
+    virtual DeviceSetOutcome RunDeviceSetWnd(const DeviceSetTarget& target);
 
     // Device pages (main_wnd_pages.cpp).
     void BuildExtraDevicePages();
@@ -370,6 +399,8 @@ class CMainWnd : public dui::WindowImplBase,
     void UnbindCommandPage(std::vector<Page*>& list, int slot);
 
   private:
+    // The click dispatch (main_wnd_click_dispatch.cpp) works on the window's state.
+    friend class ClickDispatch;
     void BindCaptionButtons();
     void BindKeyPictureTips();
     void BindLedPreviews();

@@ -4,25 +4,10 @@
 
 namespace app {
 
-void CMainWnd::OnWindowSize(dui::TNotifyUI& msg) {
-    (void)msg;
-}
-void CMainWnd::OnColorChanged(dui::TNotifyUI& msg) {
-    (void)msg;
-}
-void CMainWnd::OnControlClick(dui::TNotifyUI& msg) {
-    (void)msg;
-}
 void CMainWnd::OnSelectChanged(dui::TNotifyUI& msg) {
     (void)msg;
 }
 void CMainWnd::OnValueChanged(dui::TNotifyUI& msg) {
-    (void)msg;
-}
-void CMainWnd::OnMoveValueChanged(dui::TNotifyUI& msg) {
-    (void)msg;
-}
-void CMainWnd::OnItemSelect(dui::TNotifyUI& msg) {
     (void)msg;
 }
 void CMainWnd::OnEditKillFocus(dui::TNotifyUI& msg) {
@@ -77,5 +62,33 @@ void CMainWnd::SendMousePadLightFrame() {}
 void CMainWnd::SendHeadsetLightFrame() {}
 void CMainWnd::SendHubLightFrame() {}
 void CMainWnd::SmartEyeSenseEvent() {}
+void CMainWnd::ShowGameModeOverview() {}
+void CMainWnd::OpenGameModePage(const dui::CDuiString&, int) {}
+int CMainWnd::GetGameModeSlot() {
+    return -1;
+}
+void CMainWnd::OpenCloudWnd() {}
+void CMainWnd::OpenSmartEyesWnd() {}
+void CMainWnd::OpenMouseCorrectWnd() {}
+void CMainWnd::OpenSynchroLightWnd() {}
+void CMainWnd::OpenPageKeyEditor(int) {}
+void CMainWnd::OpenPageLogoEditor() {}
+void CMainWnd::RestoreDefaults() {}
+void CMainWnd::RestoreMouseDefaults() {}
+void CMainWnd::RestoreKeyboardDefaults() {}
+void CMainWnd::RestoreHeadsetDefaults() {}
+void CMainWnd::LoadMouseLightSettings() {}
+void CMainWnd::LoadHubLightSettings() {}
+void CMainWnd::LoadKeyboardSettings(const Json::Value&) {}
+void CMainWnd::ShowKeyboardSettings() {}
+void CMainWnd::LoadMouseSettings(const Json::Value&) {}
+void CMainWnd::ShowMouseSettings() {}
+void CMainWnd::LoadMacroNames() {}
+bool CMainWnd::CheckLeftClickKept(const Json::Value&, int) {
+    return true;
+}
+DeviceSetOutcome CMainWnd::RunDeviceSetWnd(const DeviceSetTarget&) {
+    return {};
+}
 
 }  // namespace app

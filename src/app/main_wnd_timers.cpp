@@ -194,6 +194,7 @@ void CMainWnd::OnTimer(win::UINT_PTR idEvent) {
             OnDeviceReadyTick(HUB_LIGHT_TIMER_ID);
             break;
         case FIT_WINDOW_TIMER_ID:
+            m_bDisplayChanged = 0;  // this fit answers a display change as well
             FitWindowToMonitor();
             m_pm.Invalidate();
             break;

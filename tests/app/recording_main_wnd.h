@@ -15,6 +15,14 @@ class RecordingMainWnd : public TestMainWnd {
   public:
     using CMainWnd::DeviceOptionCount;
     std::vector<std::string> calls;
+    // What the game-mode state answers, and how the device settings window closes.
+    bool gameModeActive = false;
+    int gameModeSlot = -1;
+    bool leftClickKept = true;
+    DeviceSetOutcome deviceSetOutcome;
+    // Records UWM_SETTING_CHANGED_MSG among the calls.
+    bool recordSettingChanges = false;
+    std::vector<DeviceSetTarget> deviceSetTargets;
 
   protected:
     void Record(const char* name) { calls.emplace_back(name); }
@@ -77,6 +85,45 @@ class RecordingMainWnd : public TestMainWnd {
     void SendHeadsetLightFrame() override { Record("SendHeadsetLightFrame"); }
     void SendHubLightFrame() override { Record("SendHubLightFrame"); }
     void SmartEyeSenseEvent() override { Record("SmartEyeSenseEvent"); }
+    void ShowGameModeOverview() override { Record("ShowGameModeOverview"); }
+    void OpenGameModePage(const dui::CDuiString& name, int index) override {
+        calls.push_back("OpenGameModePage(" + name.ToUtf8() + "," + std::to_string(index) + ")");
+    }
+    int GetGameModeSlot() override { return gameModeSlot; }
+    [[nodiscard]] bool IsGameModeActive() const override { return gameModeActive; }
+    void OpenCloudWnd() override { Record("OpenCloudWnd"); }
+    void OpenSmartEyesWnd() override { Record("OpenSmartEyesWnd"); }
+    void OpenMouseCorrectWnd() override { Record("OpenMouseCorrectWnd"); }
+    void OpenSynchroLightWnd() override { Record("OpenSynchroLightWnd"); }
+    void OpenPageKeyEditor(int index) override { Record("OpenPageKeyEditor", index, 0); }
+    void OpenPageLogoEditor() override { Record("OpenPageLogoEditor"); }
+    void RestoreDefaults() override { Record("RestoreDefaults"); }
+    void RestoreMouseDefaults() override { Record("RestoreMouseDefaults"); }
+    void RestoreKeyboardDefaults() override { Record("RestoreKeyboardDefaults"); }
+    void RestoreHeadsetDefaults() override { Record("RestoreHeadsetDefaults"); }
+    void LoadMouseLightSettings() override { Record("LoadMouseLightSettings"); }
+    void LoadHubLightSettings() override { Record("LoadHubLightSettings"); }
+    void LoadKeyboardSettings(const Json::Value&) override { Record("LoadKeyboardSettings"); }
+    void ShowKeyboardSettings() override { Record("ShowKeyboardSettings"); }
+    void LoadMouseSettings(const Json::Value&) override { Record("LoadMouseSettings"); }
+    void ShowMouseSettings() override { Record("ShowMouseSettings"); }
+    void LoadMacroNames() override { Record("LoadMacroNames"); }
+    bool CheckLeftClickKept(const Json::Value&, int index) override {
+        Record("CheckLeftClickKept", index, 0);
+        return leftClickKept;
+    }
+    DeviceSetOutcome RunDeviceSetWnd(const DeviceSetTarget& target) override {
+        Record("RunDeviceSetWnd", target.deviceKind, target.pageFlags);
+        deviceSetTargets.push_back(target);
+        deviceSetTargets.back().document = nullptr;  // valid during the call only
+        return deviceSetOutcome;
+    }
+    win::LRESULT HandleCustomMessage(win::UINT uMsg, win::WPARAM wParam, win::LPARAM lParam,
+                                     win::BOOL& bHandled) override {
+        if (uMsg == UWM_SETTING_CHANGED_MSG && recordSettingChanges)
+            Record("SettingChanged", static_cast<long long>(wParam >> 16), wParam & 0xFFFF);
+        return TestMainWnd::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
+    }
 };
 
 // Creates the recording window in the fixture's place, runs its first layout pass and, unless

@@ -1,0 +1,35 @@
+// What the main window opens the device settings window on when a key or light button of a
+// built-in device is clicked, and how that window closed.
+#pragma once
+
+#include <vector>
+
+#include <json/value.h>
+
+#include "platform/dui/dui_string.h"
+#include "platform/win/types.h"
+
+namespace app {
+
+// Which parts the device settings window offers.
+constexpr int kDeviceSetKeys = 1;  // keys and macros
+constexpr int kDeviceSetLighting = 2;
+
+struct DeviceSetTarget {
+    // One byte per key or LED zone of the device, 1 for the ones edited.
+    std::vector<win::BYTE> zones;
+    int pageFlags = 0;
+    // The profile document as read, and where it lives.
+    const Json::Value* document = nullptr;
+    dui::CDuiString path;
+    int keyIndex = 0;
+    int deviceKind = 0;  // an EDeviceType value
+    int dpi = 96;
+};
+
+struct DeviceSetOutcome {
+    int result = 0;               // 1 when the user confirmed
+    bool profileChanged = false;  // a macro was deleted and every profile purged of it
+};
+
+}  // namespace app
