@@ -111,17 +111,30 @@ class ClickDispatch {
     }
 
   private:
+    // Hides the window; the program runs on in the tray. Without a tray icon a hidden window
+    // could be reached again only by starting a second copy and the program could not be ended,
+    // so it is minimised instead. True when it was hidden.
+    static bool HideToTray(CMainWnd& w) {
+        if (!w.IsTrayIconShown()) {
+            win::SendMessage(w.m_hWnd, win::WM_SYSCOMMAND, win::SC_MINIMIZE, 0);
+            return false;
+        }
+        win::ShowWindow(w.m_hWnd, win::SW_HIDE);
+        return true;
+    }
+
     // Stage A; true when the click ends here.
     static bool CaptionOrTool(CMainWnd& w, dui::CControlUI* sender, const dui::CDuiString& name) {
         if (Is(name.view(), u"closebtn")) {
             w.CloseChildWindows();
-            win::ShowWindow(w.m_hWnd, win::SW_HIDE);
-            for (pages::CSorvanelMouseDevice* page : w.m_vecMousePages)
-                page->SetWindowHidden(1);
+            if (HideToTray(w)) {
+                for (pages::CSorvanelMouseDevice* page : w.m_vecMousePages)
+                    page->SetWindowHidden(1);
+            }
             return true;
         }
         if (Is(name.view(), u"nodevice_ok_btn")) {
-            win::ShowWindow(w.m_hWnd, win::SW_HIDE);
+            HideToTray(w);
             return false;
         }
         if (Is(name.view(), u"velmoms_dkey_test_0"))
