@@ -19,6 +19,7 @@
 #include "platform/dui/paint_manager.h"
 #include "platform/win/message.h"
 #include "recording_main_wnd.h"
+#include "ui/control_factories.h"
 #include "ui/user_data_folder.h"
 #include "ui/wp_button.h"
 
@@ -34,6 +35,8 @@ constexpr int kGameModeButton = 5;
 
 class ClickDispatchTest : public testing::MainWndTest {
   protected:
+    explicit ClickDispatchTest(std::shared_ptr<dui::HeadlessDisplay> display = nullptr)
+        : MainWndTest(std::move(display)) {}
     ~ClickDispatchTest() override {
         // The debug DPI buttons change every window of the process.
         dui::CPaintManagerUI::SetAllDPI(96);
@@ -144,6 +147,30 @@ TEST_F(ClickDispatchTest, CaptionButtonsActOnTheWindow) {
     EXPECT_NE(win::IsWindow(hwnd), win::FALSE);
     EXPECT_TRUE(w->IsTrayIconShown());
     EXPECT_FALSE(driver.QuitPosted());
+}
+
+// A desktop without a notification area takes no tray icon.
+class NoTrayDisplay : public dui::HeadlessDisplay {
+  public:
+    bool AddTrayIcon(const dui::TrayIconData&) override { return false; }
+};
+
+class NoTrayClickTest : public ClickDispatchTest {
+  protected:
+    NoTrayClickTest() : ClickDispatchTest(std::make_shared<NoTrayDisplay>()) {}
+};
+
+TEST_F(NoTrayClickTest, WithoutATrayIconTheHidingButtonsMinimiseInstead) {
+    Start();
+    const win::HWND hwnd = window->GetHWND();
+    ASSERT_TRUE(DriveUntil([&] { return Visible(); }));
+    ASSERT_FALSE(w->IsTrayIconShown());
+    for (dui::CControlUI* button : {w->GetCaptionButton(0), Loose(u"nodevice_ok_btn")}) {
+        Click(button);
+        EXPECT_TRUE(Visible()) << button->GetName().ToUtf8();
+        EXPECT_NE(win::IsIconic(hwnd), win::FALSE) << button->GetName().ToUtf8();
+        win::SendMessage(hwnd, win::WM_SYSCOMMAND, win::SC_RESTORE, 0);
+    }
 }
 
 TEST_F(ClickDispatchTest, TheNoDeviceButtonHidesTheWindowAndNothingElse) {
@@ -462,6 +489,58 @@ TEST_F(ClickDispatchTest, TwoDisplayChangesBeforeASizeNotificationRefitOnce) {
     Send(u"windowsize", root);
     Send(u"windowsize", Loose(u"notroot"));
     EXPECT_FALSE(refitted());
+}
+
+// The page rows act on the selected device page of their type.
+class PageClickTest : public ClickDispatchTest {
+  protected:
+    PageClickTest() {
+        ui::RegisterUiControls();
+        set = sim::DeviceSet::FromList("keyboard-r58,mouse330");
+    }
+    ~PageClickTest() override { window.reset(); }
+    // Starts with `model` plugged in, its page selected.
+    pages::CSorvanelUSBDevice* StartWith(std::string_view model) {
+        Start();
+        if (!DriveUntil([&] { return Visible(); }))
+            return nullptr;
+        PlugAndWait(model, [&] { return window->GetSelectedDevicePage() != nullptr; });
+        return window->GetSelectedDevicePage();
+    }
+};
+
+TEST_F(PageClickTest, TheRepeatResetEmptiesTheSelectedKeyboardPagesField) {
+    pages::CSorvanelUSBDevice* page = StartWith("keyboard-r58");
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->GetDeviceType(), device::DEVTYPE_KEYBOARD);
+    dui::CControlUI* field = page->FindSubControl(u"repeat_input_richedit");
+    ASSERT_NE(field, nullptr);
+    field->SetText(u"aaaa");
+    Click(page->FindSubControl(u"reset_repeat_btn"));
+    EXPECT_EQ(field->GetText(), u"");
+}
+
+TEST_F(PageClickTest, DraggingAMousePagesDpiSliderShowsTheValueInItsEdit) {
+    pages::CSorvanelUSBDevice* page = StartWith("mouse330");
+    ASSERT_NE(page, nullptr);
+    auto* slider = dynamic_cast<dui::CProgressUI*>(page->FindSubControl(u"DPI_slider_1"));
+    dui::CControlUI* edit = page->FindSubControl(u"DPI_edit_1");
+    ASSERT_NE(slider, nullptr);
+    ASSERT_NE(edit, nullptr);
+    const int value = (slider->GetMinValue() + slider->GetMaxValue()) / 2;
+    slider->SetValue(value);
+    Send(u"movevaluechanged", slider);
+    EXPECT_EQ(edit->GetText(), dui::FormatString(u"%d", value));
+}
+
+// A click on a page button with no such page selected does nothing.
+TEST_F(PageClickTest, ARepeatResetWithAMousePageSelectedDoesNothing) {
+    pages::CSorvanelUSBDevice* page = StartWith("mouse330");
+    ASSERT_NE(page, nullptr);
+    auto* field = Placed<dui::CEditUI>(u"repeat_input_richedit");
+    field->SetText(u"aaaa");
+    Click(u"reset_repeat_btn");
+    EXPECT_EQ(field->GetText(), u"aaaa");
 }
 
 }  // namespace
