@@ -1004,7 +1004,11 @@ bool X11Display::AddTrayIcon(const TrayIconData& data) {
     std::lock_guard lock(m->trayMutex);
     if (!m->tray)
         m->tray = std::make_unique<x11::StatusNotifierTray>();
-    m->tray->Add(data);
+    // Without a bus or a watcher no panel shows the icon: the window must not count on it.
+    if (!m->tray->Add(data)) {
+        CairoHeadlessDisplay::DeleteTrayIcon(data.hWnd, data.uID);
+        return false;
+    }
     return true;
 }
 

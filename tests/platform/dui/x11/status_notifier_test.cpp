@@ -15,8 +15,11 @@
 #include <vector>
 
 #include "platform/dui/x11/status_notifier.h"
+#include "platform/dui/x11/x11_display.h"
+#include "platform/dui/x11/xvfb_server.h"
 #include "platform/win/constants.h"
 #include "platform/win/message.h"
+#include "platform/win/scoped_env.h"
 #include "platform/win/window.h"
 
 extern char** environ;
@@ -234,6 +237,28 @@ TEST(StatusNotifierTray, NoBusMeansNoIcon) {
     Receiver receiver;
     EXPECT_FALSE(tray.Add(TrayIconData{receiver.hwnd, 1, win::WM_USER + 1, 1, u"x"}));
     EXPECT_FALSE(tray.Modify(TrayIconData{receiver.hwnd, 1, win::WM_USER + 1, 1, u"x"}));
+}
+
+// The display answers whether a panel took the icon, so the window knows it can hide in the tray.
+TEST(StatusNotifierTray, TheX11DisplayReportsAnIconOnlyWhenAWatcherTookIt) {
+    if (!testing::XvfbServer::Installed())
+        GTEST_SKIP() << "Xvfb is not installed";
+    PrivateBus bus;
+    if (!bus.Start())
+        GTEST_SKIP() << "dbus-daemon is not available";
+    testing::XvfbServer server;
+    ASSERT_TRUE(server.Start());
+    auto display = X11Display::Open(server.Name().c_str());
+    ASSERT_NE(display, nullptr);
+    win::testing_support::ScopedEnv session("DBUS_SESSION_BUS_ADDRESS", bus.Address().c_str());
+    Receiver receiver;
+    const TrayIconData data{receiver.hwnd, 107, win::WM_USER + 1, 107, u"Drennock"};
+
+    EXPECT_FALSE(display->AddTrayIcon(data)) << "no watcher: no icon";
+    EXPECT_TRUE(display->TrayIcons().empty());
+    FakeWatcher watcher(bus.Address());
+    EXPECT_TRUE(display->AddTrayIcon(data));
+    EXPECT_TRUE(display->DeleteTrayIcon(receiver.hwnd, 107));
 }
 
 }  // namespace
