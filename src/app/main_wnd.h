@@ -7,6 +7,7 @@
 // routing), main_wnd_messages.cpp (window messages), main_wnd_workers.cpp (worker threads and the
 // restore-and-front step), main_wnd_window_init.cpp (the "windowinit" step), main_wnd_devices.cpp
 // (the device list and the arrival and loss of devices), main_wnd_pages.cpp (the device pages),
+// main_wnd_click_dispatch.cpp (clicks, live DPI, the refit after a display change),
 // main_wnd_handlers.cpp (handlers whose subsystems are still to come), main_wnd_timers.cpp (timer
 // ticks), main_wnd_messages_system.cpp (activation, power, display, tray and private messages),
 // main_wnd_language.cpp, main_wnd_scaling.cpp, main_wnd_calibration.cpp, main_wnd_tray_menu.cpp.
