@@ -72,7 +72,7 @@ std::string CaseName(const ::testing::TestParamInfo<FrameCase<Effects>>& info) {
     return info.param.name;
 }
 
-class ManualClockFixture {
+class ManualClockFixture : public ::testing::Test {
   protected:
     std::shared_ptr<win::ManualClock> m_clock = std::make_shared<win::ManualClock>();
     win::ScopedClock m_scoped{m_clock};
