@@ -1,0 +1,48 @@
+// CMainLightEngine: the main window's light engine for its built-in devices: the five software
+// frames, the effect state of each device and the synchronised effects. The main window owns one
+// and keeps the effect operations' names as one-line delegations to it.
+#pragma once
+
+#include <atomic>
+
+#include "lighting/keyboard_effects.h"
+#include "lighting/light_settings.h"
+#include "lighting/mouse_effects.h"
+#include "lighting/small_device_effects.h"
+#include "lighting/synchro_effects.h"
+
+namespace lighting {
+
+// The synchronisation flags of the main window's channels (null: never takes part).
+struct SynchroFlags {
+    const std::atomic<win::BOOL>* pKeyboard = nullptr;
+    const std::atomic<win::BOOL>* pMouse = nullptr;
+    const std::atomic<win::BOOL>* pReceiver = nullptr;
+    const std::atomic<win::BOOL>* pMousePad = nullptr;
+    const std::atomic<win::BOOL>* pHub = nullptr;
+    const std::atomic<win::BOOL>* pHeadset = nullptr;
+};
+
+class CMainLightEngine {
+  public:
+    // The effects step the process-wide light settings (g_kbLightInfo and the others).
+    explicit CMainLightEngine(const SynchroFlags& flags);
+    CMainLightEngine(const CMainLightEngine&) = delete;
+    CMainLightEngine& operator=(const CMainLightEngine&) = delete;
+
+    LightFrame m_kbLightFrame{kKeyboardLeds};
+    LightFrame m_msLightFrame{kMouseLeds};
+    LightFrame m_mpLightFrame{kMousePadLeds};
+    LightFrame m_hubLightFrame{kHubLeds};
+    LightFrame m_hdLightFrame{kHeadsetLeds};
+
+    SharedHueCounter m_HueCounter;
+    KeyboardEffects m_Keyboard;
+    MouseEffects m_Mouse;
+    MousePadEffects m_MousePad;
+    HubEffects m_Hub;
+    HeadsetEffects m_Headset;
+    SynchroEffects m_Synchro;
+};
+
+}  // namespace lighting
