@@ -36,6 +36,7 @@
 #include "device/event_listener_threads.h"
 #include "device/headset_audio_library.h"
 #include "device/hid_report_channel.h"
+#include "lighting/main_light_engine.h"
 #include "platform/dui/controls/menu.h"
 #include "platform/dui/controls/tray_icon.h"
 #include "platform/dui/notify_pump.h"
@@ -197,6 +198,61 @@ class CMainWnd : public dui::WindowImplBase,
     }
     // 0 keyboard, 1 mouse, 2 keyboard areas, 3 mouse areas; an empty list for another index.
     [[nodiscard]] const std::vector<dui::CDuiString>& GetLightNames(int list) const;
+
+    // Lighting engine (main_wnd_lighting.cpp): the built-in devices' effect steps, the keyboard's
+    // key reactions and the synchronised steps, each a delegation to the engine in src/lighting.
+    [[nodiscard]] lighting::CMainLightEngine& GetLightEngine() { return m_LightEngine; }
+    void KeyboardLightBreathing();
+    void KeyboardLightStatic();
+    void KeyboardLightFlash();
+    void KeyboardLightRipple();
+    void KeyboardLightSweep();
+    void KeyboardLightWave();
+    void KeyboardLightKeyFade();
+    void KeyboardLightSpectrum();
+    void KeyboardLightKeyRainbow();
+    void KeyboardLightAutoRipple();
+    void KeyboardLightRippleShow();
+    void KeyboardLightBreathingPresets();
+    void KeyboardLightFlashPresets();
+    void KeyboardLightOff();
+    void TriggerKeyReactive(int led, int type);
+    void SpreadKeyFade(int led, int type);
+    [[nodiscard]] int IsNearHeldKey(int column, int row, int led) const;
+    void SeedKeyRainbow();
+    void SeedAutoRipple();
+    void MouseLightWave();
+    void MouseLightFlash();
+    void MouseLightBreathing();
+    void MouseLightStatic();
+    void MouseLightReactive();
+    void MouseLightSpectrum();
+    void MouseLightBreathingPresets();
+    void MouseLightFlashPresets();
+    void MouseLightOff();
+    void MousePadLightBreathing();
+    void MousePadLightStatic();
+    void MousePadLightFlash();
+    void MousePadLightWave();
+    void MousePadLightSpectrum();
+    void MousePadLightOff();
+    void HubLightBreathing();
+    void HubLightStatic();
+    void HubLightFlash();
+    void HubLightWave();
+    void HubLightSpectrum();
+    void HubLightOff();
+    void HeadsetLightBreathing();
+    void HeadsetLightStatic();
+    void HeadsetLightFlash();
+    void HeadsetLightSpectrum();
+    void HeadsetLightOff();
+    void SynchroLightBreathing();
+    void SynchroLightStatic();
+    void SynchroLightFlash();
+    void SynchroLightSpectrum();
+    void SynchroLightOff();
+    void PushSynchroColorToPages(win::BYTE red, win::BYTE green, win::BYTE blue, win::BYTE level);
 
   protected:
     [[nodiscard]] dui::CDuiString GetSkinFile() override;
@@ -527,6 +583,12 @@ class CMainWnd : public dui::WindowImplBase,
     int m_bWindowActive = 0;
     // 0 from a suspend notice to the next automatic resume: timers and private messages wait.
     int m_bSystemAwake = 1;
+
+    // The built-in devices' light engine; its synchronised steps read the channels' flags and
+    // push their colour to the pages.
+    lighting::SynchroFlags LightEngineFlags();
+    lighting::CMainLightEngine m_LightEngine{
+        LightEngineFlags(), [this](auto... colour) { PushSynchroColorToPages(colour...); }};
 };
 
 // Names of the caption and tool buttons, in member order.

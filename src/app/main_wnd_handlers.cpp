@@ -44,7 +44,6 @@ void CMainWnd::RefreshKeyboardKeyTips(int) {}
 void CMainWnd::OnDisplayChange(win::WPARAM, win::LPARAM) {}
 void CMainWnd::OnSpecialGameMode(win::WPARAM, win::LPARAM) {}
 void CMainWnd::ShowSmartEyesSuggestion(win::WPARAM, win::LPARAM) {}
-void CMainWnd::OnKeyboardKeySync(win::WPARAM, win::LPARAM) {}
 void CMainWnd::OnSynchroApply(win::WPARAM, win::LPARAM) {}
 void CMainWnd::OnDeviceProfileSwitched(int, win::LPARAM) {}
 void CMainWnd::ApplyGameModeProfile(int) {}

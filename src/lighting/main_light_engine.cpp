@@ -1,6 +1,8 @@
 // The main window's light engine and the keyboard key index map.
 #include "lighting/main_light_engine.h"
 
+#include <utility>
+
 #include "lighting/key_index_map.h"
 
 namespace lighting {
@@ -15,7 +17,7 @@ KeyIndexMap UnreadKeyIndexMap() {
 
 KeyIndexMap g_kbKeyIndexMap = UnreadKeyIndexMap();
 
-CMainLightEngine::CMainLightEngine(const SynchroFlags& flags)
+CMainLightEngine::CMainLightEngine(const SynchroFlags& flags, SynchroEffects::PagePush pagePush)
     : m_Keyboard(g_kbLightInfo, m_kbLightFrame, m_HueCounter),
       m_Mouse(g_msLightInfo, m_msLightFrame, m_HueCounter),
       m_MousePad(g_mpLightInfo, m_mpLightFrame),
@@ -25,6 +27,8 @@ CMainLightEngine::CMainLightEngine(const SynchroFlags& flags)
                                      SynchroTarget{&m_msLightFrame, flags.pMouse, flags.pReceiver},
                                      SynchroTarget{&m_mpLightFrame, flags.pMousePad, nullptr},
                                      SynchroTarget{&m_hubLightFrame, flags.pHub, nullptr},
-                                     SynchroTarget{&m_hdLightFrame, flags.pHeadset, nullptr}}) {}
+                                     SynchroTarget{&m_hdLightFrame, flags.pHeadset, nullptr}}) {
+    m_Synchro.SetPagePush(std::move(pagePush));
+}
 
 }  // namespace lighting

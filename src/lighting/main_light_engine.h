@@ -25,8 +25,9 @@ struct SynchroFlags {
 
 class CMainLightEngine {
   public:
-    // The effects step the process-wide light settings (g_kbLightInfo and the others).
-    explicit CMainLightEngine(const SynchroFlags& flags);
+    // The effects step the process-wide light settings (g_kbLightInfo and the others); the
+    // synchronised steps give their colour to the pages through `pagePush`.
+    explicit CMainLightEngine(const SynchroFlags& flags, SynchroEffects::PagePush pagePush = {});
     CMainLightEngine(const CMainLightEngine&) = delete;
     CMainLightEngine& operator=(const CMainLightEngine&) = delete;
 
