@@ -26,10 +26,10 @@
 #include "app/main_wnd_timers.h"
 #include "app/page_link_questions.h"
 #include "app/services/device_hook.h"
-#include "app/services/http_client.h"
 #include "app/services/synchro_light_wnd.h"
 #include "app/services/usage_stats.h"
 #include "app/worker_threads.h"
+#include "cloud/http_client.h"
 #include "device/device_capture_host.h"
 #include "device/device_catalogue.h"
 #include "device/device_slot_list.h"
@@ -574,7 +574,7 @@ class CMainWnd : public dui::WindowImplBase,
 
     SettingUsageStats m_UsageStats;
     std::vector<device::DeviceCodeRecord> m_vecDeviceCodes;
-    CHttpClient m_HttpClient;
+    cloud::CHttpClient m_HttpClient;
 
     SmartEyesClock m_SmartEyesClock;
     int m_nDpi = 96;

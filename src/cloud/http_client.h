@@ -1,0 +1,50 @@
+// CHttpClient: the update check's and the downloads' calls to the service. Stateless; every call
+// blocks its thread for the whole exchange, so only worker threads make them, and each takes the
+// worker's stop event so that it ends within a poll step once the worker is told to stop.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "cloud/update_info.h"
+#include "device/device_catalogue.h"
+#include "platform/win/types.h"
+
+namespace cloud {
+
+// The name an update answer carries when the request could not be sent at all (no service, or
+// the service could not be reached); callers compare it without regard to case.
+inline constexpr std::u16string_view kNoLinkServer = u"NO_LINK_SERVER";
+
+// Progress of a download on the downloading thread: (announced length, bytes so far, item) after
+// every block; one call (0, bytes so far, item) ends a transfer that failed.
+using DownloadProgressCallback = void (*)(double total, double done, void* item);
+
+// The bytes of a download block; the progress is reported once per block.
+constexpr int kDownloadBlockBytes = 1024;
+
+class CHttpClient {
+  public:
+    // vendor_devicecode_chip_model_flag of the record; "NULL" when its version is 0.
+    [[nodiscard]] std::u16string MakeUpdateKey(const device::DeviceCodeRecord& record) const;
+
+    // Asks the service whether a version newer than `version` exists for the model with `key`:
+    // the version travels in hexadecimal for a device (`hex`), in decimal for the application.
+    [[nodiscard]] UpdateInfo CheckUpdate(std::u16string_view key, int version, bool hex,
+                                         win::HANDLE stop = nullptr) const;
+
+    // Fetches `url` (https) into `localFile`: a HEAD gives the length, a GET the body, reported
+    // per block. The body goes into a new file beside `localFile`, which takes its name only
+    // once it is whole, so a failed transfer leaves nothing under that name. Fails with one call
+    // (0, done): a file that cannot be created (before any request), a status other than 2xx, a
+    // missing or zero length, a GET whose length differs from the HEAD's, a broken or cancelled
+    // transfer.
+    void DownloadFile(std::u16string_view url, std::u16string_view localFile,
+                      DownloadProgressCallback progress, void* item,
+                      win::HANDLE stop = nullptr) const;
+
+    // The installed version of the application: the build's version packed (version_number.h).
+    [[nodiscard]] int GetInstalledVersion() const;
+};
+
+}  // namespace cloud
