@@ -14,6 +14,7 @@
 #include "platform/win/path.h"
 #include "platform/win/system_error.h"
 #include "platform/win/trace.h"
+#include "profile/file_set_aside.h"
 #include "profile/json_styled_text.h"
 
 namespace profile {
@@ -24,13 +25,16 @@ std::string NativePath(std::u16string_view path) {
     return win::ToNativePath(path);
 }
 
-enum class FileReadState { Read, Missing, Unreadable };
+enum class FileReadState { Read, Missing, Unreadable, TooLarge };
 
 // The file's bytes up to its first zero byte.
 FileReadState ReadUpToZero(std::u16string_view path, std::string& bytes) {
-    win::FileRead read = win::ReadFileContents(NativePath(path));
+    win::FileRead read = win::ReadFileContents(NativePath(path), kMaxJsonFileBytes);
     bytes.clear();
     if (!read.ok()) {
+        if (read.errnoValue == EFBIG) {
+            return FileReadState::TooLarge;
+        }
         return read.errnoValue == ENOENT || read.errnoValue == ENOTDIR ? FileReadState::Missing
                                                                        : FileReadState::Unreadable;
     }
@@ -43,6 +47,22 @@ FileReadState ReadUpToZero(std::u16string_view path, std::string& bytes) {
 }
 
 }  // namespace
+
+void CJsonFile::KeepOversizedFileAside(std::u16string_view path) const {
+    const std::string native = NativePath(path);
+    const std::u16string kept = KeepFileAside(path, GetTimeStampText());
+    const std::string keptNative = kept.empty() ? std::string() : NativePath(kept);
+    win::Trace("ReadJson %s: above %zu bytes, not read; kept as %s", native.c_str(),
+               kMaxJsonFileBytes, keptNative.c_str());
+    if (kept.empty()) {
+        std::fprintf(stderr, "velmo: %s is larger than %zu MiB and was not read\n", native.c_str(),
+                     kMaxJsonFileBytes >> 20);
+    } else {
+        std::fprintf(stderr,
+                     "velmo: %s is larger than %zu MiB; it was not read and is kept as %s\n",
+                     native.c_str(), kMaxJsonFileBytes >> 20, keptNative.c_str());
+    }
+}
 
 bool ParseJsonText(std::string_view text, Json::Value& out) {
     out = Json::Value();
@@ -92,6 +112,9 @@ JsonReadResult CJsonFile::ReadJson(std::u16string_view path, Json::Value& out) c
             case FileReadState::Unreadable:
                 win::Trace("ReadJson %s: cannot be read", NativePath(path).c_str());
                 return JsonReadResult::Unreadable;
+            case FileReadState::TooLarge:
+                KeepOversizedFileAside(path);
+                return JsonReadResult::TooLarge;
             case FileReadState::Read:
                 break;
         }
@@ -117,8 +140,7 @@ Json::Value CJsonFile::ReadJsonForUpdate(std::u16string_view path) const {
         result == JsonReadResult::Parsed && !document.isObject() && !document.isNull();
     if (result == JsonReadResult::Malformed || result == JsonReadResult::Unreadable ||
         foreignRoot) {
-        const std::string native = NativePath(path);
-        (void)std::rename(native.c_str(), (native + ".bak").c_str());
+        (void)KeepFileAside(path, GetTimeStampText());
         document = Json::Value();
     }
     return document;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -56,6 +57,24 @@ class DataFolderTest : public ::testing::Test {
         return text.str();
     }
     bool Exists(const std::string& name) const { return std::filesystem::exists(NativePath(name)); }
+    // The texts of the copies of `name` kept aside ("<name>.<stamp>[_n].bak"), oldest name first.
+    std::vector<std::string> KeptAsideTexts(const std::string& name) const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(NativePath(""))) {
+            const std::string found = entry.path().filename().string();
+            if (found.size() > name.size() + 5 &&
+                found.compare(0, name.size() + 1, name + ".") == 0 &&
+                found.compare(found.size() - 4, 4, ".bak") == 0) {
+                names.push_back(found);
+            }
+        }
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> texts;
+        for (const std::string& found : names) {
+            texts.push_back(ReadText(found));
+        }
+        return texts;
+    }
 
   private:
     std::optional<win::testing_support::TempDir> m_dir;

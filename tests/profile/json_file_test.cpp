@@ -1,14 +1,19 @@
 // Whole-file JSON access: read states, styled output, escapes and saves that never lose data.
 #include "profile/json_file.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <json/writer.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <ostream>
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -23,6 +28,9 @@ namespace profile {
 namespace {
 
 using testing::DataFolderTest;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
 
 class JsonFileTest : public DataFolderTest {
   protected:
@@ -260,18 +268,101 @@ TEST_F(JsonFileTest, ReadForUpdateKeepsAnUnparsableFileAside) {
     WriteText("bad.json", "{\"Device\": [ {\"x\": 1} ");
     EXPECT_TRUE(m_file.ReadJsonForUpdate(Path("bad.json")).isNull());
     EXPECT_FALSE(Exists("bad.json"));
-    EXPECT_EQ(ReadText("bad.json.bak"), "{\"Device\": [ {\"x\": 1} ");
+    EXPECT_THAT(KeptAsideTexts("bad.json"), ElementsAre("{\"Device\": [ {\"x\": 1} "));
 
     WriteText("array.json", "[1, 2]");
     EXPECT_TRUE(m_file.ReadJsonForUpdate(Path("array.json")).isNull());
-    EXPECT_TRUE(Exists("array.json.bak"));
+    EXPECT_THAT(KeptAsideTexts("array.json"), ElementsAre("[1, 2]"));
 
     WriteText("good.json", "{\"a\": 1}");
     EXPECT_EQ(m_file.ReadJsonForUpdate(Path("good.json"))["a"].asInt(), 1);
     WriteText("empty.json", "");
     EXPECT_TRUE(m_file.ReadJsonForUpdate(Path("empty.json")).isNull());
-    EXPECT_FALSE(Exists("good.json.bak"));
-    EXPECT_FALSE(Exists("empty.json.bak"));
+    EXPECT_THAT(KeptAsideTexts("good.json"), IsEmpty());
+    EXPECT_THAT(KeptAsideTexts("empty.json"), IsEmpty());
+}
+
+// A second damaged file, even within the same millisecond, never replaces the copy of the first.
+TEST_F(JsonFileTest, ASecondDamagedFileKeepsTheFirstCopy) {
+    auto clock = std::make_shared<win::ManualClock>();
+    win::ScopedClock scoped(clock);
+    WriteText("list.config", "first torn");
+    EXPECT_TRUE(m_file.ReadJsonForUpdate(Path("list.config")).isNull());
+    WriteText("list.config", "second torn");
+    EXPECT_TRUE(m_file.ReadJsonForUpdate(Path("list.config")).isNull());
+
+    EXPECT_THAT(KeptAsideTexts("list.config"), UnorderedElementsAre("first torn", "second torn"));
+}
+
+// An oversized file is neither read nor left where the next save would replace it.
+TEST_F(JsonFileTest, FilesAboveTheSizeLimitAreRefusedAndKeptAside) {
+    const auto sized = [&](const std::string& name, std::uintmax_t size) {
+        WriteText(name, "{\"a\": 1}");
+        std::filesystem::resize_file(NativePath(name), size);  // the rest reads as zero bytes
+    };
+    sized("limit.json", kMaxJsonFileBytes);
+    Json::Value value;
+    EXPECT_EQ(m_file.ReadJson(Path("limit.json"), value), JsonReadResult::Parsed);
+    EXPECT_EQ(value["a"].asInt(), 1);
+
+    sized("over.json", kMaxJsonFileBytes + 1);
+    EXPECT_EQ(m_file.ReadJson(Path("over.json"), value), JsonReadResult::TooLarge);
+    EXPECT_TRUE(value.isNull());
+    EXPECT_FALSE(Exists("over.json"));
+    ASSERT_EQ(KeptAsideTexts("over.json").size(), 1u);
+    EXPECT_EQ(KeptAsideTexts("over.json")[0].size(), kMaxJsonFileBytes + 1);
+
+    sized("raw.json", kMaxJsonFileBytes + 1);
+    EXPECT_EQ(m_file.readjsonFile(Path("raw.json")), "");
+    sized("update.json", kMaxJsonFileBytes + 1);
+    EXPECT_TRUE(m_file.ReadJsonForUpdate(Path("update.json")).isNull());
+    EXPECT_FALSE(Exists("update.json"));
+    EXPECT_EQ(KeptAsideTexts("update.json").size(), 1u);
+}
+
+// A data file the user made a link to another place stays a link; the save lands at its target.
+TEST_F(JsonFileTest, SavingOverALinkWritesThroughToItsTarget) {
+    std::filesystem::create_directory(NativePath("elsewhere"));
+    WriteText("elsewhere/real.json", "{\"a\": 1}");
+    std::filesystem::create_symlink("elsewhere/real.json", NativePath("linked.json"));
+    std::filesystem::create_symlink("linked.json", NativePath("chained.json"));
+    std::filesystem::create_symlink("elsewhere/new.json", NativePath("dangling.json"));
+
+    Json::Value value;
+    value["a"] = 2;
+    ASSERT_EQ(m_file.WriteJson(Path("chained.json"), value), 0);
+    ASSERT_EQ(m_file.WriteJson(Path("dangling.json"), value), 0);
+
+    for (const char* link : {"linked.json", "chained.json", "dangling.json"}) {
+        EXPECT_TRUE(std::filesystem::is_symlink(NativePath(link))) << link;
+    }
+    EXPECT_EQ(m_file.ReadJson(Path("elsewhere/real.json")), value);
+    EXPECT_EQ(m_file.ReadJson(Path("elsewhere/new.json")), value);
+
+    std::filesystem::create_symlink("loop.json", NativePath("loop.json"));
+    EXPECT_EQ(m_file.WriteJson(Path("loop.json"), value), -1);
+    EXPECT_TRUE(std::filesystem::is_symlink(NativePath("loop.json")));
+}
+
+// Temporary files of saves that were killed go at the next save of the same file; one that a save
+// in progress still holds, and those of other files, stay.
+TEST_F(JsonFileTest, ASaveRemovesTheTemporaryFilesOfKilledSaves) {
+    WriteText("p.json.Ab12Cd.tmp", "killed");
+    WriteText("p.json.zz99zz.tmp", "in progress");
+    WriteText("q.json.Ab12Cd.tmp", "another file's");
+    WriteText("p.json.Ab12Cd.tmpx", "not ours");
+    const int held = ::open(NativePath("p.json.zz99zz.tmp").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    ASSERT_EQ(m_file.WriteJson(Path("p.json"), Json::Value(1)), 0);
+    ::close(held);
+
+    EXPECT_FALSE(Exists("p.json.Ab12Cd.tmp"));
+    EXPECT_TRUE(Exists("p.json.zz99zz.tmp"));
+    EXPECT_TRUE(Exists("q.json.Ab12Cd.tmp"));
+    EXPECT_TRUE(Exists("p.json.Ab12Cd.tmpx"));
+    EXPECT_EQ(m_file.ReadJson(Path("p.json")).asInt(), 1);
 }
 
 TEST(JsonTimeStampTest, FormatsTheLocalTime) {

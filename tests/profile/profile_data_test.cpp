@@ -1,4 +1,5 @@
 // Profile objects of the device pages over real files: loading, fallback, saving and records.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -101,7 +102,7 @@ TEST_P(DamagedProfileTest, LoadUsesDefaultsInMemoryAndLeavesTheFile) {
     } else {
         EXPECT_FALSE(Exists("game.json"));
     }
-    EXPECT_FALSE(Exists("game.json.bak"));
+    EXPECT_TRUE(KeptAsideTexts("game.json").empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -121,7 +122,8 @@ TEST_F(ProfileDataTest, SaveIntoAnUnparsableFileKeepsItAside) {
     mouse.SetActiveDPIStage(2);
     ASSERT_EQ(mouse.SaveCurrentDevice(), 0);
 
-    EXPECT_EQ(ReadText("game.json.bak"), R"({"Device": [ {"precious": 1}, )");
+    EXPECT_THAT(KeptAsideTexts("game.json"),
+                ::testing::ElementsAre(R"({"Device": [ {"precious": 1}, )"));
     const Json::Value saved = ReadDocument("game.json");
     ASSERT_EQ(saved["Device"].size(), 2u);
     EXPECT_TRUE(saved["Device"][0].isNull());

@@ -6,11 +6,13 @@
 #include <array>
 
 #include "app/data/data_folders.h"
-#include "app/data/file_set_aside.h"
 #include "app/data/game_mode_list_update.h"
 #include "platform/win/codepage.h"
+#include "platform/win/folders.h"
+#include "platform/win/path.h"
 #include "platform/win/trace.h"
 #include "profile/data_files.h"
+#include "profile/file_set_aside.h"
 #include "profile/json_value_access.h"
 #include "profile/version_file.h"
 
@@ -38,6 +40,7 @@ UserFileState Examine(const CJsonFile& file, std::u16string_view path, Json::Val
     switch (file.ReadJson(path, document)) {
         case JsonReadResult::Missing:
         case JsonReadResult::Empty:
+        case JsonReadResult::TooLarge:  // the read has already kept it aside
             return UserFileState::Absent;
         case JsonReadResult::Unreadable:
         case JsonReadResult::Malformed:
@@ -165,7 +168,7 @@ class Bootstrap {
     }
 
     void KeepAside(std::u16string_view name) {
-        std::u16string kept = KeepFileAside(UserPath(name), m_file.GetTimeStampText());
+        std::u16string kept = profile::KeepFileAside(UserPath(name), m_file.GetTimeStampText());
         if (!kept.empty()) {
             m_result.keptAside.push_back(std::move(kept));
         }

@@ -1,6 +1,8 @@
 // Whole-file reads and atomic whole-file replacement for the file-backed stores (registry, INI).
 #pragma once
 
+#include <cstddef>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -12,12 +14,17 @@ struct FileRead {
     [[nodiscard]] bool ok() const { return errnoValue == 0; }
 };
 
-// Reads the file at a native path.
-[[nodiscard]] FileRead ReadFileContents(const std::string& nativePath);
+// Reads the file at a native path. A file of more than `maxBytes` bytes is not read: the result
+// is EFBIG with no data, so an oversized file costs no time and no memory.
+[[nodiscard]] FileRead ReadFileContents(
+    const std::string& nativePath, std::size_t maxBytes = std::numeric_limits<std::size_t>::max());
 
 // Replaces the file at a native path with `data` through a temporary file in the same folder and
 // a rename, so a reader never sees a half-written file and a crash leaves the old one. An existing
-// file keeps its permission bits; a new file is private to the user (0600). Returns 0 or errno.
+// file keeps its permission bits; a new file is private to the user (0600). A path that is a
+// symbolic link is written through: the link's final target is replaced and the link stays.
+// Temporary files of earlier saves of the same file that a killed process left behind are
+// removed first. Returns 0 or errno.
 [[nodiscard]] int ReplaceFileContents(const std::string& nativePath, std::string_view data);
 
 }  // namespace win

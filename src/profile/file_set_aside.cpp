@@ -1,5 +1,5 @@
 // Damaged files are renamed, never deleted, so what the user had can still be recovered by hand.
-#include "app/data/file_set_aside.h"
+#include "profile/file_set_aside.h"
 
 #include <cstdio>
 
@@ -8,7 +8,7 @@
 #include "platform/win/path.h"
 #include "platform/win/trace.h"
 
-namespace app {
+namespace profile {
 
 namespace {
 
@@ -43,4 +43,4 @@ std::u16string KeepFileAside(std::u16string_view path, std::string_view stamp) {
     return {};
 }
 
-}  // namespace app
+}  // namespace profile

@@ -1,15 +1,14 @@
-// Damaged files kept aside under time-stamped names, and the default data folder's path.
-#include "app/data/file_set_aside.h"
+// Damaged files kept aside under time-stamped names.
+#include "profile/file_set_aside.h"
 
 #include <gtest/gtest.h>
 
-#include "app/data/data_folders.h"
 #include "profile/data_folder_fixture.h"
 
-namespace app {
+namespace profile {
 namespace {
 
-class FileSetAsideTest : public profile::testing::DataFolderTest {};
+class FileSetAsideTest : public testing::DataFolderTest {};
 
 TEST_F(FileSetAsideTest, NeverReplacesAnEarlierKeptCopy) {
     WriteText("list.config", "first");
@@ -28,15 +27,5 @@ TEST_F(FileSetAsideTest, AMissingFileGivesNothing) {
     EXPECT_EQ(KeepFileAside(u"", "2026"), u"");
 }
 
-TEST(DefaultDataFolder, FollowsTheProgramFolder) {
-    EXPECT_EQ(DefaultDataFolderOf(u"/opt/velmo/"), u"/opt/velmo/DefaultData/");
-    EXPECT_EQ(DefaultDataFolderOf(u"/opt/velmo"), u"/opt/velmo/DefaultData/");
-    EXPECT_EQ(DefaultDataFolderOf(u"C:\\velmo\\"), u"C:\\velmo\\DefaultData/");
-    EXPECT_EQ(DefaultDataFolderOf(u""), u"");
-    EXPECT_FALSE(IsUsableFolder(u""));
-    EXPECT_FALSE(IsUsableFolder(u"/data"));
-    EXPECT_TRUE(IsUsableFolder(u"/data/"));
-}
-
 }  // namespace
-}  // namespace app
+}  // namespace profile
