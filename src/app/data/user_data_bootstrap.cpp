@@ -76,6 +76,7 @@ class Bootstrap {
             }
             return;
         }
+        SeedNamedProfiles(list);
         const Json::Value& info = profile::JsonMember(list, "SmartEyesInfo");
         smartEyes.SetActivated(profile::JsonGetBool(info, "ActivateSmartEyes"));
         smartEyes.SetStarted(profile::JsonGetBool(info, "StarteSmartEyes"));
@@ -105,6 +106,7 @@ class Bootstrap {
             }
             return;
         }
+        SeedNamedProfiles(list);
         if (profile::HasVersionFile(m_file, versionPath)) {
             return;
         }
@@ -147,6 +149,25 @@ class Bootstrap {
             KeepAside(name);
         }
         (void)Copy(name);
+    }
+
+    // A start cut short between the copy of a list and the copies of its profiles leaves a list
+    // naming profiles that do not exist; each of them that has a default is seeded now.
+    void SeedNamedProfiles(const Json::Value& list) {
+        const Json::Value& entries = profile::JsonMember(list, "gamemodeinfo");
+        for (Json::ArrayIndex i = 0; i < profile::JsonSize(entries); ++i) {
+            const std::string uuid = profile::JsonGetString(entries[i], "game_uuid");
+            const std::u16string user =
+                profile::ItemFilePath(m_userFolder, uuid, profile::kProfileExtension);
+            if (user.empty() || win::FileExists(win::ToNativePath(user)) ||
+                !IsUsableFolder(m_defaultFolder)) {
+                continue;
+            }
+            const std::u16string name = user.substr(m_userFolder.size());
+            if (win::FileExists(win::ToNativePath(profile::DataFilePath(m_defaultFolder, name)))) {
+                (void)Copy(name);
+            }
+        }
     }
 
     // The default document rewritten as the user's file. False when the default cannot be read

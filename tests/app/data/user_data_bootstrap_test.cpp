@@ -210,6 +210,31 @@ TEST_F(BootstrapTest, DamagedProfileIsKeptAsideAndReseeded) {
               "{ half a profile");
 }
 
+// A start cut short after a list was copied but before its profiles leaves a list that names
+// missing profiles: the next start seeds each of those that has a default, and only those.
+TEST_F(BootstrapTest, ProfilesAPresentListNamesAreSeededWhenMissing) {
+    FirstStart();
+    Json::Value list = ReadDocument(User("velmo_gm.config"));
+    list["gamemodeinfo"].append(Entry("mine", false));  // the user's own, with no default
+    list["gamemodeinfo"].append(Entry("../Default_Game1", false));
+    WriteDocument(User("velmo_gm.config"), list);
+    for (const char* name : {"smart_eyes.json", "special_game_mode2.json", "Default_Game4.json"}) {
+        std::filesystem::remove(NativePath(User(name)));
+    }
+    WriteText(User("special_game_mode3.json"), "");  // present, though empty: left to its readers
+
+    const BootstrapResult result = Run();
+
+    EXPECT_THAT(Names(result.written),
+                ElementsAre("smart_eyes.json", "special_game_mode2.json", "Default_Game4.json"));
+    for (const char* name : {"smart_eyes.json", "special_game_mode2.json", "Default_Game4.json"}) {
+        EXPECT_EQ(ReadDocument(User(name)), ReadDocument(Default(name))) << name;
+    }
+    EXPECT_FALSE(Exists(User("mine.json")));
+    EXPECT_EQ(ReadText(User("special_game_mode3.json")), "");
+    EXPECT_FALSE(result.bGameModeListUpdated);
+}
+
 TEST_F(BootstrapTest, MissingDefaultWritesNothingAndIsTriedAgainAtTheNextStart) {
     std::filesystem::remove(NativePath(Default("velmo_gm.config")));
 
