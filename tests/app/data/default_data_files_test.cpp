@@ -12,7 +12,6 @@
 #include "app/data/data_test_support.h"
 #include "app/data/language_settings.h"
 #include "platform/win/codepage.h"
-#include "profile/color_presets.h"
 #include "profile/data_files.h"
 #include "profile/game_mode_lists.h"
 #include "profile/headset_stages.h"
@@ -56,7 +55,7 @@ TEST(ShippedDefaultData, EveryFileIsAJsonObject) {
         EXPECT_TRUE(document.isObject()) << item.path();
         ++files;
     }
-    EXPECT_EQ(files, 15);
+    EXPECT_EQ(files, 14);
 }
 
 TEST(ShippedDefaultData, GameModeListsNameShippedProfiles) {
@@ -251,22 +250,6 @@ TEST(ShippedDefaultData, LanguageListNamesTheSkinsLanguageFiles) {
     for (const profile::LanguageEntry& language : list) {
         EXPECT_TRUE(fs::exists(skin / language.strFile)) << language.strFile;
         EXPECT_FALSE(language.strText.empty());
-    }
-}
-
-TEST(ShippedDefaultData, ColourPresetsFillEverySwatch) {
-    const Json::Value document = ReadShipped("color_option_info.config");
-    for (const auto list :
-         {profile::ColorPresetList::Color, profile::ColorPresetList::DefaultColor,
-          profile::ColorPresetList::AreaColor, profile::ColorPresetList::PalletDialog,
-          profile::ColorPresetList::DeviceColor}) {
-        const profile::ColorPresets presets = profile::ReadColorPresets(document, list);
-        ASSERT_EQ(presets.colors.size(),
-                  static_cast<std::size_t>(profile::ColorPresetSwatchCount(list)));
-        for (const auto& colour : presets.colors) {
-            ASSERT_TRUE(colour.has_value());
-            EXPECT_EQ(*colour >> 24, 0xFFu) << "opaque";
-        }
     }
 }
 
