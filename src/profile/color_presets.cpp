@@ -88,16 +88,22 @@ ColorPresets ReadColorPresets(const Json::Value& document, ColorPresetList list)
 }
 
 bool SaveColorPresets(const CJsonFile& file, std::u16string_view path, ColorPresetList list,
-                      const std::vector<win::DWORD>& colors, int selectItem) {
+                      const std::vector<std::optional<win::DWORD>>& colors, int selectItem) {
     Json::Value document = file.ReadJsonForUpdate(path);
     Json::Value& root = JsonMutableMember(document, kRootMember);
-    Json::Value elements(Json::arrayValue);
-    for (const win::DWORD color : colors) {
-        Json::Value element(Json::objectValue);
-        element["color"] = UIntToHexText(color);
-        elements.append(std::move(element));
+    Json::Value& elements = JsonMutableMember(root, ColorPresetListName(list));
+    if (!elements.isArray()) {
+        elements = Json::Value(Json::arrayValue);
     }
-    JsonMutableMember(root, ColorPresetListName(list)) = std::move(elements);
+    for (Json::ArrayIndex i = 0; i < colors.size(); ++i) {
+        if (!colors[i].has_value()) {
+            continue;
+        }
+        if (!elements[i].isObject()) {
+            elements[i] = Json::Value(Json::objectValue);
+        }
+        elements[i]["color"] = UIntToHexText(*colors[i]);
+    }
     JsonMutableMember(root, SelectMemberName(list).c_str()) = selectItem;
     return file.WriteJson(path, document) == 0;
 }

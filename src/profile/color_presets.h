@@ -34,10 +34,12 @@ struct ColorPresets {
 // is clamped to the swatches.
 ColorPresets ReadColorPresets(const Json::Value& document, ColorPresetList list);
 
-// Reads the file at `path`, replaces only `list` and its selection, and writes the whole document
-// back, so the other owners' lists stay as they were. Colours are written as UIntToHexText.
+// Reads the file at `path`, sets the colour of element i of `list` for every swatch i that has
+// one (a swatch the window lacks leaves its element as stored) and the selection, and writes the
+// whole document back, so the other owners' lists stay as they were. Colours are written as
+// UIntToHexText.
 bool SaveColorPresets(const CJsonFile& file, std::u16string_view path, ColorPresetList list,
-                      const std::vector<win::DWORD>& colors, int selectItem);
+                      const std::vector<std::optional<win::DWORD>>& colors, int selectItem);
 
 // A "color" text read with a base-16 conversion: leading hexadecimal digits of either case,
 // saturated at 0xFFFFFFFF; nothing when there is no digit.

@@ -1,6 +1,7 @@
 // The colour palette dialog: presets file, swatch selection and results.
 #include "ui/pallet_dialog.h"
 
+#include <optional>
 #include <vector>
 
 #include "platform/dui/controls/color_palette.h"
@@ -150,12 +151,12 @@ void CPalletDialog::SaveColorPresets() {
     const CDuiString path = GetPresetsPath();
     if (path.IsEmpty())
         return;
-    std::vector<win::DWORD> colors;
+    // A swatch the layout lacks keeps what the file holds for it; the later ones are saved.
+    std::vector<std::optional<win::DWORD>> colors;
     for (int i = 0; i < kSwatchCount; ++i) {
         const dui::CControlUI* swatch = Swatch(i);
-        if (swatch == nullptr)
-            break;
-        colors.push_back(swatch->GetBkColor());
+        colors.push_back(swatch != nullptr ? std::optional<win::DWORD>(swatch->GetBkColor())
+                                           : std::nullopt);
     }
     profile::SaveColorPresets(profile::CJsonFile(), path.view(),
                               profile::ColorPresetList::PalletDialog, colors, m_nSelected);

@@ -43,13 +43,31 @@ TEST_F(SmallFilesTest, PaletteSaveKeepsTheOtherOwnersLists) {
     ASSERT_EQ(read.colors.size(), 2u);
     EXPECT_EQ(read.colors[0], 0xFF0099FFu);
     EXPECT_EQ(read.nSelectItem, 1);
-    std::vector<win::DWORD> colors;
-    for (const auto& color : read.colors) {
-        colors.push_back(color.value_or(0));
-    }
     ASSERT_TRUE(SaveColorPresets(m_file, Path("color_option_info.config"), ColorPresetList::Color,
-                                 colors, read.nSelectItem));
+                                 read.colors, read.nSelectItem));
     EXPECT_NE(ReadText("color_option_info.config").find("\"FF0099FF\""), std::string::npos);
+}
+
+// A swatch without a colour leaves its stored element alone; the swatches after it are saved.
+TEST_F(SmallFilesTest, ASwatchWithoutAColourKeepsItsElementAndTheLaterOnesAreSaved) {
+    WriteText("color_option_info.config", R"({"coloroptioninfo": {"palletDialogcoloroption":
+        [{"color": "FF000001"}, {"color": "FF000002"}, {"color": "FF000003"}]}})");
+
+    ASSERT_TRUE(
+        SaveColorPresets(m_file, Path("color_option_info.config"), ColorPresetList::PalletDialog,
+                         {0xFFAAAAAA, std::nullopt, 0xFFCCCCCC, std::nullopt, 0xFFEEEEEE}, 4));
+
+    const Json::Value list = m_file.ReadJson(
+        Path("color_option_info.config"))["coloroptioninfo"]["palletDialogcoloroption"];
+    ASSERT_EQ(list.size(), 5u);
+    EXPECT_EQ(list[0]["color"].asString(), "FFAAAAAA");
+    EXPECT_EQ(list[1]["color"].asString(), "FF000002");
+    EXPECT_EQ(list[2]["color"].asString(), "FFCCCCCC");
+    EXPECT_FALSE(list[3].isMember("color"));
+    EXPECT_EQ(list[4]["color"].asString(), "FFEEEEEE");
+    const ColorPresets read = ReadColorPresets(m_file.ReadJson(Path("color_option_info.config")),
+                                               ColorPresetList::PalletDialog);
+    EXPECT_FALSE(read.colors[3].has_value());
 }
 
 TEST_F(SmallFilesTest, FirstSaveCreatesTheFileWithThatListOnly) {
