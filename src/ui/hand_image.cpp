@@ -105,8 +105,8 @@ void CHandImgButtonUI::DoEvent(dui::TEventUI& event) {
             return;
         case dui::UIEVENT_MOUSEENTER:
         case dui::UIEVENT_MOUSELEAVE:
+            NotifyHover(*this, m_uButtonState, event, m_pManager);
             CButtonUI::DoEvent(event);
-            NotifyHover(*this, event, m_pManager);
             return;
         default:
             break;
@@ -217,8 +217,8 @@ void CHandImgSelectButtonUI::DoEvent(dui::TEventUI& event) {
             return;
         case dui::UIEVENT_MOUSEENTER:
         case dui::UIEVENT_MOUSELEAVE:
+            NotifyHover(*this, m_uButtonState, event, m_pManager);
             CButtonUI::DoEvent(event);
-            NotifyHover(*this, event, m_pManager);
             return;
         default:
             break;

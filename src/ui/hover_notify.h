@@ -4,12 +4,15 @@
 
 #include "platform/dui/button.h"
 #include "platform/dui/paint_manager.h"
+#include "platform/dui/state_image.h"
 
 namespace ui {
 
-// After the button's own enter/leave handling: tells the window, unless the button is disabled.
-inline void NotifyHover(dui::CButtonUI& button, const dui::TEventUI& event,
+// Mouse enter or leave on a picture button: its hot state is set or cleared and the window is
+// told ("msenter" / "msleave", not for a disabled button), before the button's base handling.
+inline void NotifyHover(dui::CButtonUI& button, dui::UINT& uButtonState, const dui::TEventUI& event,
                         dui::CPaintManagerUI* pm) {
+    dui::TrackHotState(button, uButtonState, event);
     if (pm == nullptr || !button.IsEnabled())
         return;
     pm->SendNotify(&button, event.Type == dui::UIEVENT_MOUSEENTER ? u"msenter" : u"msleave");

@@ -204,12 +204,13 @@ void CWPButton::DoEvent(dui::TEventUI& event) {
                 else if (dui::PtInRect(h.picture, pt))
                     notify = u"click_wpselect";
             }
-            m_uButtonState &= ~(dui::UISTATE_PUSHED | dui::UISTATE_CAPTURED);
-            Invalidate();
+            // The window hears of the click while the tile still shows pushed.
             if (notify != nullptr && m_pManager != nullptr)
                 m_pManager->SendNotify(this, notify);
             else if (activate)
                 Activate();
+            m_uButtonState &= ~(dui::UISTATE_PUSHED | dui::UISTATE_CAPTURED);
+            Invalidate();
             return;
         }
         case dui::UIEVENT_MOUSEMOVE:
@@ -219,8 +220,8 @@ void CWPButton::DoEvent(dui::TEventUI& event) {
             return;
         case dui::UIEVENT_MOUSEENTER:
         case dui::UIEVENT_MOUSELEAVE:
+            NotifyHover(*this, m_uButtonState, event, m_pManager);
             CButtonUI::DoEvent(event);
-            NotifyHover(*this, event, m_pManager);
             return;
         default:
             break;

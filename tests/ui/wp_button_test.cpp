@@ -3,10 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/dui/container.h"
 #include "platform/dui/render.h"
 #include "platform/dui/testing/notify_recorder.h"
 #include "platform/dui/window_impl_base.h"
+#include "platform/win/codepage.h"
 #include "skin_test_support.h"
 
 namespace ui {
@@ -77,6 +83,33 @@ INSTANTIATE_TEST_SUITE_P(
                       HitCase{3, {100, 100}, "click_wpselect"},
                       // Inside the tile but in no area.
                       HitCase{2, {5, 5}, ""}));
+
+// Remembers, for each notification of the tile, whether it showed pushed at that moment.
+class PushedAtNotify : public dui::INotifyUI {
+  public:
+    void Notify(dui::TNotifyUI& msg) override {
+        if (auto* button = dynamic_cast<dui::CButtonUI*>(msg.pSender))
+            pushed.emplace_back(win::Utf16ToUtf8(msg.sType.view()),
+                                (button->GetButtonState() & dui::UISTATE_PUSHED) != 0);
+    }
+    std::vector<std::pair<std::string, bool>> pushed;
+};
+
+// The window hears of the click while the tile still shows pushed; the press ends after it.
+TEST_F(WpButtonTest, TheClickIsSentWhileTheTileShowsPushed) {
+    tile->SetButtonType(2);
+    tile->SetVisible(true);
+    driver.Pump();
+    PushedAtNotify seen;
+    wnd.GetPaintManager().AddNotifier(&seen);
+    driver.ClickAt(wnd.GetHWND(), {100, 100});
+    wnd.GetPaintManager().RemoveNotifier(&seen);
+
+    EXPECT_NE(std::find(seen.pushed.begin(), seen.pushed.end(),
+                        std::pair<std::string, bool>("click_wpselect", true)),
+              seen.pushed.end());
+    EXPECT_EQ(tile->GetButtonState() & dui::UISTATE_PUSHED, 0u);
+}
 
 TEST_F(WpButtonTest, PressOutsideDoesNotCaptureAndTypeRules) {
     tile->SetButtonType(2);
