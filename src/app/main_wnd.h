@@ -138,6 +138,14 @@ class CMainWnd : public dui::WindowImplBase,
     // and its page (if any) reports the link up.
     [[nodiscard]] bool IsMultiProfileDeviceBound();
 
+    // The device model list (main_wnd_update.cpp): rebuilt from the table with the connected
+    // devices' versions and the installed version; the records with a version, in table order.
+    void BuildDeviceCodeList();
+    [[nodiscard]] std::vector<device::DeviceCodeRecord> ConnectedDeviceCodes();
+    [[nodiscard]] const std::vector<device::DeviceCodeRecord>& GetDeviceCodes() const {
+        return m_vecDeviceCodes;
+    }
+
     // Worker threads (main_wnd_workers.cpp).
     void StartWorkers();
     void StopWorkers();

@@ -25,6 +25,9 @@ constexpr win::UINT UWM_SYNCHRO_APPLY_MSG = 0xC10;
 constexpr win::UINT UWM_LANGUAGE_CHANGED_MSG = 0xC11;
 constexpr win::UINT UWM_UPDATE_AVAILABLE_MSG = 0xC15;
 constexpr win::UINT UWM_UPDATE_BADGE_CLEAR_MSG = 0xC16;
+// Sent by the update check: lParam points to a vector of DeviceCodeRecord that the window fills
+// with the model records that have a version, rebuilt just now.
+constexpr win::UINT UWM_UPDATE_MODELS_MSG = 0xC18;
 constexpr win::UINT UWM_DEVICE_PROFILE_MSG = 0xD00;
 constexpr win::UINT UWM_DEVICE_CONNECTED_MSG = 0xD02;
 constexpr win::UINT UWM_DEVICE_LINK_MSG = 0xD03;

@@ -259,6 +259,11 @@ void CMainWnd::HandlePrivateMessage(win::UINT uMsg, win::WPARAM wParam, win::LPA
                 settings->SetForeImage(kNewVersionBadge);
             OpenSetWnd(1);
             break;
+        case UWM_UPDATE_MODELS_MSG:
+            if (lParam != 0)
+                *reinterpret_cast<std::vector<device::DeviceCodeRecord>*>(lParam) =
+                    ConnectedDeviceCodes();
+            break;
         case UWM_UPDATE_BADGE_CLEAR_MSG:
             if (dui::CControlUI* settings = m_pm.FindControl(u"setbtn"))
                 settings->SetForeImage(u"");

@@ -3,6 +3,7 @@
 #include "app/main_wnd.h"
 
 #include "app/services/worker_routines.h"
+#include "app/update/update_check.h"
 #include "device/device_capture_thread.h"
 #include "pages/sorvanel_mouse_device.h"
 #include "platform/win/constants.h"

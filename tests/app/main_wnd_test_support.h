@@ -58,6 +58,8 @@ inline void UsePrivateRuntimeFolder() {
         // Window initialisation seeds the per-user data and the language key: keep them here too.
         ::setenv("XDG_DATA_HOME", (path + "/data").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (path + "/config").c_str(), 1);
+        // No update service unless a test names one.
+        ::setenv("VELMO_CLOUD_HOST", "", 1);
         std::atexit([] {
             std::error_code ignored;
             std::filesystem::remove_all("/tmp/velmo-app-test-" + std::to_string(::getpid()),

@@ -12,9 +12,6 @@ win::DWORD WaitForWorkerStop(WorkerThreadParam& param) {
     return 0;
 }
 
-win::DWORD UpdateCheckThread(WorkerThreadParam& param) {
-    return WaitForWorkerStop(param);
-}
 win::DWORD KeyboardLightThread(WorkerThreadParam& param) {
     return WaitForWorkerStop(param);
 }

@@ -1,6 +1,6 @@
-// Routines of the worker slots that belong to later subsystems (update check, lighting, program
-// watch). Each ends as soon as its slot's stop event is signalled; until its subsystem arrives
-// it only waits for that.
+// Routines of the worker slots that belong to later subsystems (lighting, program watch). Each ends
+// as soon as its slot's stop event is signalled; until its subsystem arrives it only waits for
+// that.
 #pragma once
 
 #include "platform/win/types.h"
@@ -12,7 +12,6 @@ struct WorkerThreadParam;
 // Waits for the slot's stop event without polling; returns 0.
 win::DWORD WaitForWorkerStop(WorkerThreadParam& param);
 
-win::DWORD UpdateCheckThread(WorkerThreadParam& param);
 win::DWORD KeyboardLightThread(WorkerThreadParam& param);
 win::DWORD MouseLightThread(WorkerThreadParam& param);
 win::DWORD MousePadLightThread(WorkerThreadParam& param);
