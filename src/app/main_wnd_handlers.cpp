@@ -48,7 +48,6 @@ void CMainWnd::OnSynchroApply(win::WPARAM, win::LPARAM) {}
 void CMainWnd::OnDeviceProfileSwitched(int, win::LPARAM) {}
 void CMainWnd::ApplyGameModeProfile(int) {}
 void CMainWnd::OnDeviceLinkChanged(int, win::LPARAM) {}
-void CMainWnd::OpenSetWnd(int) {}
 void CMainWnd::ReadMouseStatus() {}
 void CMainWnd::ReadMousePadStatus() {}
 void CMainWnd::UploadKeyboardProfiles(int, int) {}

@@ -2,7 +2,10 @@
 // devices connected now.
 #include "app/main_wnd.h"
 #include "app/main_wnd_device_layout.h"
+#include "app/update/set_wnd.h"
 #include "pages/sorvanel_usb_device.h"
+#include "platform/win/constants.h"
+#include "platform/win/window.h"
 
 namespace app {
 
@@ -50,6 +53,36 @@ std::vector<device::DeviceCodeRecord> CMainWnd::ConnectedDeviceCodes() {
             codes.push_back(record);
     }
     return codes;
+}
+
+void CMainWnd::OpenSetWnd(int centre) {
+    if (m_hSetWnd != nullptr)
+        return;
+    CSetWnd setWnd;
+    if (setWnd.Create(m_hWnd, u"SetWnd", win::WS_POPUP | win::WS_VISIBLE, win::WS_EX_TOOLWINDOW, 0,
+                      0, kSetWndWidth, kSetWndHeight) == nullptr) {
+        return;
+    }
+    setWnd.SetDpi(m_nDpi);
+    win::RECT own{};
+    win::RECT main{};
+    win::GetWindowRect(setWnd.GetHWND(), &own);
+    win::GetWindowRect(m_hWnd, &main);
+    m_hSetWnd = setWnd.GetHWND();
+    const int x = main.right - (own.right - own.left) - 30 * m_nDpi / 96;
+    const int y = main.top + 60 * m_nDpi / 96;
+    setWnd.SetOwnerParams(m_hWnd, m_nLanguageIndex);
+    setWnd.SetDeviceCodes(ConnectedDeviceCodes());
+    if (centre != 0)
+        setWnd.CenterWindow();
+    else
+        win::SetWindowPos(m_hSetWnd, nullptr, x, y, 0, 0,
+                          win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_HIDEWINDOW);
+    setWnd.ShowModal();
+    // A quit ended the loop with the window still there: it goes before its object.
+    if (win::IsWindow(m_hSetWnd) != win::FALSE)
+        win::DestroyWindow(m_hSetWnd);
+    m_hSetWnd = nullptr;
 }
 
 }  // namespace app
