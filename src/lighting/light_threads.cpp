@@ -1,0 +1,76 @@
+// The light threads' loops.
+#include "lighting/light_threads.h"
+
+#include "lighting/light_ticker.h"
+#include "platform/win/trace.h"
+
+namespace lighting {
+
+namespace {
+
+// Runs the effect when the counter reached its pace (resetting it), or at once for an effect that
+// runs on every tick; false for a number past the built-in effects.
+bool DispatchPaced(int& ticks, std::span<const int> paceRows, PaceTable pace,
+                   const LightInfoRecord& info, const std::function<void(int)>& step) {
+    const int effect = info.byEffect;
+    if (effect >= static_cast<int>(paceRows.size()))
+        return false;
+    const int row = paceRows[static_cast<std::size_t>(effect)];
+    if (row == kEveryTick) {
+        step(effect);
+        return true;
+    }
+    if (ticks >= PaceValue(pace, row, info.bySpeed)) {
+        ticks = 0;
+        step(effect);
+    }
+    return true;
+}
+
+}  // namespace
+
+win::DWORD RunDeviceLightThread(const DeviceLightLoop& loop) {
+    LightTicker ticker(loop.hStop);
+    int ticks = 0;
+    bool stop = ticker.Wait(kLightStartWaitMs);
+    while (!stop && !ticker.WaitTick()) {
+        if (!loop.isPresent()) {
+            if (loop.onAbsent)
+                loop.onAbsent();
+            stop = ticker.Wait(loop.dwAbsentWaitMs);
+            continue;
+        }
+        if (loop.isSynchronised && loop.isSynchronised())
+            continue;
+        ++ticks;
+        const LightInfoRecord info = LoadLightInfo(*loop.pSetting);
+        if (!DispatchPaced(ticks, loop.paceRows, loop.pace, info, loop.step) && loop.customStep)
+            loop.customStep();
+        if (loop.afterStep)
+            loop.afterStep();
+        if (loop.bWrapAt255 && ticks == 255)
+            ticks = 0;
+    }
+    win::Trace("%s", loop.pszExitTrace);
+    return 0;
+}
+
+win::DWORD RunSynchroLightThread(const SynchroLightLoop& loop) {
+    LightTicker ticker(loop.hStop);
+    int ticks = 0;
+    bool stop = false;
+    while (!stop && !ticker.WaitTick()) {
+        if (!loop.isActive()) {
+            stop = ticker.Wait(kSynchroInactiveWaitMs);
+            continue;
+        }
+        ++ticks;
+        const LightInfoRecord info = LoadLightInfo(*loop.pSetting);
+        (void)DispatchPaced(ticks, kSynchroPaceRows, g_LightPaceSynchro, info,
+                            [&](int effect) { (void)loop.pEffects->Step(effect); });
+    }
+    win::Trace("%s", "同步灯光线程设定退出");
+    return 0;
+}
+
+}  // namespace lighting

@@ -1,0 +1,174 @@
+// The light loops: pacing in light ticks on the manual clock, presence and synchronisation, and a
+// stop seen at once from every wait.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "light_test_support.h"
+#include "lighting/light_threads.h"
+#include "lighting/light_ticker.h"
+#include "platform/win/handle.h"
+#include "platform/win/kernel_test_support.h"
+#include "platform/win/sync.h"
+#include "platform/win/thread.h"
+
+namespace lighting {
+namespace {
+
+using testing::Setting;
+
+class LightThreadTest : public testing::ManualClockFixture {
+  protected:
+    ~LightThreadTest() override {
+        Stop();
+        win::CloseHandle(m_hStop);
+    }
+    void Start(std::function<win::DWORD(win::HANDLE)> body) {
+        m_thread = std::thread([this, body = std::move(body)] { m_exit = body(m_hStop); });
+        ASSERT_TRUE(win::testing::WaitUntilBlocked(1));
+    }
+    // Moves the clock `ms` at once, letting the loop reach its next wait.
+    void Jump(int ms) {
+        m_clock->Advance(static_cast<std::uint64_t>(ms));
+        for (int spin = 0; spin < 50; ++spin)
+            std::this_thread::yield();
+        ASSERT_TRUE(win::testing::WaitUntilBlocked(1));
+    }
+    // Moves the clock 1 ms at a time, letting the loop reach its next wait after each move.
+    void Drive(int ms) {
+        for (int i = 0; i < ms; ++i)
+            Jump(1);
+    }
+    // Moves the clock a tick at a time until the loop counted `ticks` ticks.
+    void DriveTicks(int ticks) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (m_ticks < ticks && std::chrono::steady_clock::now() < giveUp) {
+            const int before = m_ticks;
+            m_clock->Advance(16);
+            for (int spin = 0; spin < 2000 && m_ticks == before; ++spin)
+                std::this_thread::yield();
+        }
+    }
+    void Stop() {
+        if (m_thread.joinable()) {
+            win::SetEvent(m_hStop);
+            m_thread.join();
+        }
+    }
+
+    win::HANDLE m_hStop = win::CreateEventW(nullptr, win::TRUE, win::FALSE, nullptr);
+    std::thread m_thread;
+    std::atomic<int> m_exit{-1};
+    LightInfoRecord m_Setting;
+    std::atomic<int> m_steps{0};
+    std::atomic<int> m_custom{0};
+    std::atomic<int> m_ticks{0};
+    std::atomic<bool> m_present{true};
+    std::atomic<bool> m_synchro{false};
+
+    DeviceLightLoop KeyboardLoop(win::HANDLE stop) {
+        DeviceLightLoop loop;
+        loop.hStop = stop;
+        loop.pszExitTrace = "keyboard";
+        loop.isPresent = [this] { return m_present.load(); };
+        loop.isSynchronised = [this] { return m_synchro.load(); };
+        loop.pSetting = &m_Setting;
+        loop.pace = g_LightPaceKeyboard;
+        loop.paceRows = kKeyboardPaceRows;
+        loop.step = [this](int) { ++m_steps; };
+        loop.customStep = [this] { ++m_custom; };
+        loop.afterStep = [this] { ++m_ticks; };
+        return loop;
+    }
+};
+
+TEST_F(LightThreadTest, AStepRunsOncePerPaceOfLightTicks) {
+    Setting s;
+    s.effect = 1;  // static: row 1, Speed 0 -> 12 ticks of 15.625 ms = 187.5 ms
+    m_Setting = s.Record();
+    Start([this](win::HANDLE stop) { return RunDeviceLightThread(KeyboardLoop(stop)); });
+    Jump(2999);
+    EXPECT_EQ(m_ticks, 0);  // the start wait
+    DriveTicks(120);
+    Stop();
+    EXPECT_EQ(m_exit, 0);
+    EXPECT_GE(m_ticks, 120);
+    EXPECT_EQ(m_steps, m_ticks / 12);
+}
+
+TEST_F(LightThreadTest, AbsentOrSynchronisedDevicesRunNoStepAndCustomNumbersRunEveryTick) {
+    Setting s;
+    s.effect = 4;  // sweep, Speed 2: pace 0, a step every tick
+    s.speed = 2;
+    m_Setting = s.Record();
+    m_present = false;
+    Start([this](win::HANDLE stop) { return RunDeviceLightThread(KeyboardLoop(stop)); });
+    Jump(3000);
+    Jump(100);
+    Jump(100);
+    EXPECT_EQ(m_ticks, 0);
+    m_present = true;
+    m_synchro = true;
+    for (int i = 0; i < 10; ++i)
+        Jump(16);
+    EXPECT_EQ(m_ticks, 0);
+    m_synchro = false;
+    DriveTicks(10);
+    EXPECT_EQ(m_steps, m_ticks);
+    s.effect = 20;  // a custom effect: every tick, whatever the counter
+    StoreLightInfo(m_Setting, s.Record());
+    const int before = m_ticks;
+    DriveTicks(before + 10);
+    EXPECT_GE(m_custom, 9);
+    EXPECT_LE(m_steps, before + 1);
+}
+
+TEST_F(LightThreadTest, AStopIsSeenAtOnceFromEveryWait) {
+    // Time stands still: only the stop event can end these waits.
+    for (const bool present : {true, false}) {
+        m_present = present;
+        const auto start = std::chrono::steady_clock::now();
+        Start([this](win::HANDLE stop) { return RunDeviceLightThread(KeyboardLoop(stop)); });
+        Jump(3000);
+        Drive(20);  // inside the tick loop, or the absent wait
+        const auto stopAt = std::chrono::steady_clock::now();
+        Stop();
+        EXPECT_LT(std::chrono::steady_clock::now() - stopAt, std::chrono::milliseconds(100));
+        (void)start;
+        win::ResetEvent(m_hStop);
+    }
+    // The synchronised loop, inactive: its 1000 ms wait.
+    SynchroEffects effects{m_Setting, {}};
+    Start([&](win::HANDLE stop) {
+        return RunSynchroLightThread({stop, [] { return false; }, &m_Setting, &effects});
+    });
+    Drive(20);
+    const auto stopAt = std::chrono::steady_clock::now();
+    Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopAt, std::chrono::milliseconds(100));
+}
+
+TEST_F(LightThreadTest, SynchronisedLoopStepsWhileActive) {
+    Setting s;
+    s.effect = SYNCHRO_LIGHT_STATIC;
+    s.speed = 2;  // 7 ticks
+    m_Setting = s.Record();
+    std::atomic<win::BOOL> flag{1};
+    LightFrame frame{1};
+    SynchroEffects effects{m_Setting, {SynchroTarget{&frame, &flag, nullptr}}};
+    Start([&](win::HANDLE stop) {
+        return RunSynchroLightThread({stop, [] { return true; }, &m_Setting, &effects});
+    });
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (frame.Get(0).level == 0 && std::chrono::steady_clock::now() < giveUp) {
+        m_clock->Advance(16);
+        for (int spin = 0; spin < 2000 && frame.Get(0).level == 0; ++spin)
+            std::this_thread::yield();
+    }
+    EXPECT_EQ(frame.Get(0), (LedColor{10, 20, 30, 255}));
+}
+
+}  // namespace
+}  // namespace lighting
