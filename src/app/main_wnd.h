@@ -261,6 +261,11 @@ class CMainWnd : public dui::WindowImplBase,
     void SynchroLightSpectrum();
     void SynchroLightOff();
     void PushSynchroColorToPages(win::BYTE red, win::BYTE green, win::BYTE blue, win::BYTE level);
+    // The body of the light thread of worker slot 5 to 10 (main_wnd_light_threads.cpp); returns
+    // when `stop` is set.
+    win::DWORD RunLightThread(int slot, win::HANDLE stop);
+    // Synchronised lighting is active: a built-in channel or a connected page takes part.
+    [[nodiscard]] bool IsSynchroLightActive();
 
   protected:
     [[nodiscard]] dui::CDuiString GetSkinFile() override;

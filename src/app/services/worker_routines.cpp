@@ -1,6 +1,7 @@
-// The later subsystems' worker routines: each waits for its stop event.
+// The later subsystems' worker routines (each waits for its stop event) and the light threads.
 #include "app/services/worker_routines.h"
 
+#include "app/main_wnd.h"
 #include "app/worker_threads.h"
 #include "platform/win/constants.h"
 #include "platform/win/sync.h"
@@ -12,23 +13,30 @@ win::DWORD WaitForWorkerStop(WorkerThreadParam& param) {
     return 0;
 }
 
+// The main window's light threads run the window's light engine.
+win::DWORD RunMainWindowLightThread(WorkerThreadParam& param, int slot) {
+    if (param.m_pMainWnd == nullptr)
+        return WaitForWorkerStop(param);
+    return param.m_pMainWnd->RunLightThread(slot, param.m_hStopEvent);
+}
+
 win::DWORD KeyboardLightThread(WorkerThreadParam& param) {
-    return WaitForWorkerStop(param);
+    return RunMainWindowLightThread(param, kKeyboardLightSlot);
 }
 win::DWORD MouseLightThread(WorkerThreadParam& param) {
-    return WaitForWorkerStop(param);
+    return RunMainWindowLightThread(param, kMouseLightSlot);
 }
 win::DWORD MousePadLightThread(WorkerThreadParam& param) {
-    return WaitForWorkerStop(param);
+    return RunMainWindowLightThread(param, kMousePadLightSlot);
 }
 win::DWORD SynchroLightThread(WorkerThreadParam& param) {
-    return WaitForWorkerStop(param);
+    return RunMainWindowLightThread(param, kSynchroLightSlot);
 }
 win::DWORD HubLightThread(WorkerThreadParam& param) {
-    return WaitForWorkerStop(param);
+    return RunMainWindowLightThread(param, kHubLightSlot);
 }
 win::DWORD HeadsetLightThread(WorkerThreadParam& param) {
-    return WaitForWorkerStop(param);
+    return RunMainWindowLightThread(param, kHeadsetLightSlot);
 }
 win::DWORD ProcessWatchThread(WorkerThreadParam& param) {
     return WaitForWorkerStop(param);

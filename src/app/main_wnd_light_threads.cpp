@@ -1,0 +1,125 @@
+// The main window's light threads: which channel, setting, pace and effects each one runs; the
+// loops themselves are the light engine's.
+#include "app/main_wnd.h"
+#include "app/worker_threads.h"
+#include "lighting/light_threads.h"
+#include "pages/sorvanel_keyboard_device.h"
+#include "pages/sorvanel_mouse_device.h"
+#include "pages/sorvanel_mouse_pad_device.h"
+
+namespace app {
+
+namespace {
+
+bool Flagged(const device::CHidReportChannel& channel) {
+    return channel.m_bSynchro.load(std::memory_order_relaxed) != 0;
+}
+
+// A device that stands alone: present while connected, standing still while flagged.
+template <typename Effects>
+lighting::DeviceLightLoop SingleChannelLoop(win::HANDLE stop, const char* exitTrace,
+                                            device::CHidReportChannel& channel,
+                                            lighting::LightInfoRecord& setting,
+                                            lighting::PaceTable pace, std::span<const int> rows,
+                                            Effects& effects, int offEffect) {
+    lighting::DeviceLightLoop loop;
+    loop.hStop = stop;
+    loop.pszExitTrace = exitTrace;
+    loop.isPresent = [&channel] { return channel.IsConnected(); };
+    loop.isSynchronised = [&channel] { return Flagged(channel); };
+    loop.pSetting = &setting;
+    loop.pace = pace;
+    loop.paceRows = rows;
+    loop.step = [&effects](int effect) { (void)effects.Step(effect); };
+    // Custom effects come with the custom animation engine; until then they play dark.
+    loop.customStep = [&effects, offEffect] { (void)effects.Step(offEffect); };
+    return loop;
+}
+
+}  // namespace
+
+bool CMainWnd::IsSynchroLightActive() {
+    const device::CHidReportChannel* channels[] = {&m_KeyboardChannel, &m_MouseChannel,
+                                                   &m_ReceiverChannel, &m_MousePadChannel,
+                                                   &m_HubChannel,      &m_HeadsetChannel};
+    bool anyConnected = false;
+    for (const auto* channel : channels)
+        anyConnected = anyConnected || channel->IsConnected();
+    if (anyConnected) {
+        for (const auto* channel : channels) {
+            if (Flagged(*channel))
+                return true;
+        }
+    }
+    auto pageFlagged = [](const auto& pages) {
+        for (auto* page : pages) {
+            const device::CHidReportChannel* channel = page->GetChannel();
+            if (channel != nullptr && channel->IsConnected() && Flagged(*channel))
+                return true;
+        }
+        return false;
+    };
+    return pageFlagged(m_vecMousePages) || pageFlagged(m_vecKeyboardPages) ||
+           pageFlagged(m_vecMousePadPages);
+}
+
+win::DWORD CMainWnd::RunLightThread(int slot, win::HANDLE stop) {
+    lighting::CMainLightEngine& engine = m_LightEngine;
+    switch (slot) {
+        case kKeyboardLightSlot: {
+            engine.m_Keyboard.SetStopEvent(stop);
+            auto loop = SingleChannelLoop(stop, "键盘灯光线程设定退出", m_KeyboardChannel,
+                                          lighting::g_kbLightInfo, lighting::g_LightPaceKeyboard,
+                                          lighting::kKeyboardPaceRows, engine.m_Keyboard,
+                                          lighting::KB_LIGHT_OFF);
+            // A key held when the keyboard went away must not stay lit.
+            loop.onAbsent = [&engine] { engine.m_Keyboard.ClearHeldKeys(); };
+            return lighting::RunDeviceLightThread(loop);
+        }
+        case kMouseLightSlot: {
+            auto loop =
+                SingleChannelLoop(stop, "鼠标灯光线程设定退出", m_MouseChannel,
+                                  lighting::g_msLightInfo, lighting::g_LightPaceMouse,
+                                  lighting::kMousePaceRows, engine.m_Mouse, lighting::MS_LIGHT_OFF);
+            // Wired or through the receiver; it stands still only when no present link of it
+            // runs its own effect.
+            loop.isPresent = [this] {
+                return m_MouseChannel.IsConnected() || m_ReceiverChannel.IsConnected();
+            };
+            loop.isSynchronised = [this] {
+                const bool wiredOwn = m_MouseChannel.IsConnected() && !Flagged(m_MouseChannel);
+                const bool receiverOwn =
+                    m_ReceiverChannel.IsConnected() && !Flagged(m_ReceiverChannel);
+                return !wiredOwn && !receiverOwn;
+            };
+            loop.bWrapAt255 = true;
+            return lighting::RunDeviceLightThread(loop);
+        }
+        case kMousePadLightSlot: {
+            auto loop = SingleChannelLoop(stop, "鼠标垫灯光线程设定退出", m_MousePadChannel,
+                                          lighting::g_mpLightInfo, lighting::g_LightPaceMousePad,
+                                          lighting::kMousePadPaceRows, engine.m_MousePad,
+                                          lighting::MP_LIGHT_OFF);
+            loop.dwAbsentWaitMs = lighting::kMousePadAbsentWaitMs;
+            return lighting::RunDeviceLightThread(loop);
+        }
+        case kHubLightSlot:
+            return lighting::RunDeviceLightThread(
+                SingleChannelLoop(stop, "HUB灯光线程设定退出", m_HubChannel,
+                                  lighting::g_hubLightInfo, lighting::g_LightPaceHub,
+                                  lighting::kHubPaceRows, engine.m_Hub, lighting::HUB_LIGHT_OFF));
+        case kHeadsetLightSlot:
+            return lighting::RunDeviceLightThread(SingleChannelLoop(
+                stop, "HeadSet灯光线程设定退出", m_HeadsetChannel, lighting::g_hdLightInfo,
+                lighting::g_LightPaceHeadset, lighting::kHeadsetPaceRows, engine.m_Headset,
+                lighting::HD_LIGHT_OFF));
+        case kSynchroLightSlot:
+            return lighting::RunSynchroLightThread({stop, [this] { return IsSynchroLightActive(); },
+                                                    &lighting::g_SynchroLightInfo,
+                                                    &engine.m_Synchro});
+        default:
+            return 0;
+    }
+}
+
+}  // namespace app
