@@ -1,5 +1,8 @@
-// Entry point of the suite: the platform's seams (session bus, sleep notices, headset library
-// stand-in, HID devices, display), then the application's start-up.
+// Entry point of the suite: the display, the platform's seams (session bus, sleep notices,
+// headset library stand-in, HID devices), then the application's start-up.
+#include <cstdio>
+#include <string>
+
 #include "app/app_startup.h"
 #include "platform/dui/x11/display_choice.h"
 #include "platform/ext/headset_audio_stand_in.h"
@@ -9,12 +12,18 @@
 #include "sim/device_set.h"
 
 int main() {
+    // The display first: without one the program says why and ends before starting anything.
+    std::string noDisplay;
+    auto display = dui::InstallDisplayForEnvironment(&noDisplay);
+    if (!display) {
+        std::fprintf(stderr, "velmo: %s\n", noDisplay.c_str());
+        return 2;
+    }
     win::ConnectBroadcastBus();
     win::ConnectSleepNotice();
     // The headset's audio library only exists as our stand-in on this platform.
     ext::RegisterHeadsetAudioStandIn();
     auto simulated = sim::InstallSimulatedDevicesFromEnvironment();
-    auto display = dui::InstallDisplayForEnvironment();
     const int exitCode = app::WinMain(nullptr, nullptr, u"", win::SW_SHOWNORMAL);
     win::DisconnectSleepNotice();
     win::DisconnectBroadcastBus();

@@ -109,7 +109,9 @@ double ProcessCpuSeconds() {
 // X server ($DISPLAY) the X11 display is measured, otherwise the headless one.
 void BM_IdleOpenWindowCpu(benchmark::State& state) {
     SkinFolder skin;
-    auto display = CreateDisplayForEnvironment();
+    std::shared_ptr<Display> display = CreateDisplayForEnvironment();
+    if (!display)
+        display = std::make_shared<CairoHeadlessDisplay>();
     ScopedDisplay scoped(display);
     win::EnsureMessageQueue();
     BenchWindow window;

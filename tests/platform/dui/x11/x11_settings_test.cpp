@@ -87,18 +87,33 @@ class ScopedEnv {
     std::optional<std::string> m_old;
 };
 
-TEST(DisplayChoice, HeadlessWhenForcedOrWithoutAServer) {
-    {
-        ScopedEnv forced("VELMO_DISPLAY", "headless");
-        ScopedEnv server("DISPLAY", ":0");
-        EXPECT_NE(dynamic_cast<CairoHeadlessDisplay*>(CreateDisplayForEnvironment().get()),
-                  nullptr);
-    }
-    {
+TEST(DisplayChoice, HeadlessOnlyWhenAskedFor) {
+    ScopedEnv forced("VELMO_DISPLAY", "headless");
+    ScopedEnv server("DISPLAY", ":0");
+    EXPECT_NE(dynamic_cast<CairoHeadlessDisplay*>(CreateDisplayForEnvironment().get()), nullptr);
+}
+
+// Without a usable server the choice fails with one line that names what failed and both ways
+// to start anyway.
+TEST(DisplayChoice, NoUsableServerFailsWithOneLineSayingWhy) {
+    const struct {
+        const char* display;
+        const char* what;
+    } cases[] = {
+        {nullptr, "DISPLAY is not set"},
+        {"", "DISPLAY is not set"},
+        {":4095.7", "cannot open the X display \":4095.7\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.display != nullptr ? c.display : "(unset)");
         ScopedEnv forced("VELMO_DISPLAY", nullptr);
-        ScopedEnv server("DISPLAY", nullptr);
-        EXPECT_NE(dynamic_cast<CairoHeadlessDisplay*>(CreateDisplayForEnvironment().get()),
-                  nullptr);
+        ScopedEnv server("DISPLAY", c.display);
+        std::string failure;
+        EXPECT_EQ(CreateDisplayForEnvironment(&failure), nullptr);
+        EXPECT_NE(failure.find(c.what), std::string::npos) << failure;
+        EXPECT_NE(failure.find("VELMO_DISPLAY=headless"), std::string::npos) << failure;
+        EXPECT_NE(failure.find("make run"), std::string::npos) << failure;
+        EXPECT_EQ(failure.find('\n'), std::string::npos) << failure;
     }
 }
 
