@@ -1,10 +1,15 @@
-// The whole program as a user starts it: without a usable display it says why and ends.
+// The whole program as a user starts it: without a usable display it says why and ends; on an
+// X server (Xvfb) its window maps once, and when the server goes away under it the program ends
+// on its own. Skipped when Xvfb is not installed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <string>
 
+#include "platform/dui/x11/xvfb_server.h"
+
+// Xlib last (through the process helper): its macros clash with names in the headers above.
 #include "program_process.h"
 
 namespace app {
@@ -38,6 +43,37 @@ TEST(ProgramOnX11, WithoutAUsableDisplayItSaysWhyInOneLineAndEnds) {
         EXPECT_NE(errors.find("VELMO_DISPLAY=headless"), std::string::npos) << errors;
         EXPECT_NE(errors.find("make run"), std::string::npos) << errors;
     }
+}
+
+TEST(ProgramOnX11, ItsWindowMapsOnceAndALostServerEndsIt) {
+    if (!dui::testing::XvfbServer::Installed())
+        GTEST_SKIP() << "Xvfb is not installed";
+    dui::testing::XvfbServer server;
+    ASSERT_TRUE(server.Start());
+    ProgramProcess program(server.Name());
+    ASSERT_TRUE(program.Start(VELMO_PROGRAM));
+    ASSERT_TRUE(program.WaitMapped(kStartLimit).has_value()) << program.Errors();
+    program.Drain();
+    EXPECT_EQ(program.Maps(), 1);
+    EXPECT_EQ(program.Unmaps(), 0);
+
+    program.StopWatching();
+    server.Stop();
+    const auto stopped = ProgramProcess::Clock::now();
+    auto status = program.WaitExit(1s);
+    if (!status) {
+        status = program.WaitExit(30s);
+        ADD_FAILURE() << "still running a second after the server went; it ended after "
+                      << std::chrono::duration_cast<std::chrono::milliseconds>(
+                             ProgramProcess::Clock::now() - stopped)
+                             .count()
+                      << " ms";
+    }
+    ASSERT_TRUE(status.has_value());
+    EXPECT_GE(*status, 0) << "ended by a signal";
+    const std::string errors = program.Errors();
+    EXPECT_NE(errors.find("connection to the X server"), std::string::npos) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
 }
 
 }  // namespace

@@ -18,12 +18,15 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -50,9 +53,10 @@ constexpr int kQueueCheckMs = 100;
 
 struct XWin {
     XWindow id = 0;
-    cairo_surface_t* surface = nullptr;
     RECT rect{};
-    bool mapped = false;
+    bool shown = false;    // visible as last mirrored
+    bool mapped = false;   // mapped on the server (asked to be)
+    bool painted = false;  // a picture was drawn: a shown window maps only once it has one
     bool iconic = false;
     bool topmost = false;
     std::u16string title;
@@ -142,6 +146,11 @@ long MoveResizeDirection(LRESULT hit) {
     }
 }
 
+// Xlib's own report of a broken connection is several lines; ours is one (see Run).
+int QuietIoError(XDisplay*) {
+    return 0;
+}
+
 }  // namespace
 
 struct X11Display::Impl {
@@ -172,6 +181,13 @@ struct X11Display::Impl {
     std::thread thread;
     int wake[2] = {-1, -1};
     std::atomic<bool> stop{false};
+    // Set when the connection to the server broke; no X call is made from then on.
+    std::atomic<bool> lost{false};
+    // The threads of our windows, for the end after a lost connection. Its lock is never held
+    // across an X call (the break may be noticed inside any of them, on any thread).
+    std::mutex threadsMutex;
+    std::map<HWND, DWORD> windowThreads;
+    std::string serverName;
 
     X11Display* self = nullptr;
     std::mutex trayMutex;
@@ -184,28 +200,49 @@ struct X11Display::Impl {
     int lastX = 0, lastY = 0;
     XWindow lastWindow = 0;
 
+    [[nodiscard]] bool Live() const { return dpy != nullptr && !lost; }
     HWND Find(XWindow w) const {
         std::lock_guard lock(mutex);
         auto it = byX.find(w);
         return it == byX.end() ? nullptr : it->second;
     }
     void Run();
+    void EndForLostServer();
     void Handle(XEvent& ev);
     void HandleButton(XButtonEvent& ev, HWND hwnd, bool press);
     void HandleKey(XKeyEvent& ev, HWND hwnd, bool press);
     void HandleConfigure(XConfigureEvent& ev, HWND hwnd);
     void SendNetState(XWindow w, bool add, Atom state) const;
+    // Draws an image surface of the drawable's size into it.
+    void PutPicture(Drawable target, cairo_surface_t* picture) const;
     bool HandleSelection(XEvent& ev);
 };
 
 std::shared_ptr<X11Display> X11Display::Open(const char* name) {
     static std::once_flag threadsInit;
-    std::call_once(threadsInit, [] { XInitThreads(); });
+    std::call_once(threadsInit, [] {
+        XInitThreads();
+        XSetIOErrorHandler(&QuietIoError);
+    });
     XDisplay* dpy = XOpenDisplay(name);
     if (dpy == nullptr)
         return nullptr;
     auto impl = std::make_unique<Impl>();
     impl->dpy = dpy;
+    impl->serverName = DisplayString(dpy);
+    // A broken connection must not end the process from inside Xlib (on whatever thread made
+    // the call): it is marked here and the event thread ends the program's loops.
+    XSetIOErrorExitHandler(
+        dpy,
+        [](XDisplay* broken, void* data) {
+            auto* impl = static_cast<Impl*>(data);
+            if (!impl->lost.exchange(true))
+                impl->EndForLostServer();
+            // Xlib keeps the display locked for the exit it expects, so any other thread's
+            // call would wait for ever; released, their calls fail at once instead.
+            XUnlockDisplay(broken);
+        },
+        impl.get());
     impl->screen = DefaultScreen(dpy);
     impl->root = RootWindow(dpy, impl->screen);
     auto atom = [dpy](const char* n) { return XInternAtom(dpy, n, False); };
@@ -270,10 +307,15 @@ void X11Display::Shutdown() {
         left.swap(m->windows);
         m->byX.clear();
     }
-    for (auto& [hwnd, xw] : left) {
-        cairo_surface_destroy(xw.surface);
-        XDestroyWindow(m->dpy, xw.id);
+    if (m->lost) {
+        // Nothing more goes through Xlib (see OnWindowDestroyed); the connection is dead.
+        m->dpy = nullptr;
+        close(m->wake[0]);
+        close(m->wake[1]);
+        return;
     }
+    for (auto& [hwnd, xw] : left)
+        XDestroyWindow(m->dpy, xw.id);
     for (auto& [id, cursor] : m->cursors)
         XFreeCursor(m->dpy, cursor);
     XDestroyWindow(m->dpy, m->clipWindow);
@@ -285,19 +327,36 @@ void X11Display::Shutdown() {
 }
 
 void X11Display::Impl::Run() {
-    while (!stop) {
+    while (!stop && !lost) {
         if (XPending(dpy) == 0) {
             pollfd fds[2] = {{ConnectionNumber(dpy), POLLIN, 0}, {wake[0], POLLIN, 0}};
             poll(fds, 2, kQueueCheckMs);
-            if (stop)
+            if (stop || lost)
                 break;
         }
-        while (!stop && XPending(dpy) > 0) {
+        while (!stop && !lost && XPending(dpy) > 0) {
             XEvent ev;
             XNextEvent(dpy, &ev);
             Handle(ev);
         }
     }
+}
+
+void X11Display::Impl::EndForLostServer() {
+    std::fprintf(stderr, "velmo: the connection to the X server \"%s\" was lost; ending\n",
+                 serverName.c_str());
+    const char byte = 0;
+    [[maybe_unused]] const auto written = write(wake[1], &byte, 1);
+    // Every thread with windows here leaves its message loop; the program then ends the way it
+    // always does after its loop.
+    std::set<DWORD> threads;
+    {
+        std::lock_guard lock(threadsMutex);
+        for (const auto& [hwnd, thread] : windowThreads)
+            threads.insert(thread);
+    }
+    for (DWORD thread : threads)
+        win::PostThreadMessage(thread, win::WM_QUIT, 1, 0);
 }
 
 void X11Display::Impl::Handle(XEvent& ev) {
@@ -643,15 +702,16 @@ void X11Display::OnWindowCreated(HWND hwnd) {
     if (exStyle & win::WS_EX_TOOLWINDOW)
         XChangeProperty(dpy, xw, m->netWindowType, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&m->netTypeUtility), 1);
-    cairo_surface_t* surface =
-        cairo_xlib_surface_create(dpy, xw, DefaultVisual(dpy, m->screen), w, h);
     {
         std::lock_guard lock(m->mutex);
         XWin& rec = m->windows[hwnd];
         rec.id = xw;
-        rec.surface = surface;
         rec.rect = rc;
         m->byX[xw] = hwnd;
+    }
+    {
+        std::lock_guard lock(m->threadsMutex);
+        m->windowThreads[hwnd] = win::GetWindowThreadProcessId(hwnd, nullptr);
     }
     // The X window exists before the first WM_SIZE, so what the window sets then (its
     // rounded corners) reaches it.
@@ -682,10 +742,13 @@ void X11Display::OnWindowDestroyed(HWND hwnd) {
         if (m->hover == hwnd)
             m->hover = nullptr;
     }
-    if (found && m->dpy != nullptr) {
-        cairo_surface_destroy(rec.surface);
+    if (found && m->Live()) {
         XDestroyWindow(m->dpy, rec.id);
         XFlush(m->dpy);
+    }
+    {
+        std::lock_guard lock(m->threadsMutex);
+        m->windowThreads.erase(hwnd);
     }
     CairoHeadlessDisplay::OnWindowDestroyed(hwnd);
 }
@@ -696,7 +759,7 @@ void X11Display::OnWindowStateChanged(HWND hwnd) {
 }
 
 void X11Display::Mirror(HWND hwnd) {
-    if (m->dpy == nullptr)
+    if (!m->Live())
         return;
     RECT rc{};
     if (!win::GetWindowRect(hwnd, &rc))
@@ -719,7 +782,13 @@ void X11Display::Mirror(HWND hwnd) {
                 requested.pop_front();
         }
         it->second.rect = rc;
-        it->second.mapped = visible;
+        it->second.shown = visible;
+        // A window shown before its first picture (created visible, perhaps hidden again by
+        // its initialisation) maps when that picture is drawn: one map, and never an empty one.
+        if (visible && !iconic && before.painted)
+            it->second.mapped = true;
+        else if (!visible)
+            it->second.mapped = false;
         it->second.iconic = iconic;
         it->second.topmost = topmost;
         it->second.title = title;
@@ -751,8 +820,8 @@ void X11Display::Mirror(HWND hwnd) {
     }
     if (visible && iconic && !before.iconic) {
         XIconifyWindow(dpy, xw, m->screen);
-    } else if (visible && (!before.mapped || before.iconic)) {
-        XMapRaised(dpy, xw);
+    } else if (visible && before.painted && (!before.mapped || before.iconic)) {
+        XMapRaised(dpy, xw);  // from iconic too: mapping is how a client de-iconifies
     } else if (!visible && before.mapped) {
         XUnmapWindow(dpy, xw);
     }
@@ -777,7 +846,7 @@ void X11Display::ApplyShape(HWND hwnd) {
         rc = it->second.rect;
     }
     corner = GetWindowRegion(hwnd);
-    if (m->dpy == nullptr)
+    if (!m->Live())
         return;
     int eventBase = 0, errorBase = 0;
     if (!XShapeQueryExtension(m->dpy, &eventBase, &errorBase))
@@ -814,27 +883,64 @@ void X11Display::ApplyShape(HWND hwnd) {
 }
 
 void X11Display::OnPicturePainted(HWND hwnd, cairo_surface_t* picture) {
-    cairo_surface_t* target = nullptr;
+    XWindow target = 0;
+    XWindow mapNow = 0;
     {
         std::lock_guard lock(m->mutex);
-        if (auto it = m->windows.find(hwnd); it != m->windows.end())
-            target = it->second.surface;
+        if (auto it = m->windows.find(hwnd); it != m->windows.end()) {
+            XWin& rec = it->second;
+            target = rec.id;
+            if (!rec.painted && rec.shown && !rec.iconic && !rec.mapped) {
+                rec.mapped = true;
+                mapNow = rec.id;
+            }
+            rec.painted = true;
+        }
     }
-    if (target == nullptr || m->dpy == nullptr)
+    if (target == 0 || !m->Live())
         return;
-    cairo_xlib_surface_set_size(target, cairo_image_surface_get_width(picture),
-                                cairo_image_surface_get_height(picture));
-    cairo_t* cr = cairo_create(target);
+    if (mapNow != 0)
+        XMapRaised(m->dpy, mapNow);
+    m->PutPicture(target, picture);
+    XFlush(m->dpy);
+}
+
+void X11Display::Impl::PutPicture(Drawable target, cairo_surface_t* picture) const {
+    cairo_surface_flush(picture);
+    const int w = cairo_image_surface_get_width(picture);
+    const int h = cairo_image_surface_get_height(picture);
+    Visual* visual = DefaultVisual(dpy, screen);
+    const int depth = DefaultDepth(dpy, screen);
+    if (w <= 0 || h <= 0)
+        return;
+    if ((depth == 24 || depth == 32) && visual->red_mask == 0xFF0000 &&
+        visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF) {
+        // The picture's own pixels, in the byte order of this machine. Plain requests: a
+        // shared-memory upload would wait for a completion that a dead server never sends.
+        XImage* image = XCreateImage(dpy, visual, static_cast<unsigned>(depth), ZPixmap, 0,
+                                     reinterpret_cast<char*>(cairo_image_surface_get_data(picture)),
+                                     static_cast<unsigned>(w), static_cast<unsigned>(h), 32,
+                                     cairo_image_surface_get_stride(picture));
+        if (image == nullptr)
+            return;
+        image->byte_order = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? LSBFirst : MSBFirst;
+        XPutImage(dpy, target, DefaultGC(dpy, screen), image, 0, 0, 0, 0, static_cast<unsigned>(w),
+                  static_cast<unsigned>(h));
+        image->data = nullptr;  // cairo's
+        XDestroyImage(image);
+        return;
+    }
+    cairo_surface_t* surface = cairo_xlib_surface_create(dpy, target, visual, w, h);
+    cairo_t* cr = cairo_create(surface);
     cairo_set_source_surface(cr, picture, 0, 0);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
     cairo_destroy(cr);
-    cairo_surface_flush(target);
-    XFlush(m->dpy);
+    cairo_surface_destroy(surface);
 }
 
 std::vector<MonitorInfo> X11Display::GetMonitors() const {
-    if (m->dpy == nullptr)
+    if (!m->Live())
         return CairoHeadlessDisplay::GetMonitors();
     XDisplay* dpy = m->dpy;
     std::vector<MonitorInfo> out;
@@ -884,7 +990,7 @@ std::vector<MonitorInfo> X11Display::GetMonitors() const {
 }
 
 int X11Display::ScreenDpi() const {
-    if (m->dpy == nullptr)
+    if (!m->Live())
         return 96;
     if (const char* resources = XResourceManagerString(m->dpy)) {
         XrmInitialize();
@@ -908,7 +1014,7 @@ int X11Display::ScreenDpi() const {
 }
 
 POINT X11Display::GetCursorPos() const {
-    if (m->dpy == nullptr)
+    if (!m->Live())
         return CairoHeadlessDisplay::GetCursorPos();
     XWindow rootReturn = 0, child = 0;
     int rx = 0, ry = 0, wx = 0, wy = 0;
@@ -919,7 +1025,7 @@ POINT X11Display::GetCursorPos() const {
 
 void X11Display::SetCursorPos(POINT pt) {
     CairoHeadlessDisplay::SetCursorPos(pt);
-    if (m->dpy == nullptr)
+    if (!m->Live())
         return;
     XWarpPointer(m->dpy, None, m->root, 0, 0, 0, 0, pt.x, pt.y);
     XFlush(m->dpy);
@@ -927,7 +1033,7 @@ void X11Display::SetCursorPos(POINT pt) {
 
 void X11Display::SetCursor(int idc) {
     CairoHeadlessDisplay::SetCursor(idc);
-    if (m->dpy == nullptr)
+    if (!m->Live())
         return;
     XWindow target = 0;
     Cursor cursor = 0;
@@ -954,7 +1060,7 @@ bool X11Display::ShowFileDialog(const FileDialogRequest& request, CDuiString* pa
 }
 
 bool X11Display::SetClipboardText(const CDuiString& text) {
-    if (m->dpy == nullptr)
+    if (!m->Live())
         return false;
     {
         std::lock_guard lock(m->clipMutex);
@@ -967,7 +1073,7 @@ bool X11Display::SetClipboardText(const CDuiString& text) {
 }
 
 bool X11Display::GetClipboardText(CDuiString* text) {
-    if (m->dpy == nullptr)
+    if (!m->Live())
         return false;
     {
         std::lock_guard lock(m->clipMutex);
@@ -1037,7 +1143,7 @@ unsigned long X11Display::XWindowOf(HWND hwnd) const {
 }
 
 void X11Display::Sync() const {
-    if (m->dpy != nullptr)
+    if (m->Live())
         XSync(m->dpy, False);
 }
 

@@ -3,7 +3,10 @@
 // messages (virtual keys with set-1 scan codes, mouse with double clicks, wheel, hover and
 // leave, caption drag through the window manager); monitors, work areas and DPI come from
 // XRandR and the root window. One thread reads X events and posts them, so each window's own
-// message loop, with its timers and posted messages, serves X input too.
+// message loop, with its timers and posted messages, serves X input too. A shown window maps
+// once it has its first picture. When the connection to the server breaks, one line goes to
+// standard error and every thread with windows here gets WM_QUIT: the program ends the way it
+// always does after its loop.
 #pragma once
 
 #include <memory>

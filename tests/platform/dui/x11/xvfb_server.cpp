@@ -85,10 +85,15 @@ bool XvfbServer::Start(const std::string& screen) {
 }
 
 XvfbServer::~XvfbServer() {
+    Stop();
+}
+
+void XvfbServer::Stop() {
     if (m_pid > 0) {
         kill(m_pid, SIGTERM);
         int status = 0;
         waitpid(m_pid, &status, 0);
+        m_pid = 0;
     }
 }
 

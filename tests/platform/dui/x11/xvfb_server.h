@@ -17,6 +17,8 @@ class XvfbServer {
 
     // False when Xvfb is not installed or did not come up.
     bool Start(const std::string& screen = "1024x768x24");
+    // Ends the server (its clients lose their connection); the destructor does it too.
+    void Stop();
     // ":N" once started.
     [[nodiscard]] const std::string& Name() const { return m_name; }
     [[nodiscard]] static bool Installed();
