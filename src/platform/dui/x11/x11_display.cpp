@@ -160,7 +160,8 @@ struct X11Display::Impl {
     int randrEvent = -1;
     Atom wmProtocols = 0, wmDelete = 0, motifHints = 0, netWmName = 0, utf8 = 0, netWmState = 0,
          netWmStateAbove = 0, netMoveResize = 0, netWorkArea = 0, netWmPid = 0, netWindowType = 0,
-         netTypeUtility = 0, clipboard = 0, targets = 0, clipProperty = 0;
+         netTypeUtility = 0, clipboard = 0, targets = 0, clipProperty = 0, netActiveWindow = 0,
+         netWmUserTime = 0, timeProperty = 0;
 
     // Clipboard: a hidden window owns the selection while we hold text.
     XWindow clipWindow = 0;
@@ -175,6 +176,7 @@ struct X11Display::Impl {
     std::map<HWND, XWin> windows;
     std::map<XWindow, HWND> byX;
     HWND hover = nullptr;
+    std::vector<XWindow> toActivate;
     std::map<int, Cursor> cursors;
     int cursorId = win::IDC_ARROW;
 
@@ -215,6 +217,10 @@ struct X11Display::Impl {
     void SendNetState(XWindow w, bool add, Atom state) const;
     // Draws an image surface of the drawable's size into it.
     void PutPicture(Drawable target, cairo_surface_t* picture) const;
+    // Activation needs a server time: a zero-length property change on the clipboard window
+    // fetches one, and the event thread sends the request when the change comes back.
+    void RequestActivation(XWindow w);
+    bool HandleActivationTime(const XEvent& ev);
     bool HandleSelection(XEvent& ev);
 };
 
@@ -261,6 +267,9 @@ std::shared_ptr<X11Display> X11Display::Open(const char* name) {
     impl->clipboard = atom("CLIPBOARD");
     impl->targets = atom("TARGETS");
     impl->clipProperty = atom("VELMO_CLIPBOARD");
+    impl->netActiveWindow = atom("_NET_ACTIVE_WINDOW");
+    impl->netWmUserTime = atom("_NET_WM_USER_TIME");
+    impl->timeProperty = atom("VELMO_TIME");
     XSetWindowAttributes clipAttrs{};
     clipAttrs.event_mask = PropertyChangeMask;
     impl->clipWindow = XCreateWindow(dpy, impl->root, -10, -10, 1, 1, 0, 0, InputOnly,
@@ -360,7 +369,7 @@ void X11Display::Impl::EndForLostServer() {
 }
 
 void X11Display::Impl::Handle(XEvent& ev) {
-    if (HandleSelection(ev))
+    if (HandleSelection(ev) || HandleActivationTime(ev))
         return;
     if (randrEvent >= 0 && ev.type == randrEvent + RRScreenChangeNotify) {
         XRRUpdateConfiguration(&ev);
@@ -655,8 +664,44 @@ void X11Display::Impl::SendNetState(XWindow w, bool add, Atom state) const {
     XSendEvent(dpy, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &msg);
 }
 
+void X11Display::Impl::RequestActivation(XWindow w) {
+    {
+        std::lock_guard lock(mutex);
+        toActivate.push_back(w);
+    }
+    XChangeProperty(dpy, clipWindow, timeProperty, XA_INTEGER, 8, PropModeAppend, nullptr, 0);
+}
+
+bool X11Display::Impl::HandleActivationTime(const XEvent& ev) {
+    if (ev.type != PropertyNotify || ev.xproperty.window != clipWindow ||
+        ev.xproperty.atom != timeProperty)
+        return false;
+    std::vector<XWindow> windowsToActivate;
+    {
+        std::lock_guard lock(mutex);
+        windowsToActivate.swap(toActivate);
+    }
+    const long time = static_cast<long>(ev.xproperty.time);
+    for (XWindow w : windowsToActivate) {
+        // The time of the request that asked for it, as the user's last action on the window.
+        XChangeProperty(dpy, w, netWmUserTime, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&time), 1);
+        XEvent msg{};
+        msg.xclient.type = ClientMessage;
+        msg.xclient.window = w;
+        msg.xclient.message_type = netActiveWindow;
+        msg.xclient.format = 32;
+        msg.xclient.data.l[0] = 1;  // from an application
+        msg.xclient.data.l[1] = time;
+        XSendEvent(dpy, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &msg);
+        XRaiseWindow(dpy, w);  // what counts without a window manager
+    }
+    XFlush(dpy);
+    return true;
+}
+
 void X11Display::OnWindowCreated(HWND hwnd) {
-    if (m->dpy == nullptr ||
+    if (!m->Live() ||
         (static_cast<DWORD>(win::GetWindowLongPtrW(hwnd, win::GWL_STYLE)) & win::WS_CHILD) != 0) {
         CairoHeadlessDisplay::OnWindowCreated(hwnd);
         return;
@@ -825,6 +870,10 @@ void X11Display::Mirror(HWND hwnd) {
     } else if (!visible && before.mapped) {
         XUnmapWindow(dpy, xw);
     }
+    // Restored from iconic, or put in front: only the window manager can bring it up above
+    // other applications' windows and give it the focus.
+    if (visible && !iconic && before.painted && (before.iconic || (topmost && !before.topmost)))
+        m->RequestActivation(xw);
     XFlush(dpy);
 }
 
