@@ -3,6 +3,7 @@
 #include "platform/dui/paint_manager.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 
 #include "platform/dui/display.h"
@@ -90,6 +91,15 @@ void ControlTimerProc(HWND hwnd, UINT, UINT_PTR id, DWORD) {
     }
     if (pm != nullptr)
         pm->OnControlTimer(id);
+}
+
+// Below the control timers' ids.
+constexpr UINT_PTR kHoverTimerId = 0x00EFFFFF;
+
+void HoverTimerProc(HWND hwnd, UINT, UINT_PTR, DWORD) {
+    win::KillTimer(hwnd, kHoverTimerId);
+    if (CPaintManagerUI* pm = CPaintManagerUI::FromWindow(hwnd))
+        pm->OnHoverTime();
 }
 
 // Counts messages and notifications in progress; the delayed cleanup runs when the outermost
@@ -590,6 +600,36 @@ void CPaintManagerUI::HideToolTip() {
     CurrentDisplay().HideToolTip(m_hWndPaint);
 }
 
+void CPaintManagerUI::TrackHover(POINT pt, WPARAM wParam) {
+    m_hoverKeys = wParam;
+    if (m_pEventHover == nullptr) {
+        CancelHover();
+        return;
+    }
+    if (m_bHoverArmed && std::abs(pt.x - m_ptHoverAnchor.x) <= kHoverSlop / 2 &&
+        std::abs(pt.y - m_ptHoverAnchor.y) <= kHoverSlop / 2)
+        return;
+    m_ptHoverAnchor = pt;
+    m_bHoverArmed = win::SetTimer(m_hWndPaint, kHoverTimerId, kHoverTimeMs, HoverTimerProc) != 0;
+}
+
+void CPaintManagerUI::CancelHover() {
+    if (!m_bHoverArmed)
+        return;
+    m_bHoverArmed = false;
+    win::KillTimer(m_hWndPaint, kHoverTimerId);
+}
+
+void CPaintManagerUI::OnHoverTime() {
+    if (!m_bHoverArmed)
+        return;
+    m_bHoverArmed = false;
+    // Posted like the system's own, so the window's handlers see it too.
+    win::PostMessage(m_hWndPaint, win::WM_MOUSEHOVER, m_hoverKeys,
+                     win::MAKELPARAM(static_cast<WORD>(m_ptLastMousePos.x),
+                                     static_cast<WORD>(m_ptLastMousePos.y)));
+}
+
 void CPaintManagerUI::SetHover(CControlUI* pControl, POINT pt, WPARAM wParam) {
     if (pControl == m_pEventHover)
         return;
@@ -636,6 +676,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             m_ptLastMousePos = pt;
             CControlUI* hit = FindControl(pt);
             SetHover(hit, pt, wParam);
+            TrackHover(pt, wParam);
             const int cursor = m_pEventHover != nullptr ? m_pEventHover->GetCursor() : 0;
             CurrentDisplay().SetCursor(cursor != 0 ? cursor : win::IDC_ARROW);
             if (m_pEventClick != nullptr) {
@@ -656,10 +697,12 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             return true;
         }
         case win::WM_MOUSELEAVE:
+            CancelHover();
             SetHover(nullptr, m_ptLastMousePos, 0);
             return true;
         case win::WM_LBUTTONDOWN:
         case win::WM_LBUTTONDBLCLK: {
+            CancelHover();
             HideToolTip();
             const POINT pt = PointFromLParam(lParam);
             m_ptLastMousePos = pt;
@@ -755,6 +798,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             SetFocus(nullptr);
             return false;
         case win::WM_DESTROY:
+            CancelHover();
             RemoveAllTimers();
             return false;
         default:

@@ -190,12 +190,22 @@ class CPaintManagerUI {
 
     // Internal: runs a control timer tick (called from the timer procedure).
     void OnControlTimer(UINT_PTR windowTimerId);
+    // Internal: the mouse rested for the hover time (called from the timer procedure).
+    void OnHoverTime();
+
+    // How long the mouse rests, within kHoverSlop pixels, before WM_MOUSEHOVER (tool tips).
+    static constexpr UINT kHoverTimeMs = 400;
+    static constexpr int kHoverSlop = 4;
 
   private:
     struct TimerSlot;
     void Paint();
     void LayoutRoot();
     void SetHover(CControlUI* pControl, POINT pt, WPARAM wParam);
+    // The system's hover tracking, which X does not have: a mouse move outside the rest
+    // rectangle restarts the wait; one WM_MOUSEHOVER per rest.
+    void TrackHover(POINT pt, WPARAM wParam);
+    void CancelHover();
     void ShowToolTipOf(CControlUI* pControl);
     void HideToolTip();
     void CleanupDelayed();
@@ -216,6 +226,9 @@ class CPaintManagerUI {
     bool m_bFirstLayout = true;
     bool m_bInPaint = false;
     bool m_bToolTipShown = false;
+    bool m_bHoverArmed = false;
+    POINT m_ptHoverAnchor{-1, -1};
+    WPARAM m_hoverKeys = 0;
     int m_nMessageDepth = 0;
 
     std::vector<INotifyUI*> m_notifiers;

@@ -125,5 +125,50 @@ TEST(ToolTips, RestingMouseShowsTheTranslatedOrTheTwoPartTipAndMovingHidesIt) {
     EXPECT_FALSE(driver.Display().CurrentToolTip(w.GetHWND()).visible);
 }
 
+// The rest is measured on the manual clock: the tip waits for the hover time, a move within the
+// rest rectangle does not restart the wait, a move beyond it or a leave does.
+TEST(ToolTips, ShowAfterTheHoverTimeOfRestOnly) {
+    UiDriver driver;
+    TestWindow w(
+        uR"(<Window size="300,80"><HorizontalLayout>
+        <Button name="a" tooltip="tip a"/><Button name="b" tooltip="tip b"/>
+        </HorizontalLayout></Window>)");
+    ASSERT_NE(w.CreatePopup(), nullptr);
+    driver.Pump();
+    const HWND hwnd = w.GetHWND();
+    const POINT a = UiDriver::CenterOf(w.GetPaintManager().FindControl(u"a"));
+    const UINT rest = CPaintManagerUI::kHoverTimeMs;
+    auto shown = [&] { return driver.Display().CurrentToolTip(hwnd).visible; };
+
+    driver.MoveMouse(hwnd, a);
+    driver.AdvanceClock(rest - 1);
+    EXPECT_FALSE(shown());
+    driver.MoveMouse(hwnd, POINT{a.x + 1, a.y + 1});  // a tremble: still resting
+    driver.AdvanceClock(1);
+    EXPECT_TRUE(shown());
+    EXPECT_EQ(driver.Display().CurrentToolTip(hwnd).text, CDuiString(u"tip a"));
+
+    driver.MoveMouse(hwnd, POINT{a.x + 20, a.y});  // on along the same control: tip stays
+    EXPECT_TRUE(shown());
+    driver.Hover(hwnd, u"b");
+    EXPECT_EQ(driver.Display().CurrentToolTip(hwnd).text, CDuiString(u"tip b"));
+
+    driver.MoveMouse(hwnd, a);
+    EXPECT_FALSE(shown()) << "another control hides the tip at once";
+    driver.AdvanceClock(rest / 2);
+    driver.MoveMouse(hwnd, POINT{a.x + 10, a.y});  // moved on: the wait starts again
+    driver.AdvanceClock(rest / 2 + 1);
+    EXPECT_FALSE(shown());
+    driver.AdvanceClock(rest);
+    EXPECT_TRUE(shown());
+
+    win::SendMessage(hwnd, win::WM_MOUSELEAVE, 0, 0);
+    EXPECT_FALSE(shown());
+    driver.MoveMouse(hwnd, a);
+    win::SendMessage(hwnd, win::WM_MOUSELEAVE, 0, 0);
+    driver.AdvanceClock(rest * 2);
+    EXPECT_FALSE(shown()) << "a leave cancels the wait";
+}
+
 }  // namespace
 }  // namespace dui

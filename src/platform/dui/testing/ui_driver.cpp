@@ -147,8 +147,7 @@ bool UiDriver::Hover(HWND hwnd, LPCTSTR name) {
         return false;
     const POINT pt = CenterOf(control);
     Deliver(hwnd, win::WM_MOUSEMOVE, 0, PointParam(pt));
-    Deliver(hwnd, win::WM_MOUSEHOVER, 0, PointParam(pt));
-    Pump();
+    AdvanceClock(CPaintManagerUI::kHoverTimeMs);
     return true;
 }
 

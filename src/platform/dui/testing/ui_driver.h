@@ -59,7 +59,8 @@ class UiDriver {
     bool DoubleClick(HWND hwnd, LPCTSTR name);
     bool RightClick(HWND hwnd, LPCTSTR name);
     bool MoveMouse(HWND hwnd, POINT pt, WPARAM keys = 0);
-    // Moves onto the control and lets the mouse rest there (WM_MOUSEHOVER: tool tips).
+    // Moves onto the control and lets the mouse rest there for the hover time (WM_MOUSEHOVER:
+    // tool tips).
     bool Hover(HWND hwnd, LPCTSTR name);
     bool Drag(HWND hwnd, POINT from, POINT to);
     bool Wheel(HWND hwnd, LPCTSTR name, int delta);

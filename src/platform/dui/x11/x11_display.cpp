@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/dui/render/tooltip_picture.h"
 #include "platform/dui/x11/library_file_dialog.h"
 #include "platform/dui/x11/status_notifier.h"
 #include "platform/dui/x11/x11_keys.h"
@@ -46,6 +47,8 @@ using XDisplay = ::Display;
 using XWindow = ::Window;
 
 constexpr unsigned kDoubleClickMs = 500;
+// A tool tip's top edge below the pointer's hot spot, clear of the pointer's picture.
+constexpr int kToolTipBelowPointer = 20;
 constexpr int kDoubleClickSlop = 4;
 // X can queue events while another thread reads a reply, leaving the socket quiet; the event
 // thread looks at its queue this often even when the socket says nothing.
@@ -161,7 +164,7 @@ struct X11Display::Impl {
     Atom wmProtocols = 0, wmDelete = 0, motifHints = 0, netWmName = 0, utf8 = 0, netWmState = 0,
          netWmStateAbove = 0, netMoveResize = 0, netWorkArea = 0, netWmPid = 0, netWindowType = 0,
          netTypeUtility = 0, clipboard = 0, targets = 0, clipProperty = 0, netActiveWindow = 0,
-         netWmUserTime = 0, timeProperty = 0;
+         netWmUserTime = 0, timeProperty = 0, netTypeToolTip = 0;
 
     // Clipboard: a hidden window owns the selection while we hold text.
     XWindow clipWindow = 0;
@@ -177,6 +180,12 @@ struct X11Display::Impl {
     std::map<XWindow, HWND> byX;
     HWND hover = nullptr;
     std::vector<XWindow> toActivate;
+    // The one tool tip: its window (made on first use), the picture it shows, whose it is.
+    // Interface thread only, like the tool tip calls.
+    XWindow tipWindow = 0;
+    Pixmap tipPicture = 0;
+    HWND tipOwner = nullptr;
+    bool tipShown = false;
     std::map<int, Cursor> cursors;
     int cursorId = win::IDC_ARROW;
 
@@ -270,6 +279,7 @@ std::shared_ptr<X11Display> X11Display::Open(const char* name) {
     impl->netActiveWindow = atom("_NET_ACTIVE_WINDOW");
     impl->netWmUserTime = atom("_NET_WM_USER_TIME");
     impl->timeProperty = atom("VELMO_TIME");
+    impl->netTypeToolTip = atom("_NET_WM_WINDOW_TYPE_TOOLTIP");
     XSetWindowAttributes clipAttrs{};
     clipAttrs.event_mask = PropertyChangeMask;
     impl->clipWindow = XCreateWindow(dpy, impl->root, -10, -10, 1, 1, 0, 0, InputOnly,
@@ -325,6 +335,10 @@ void X11Display::Shutdown() {
     }
     for (auto& [hwnd, xw] : left)
         XDestroyWindow(m->dpy, xw.id);
+    if (m->tipWindow != 0)
+        XDestroyWindow(m->dpy, m->tipWindow);
+    if (m->tipPicture != 0)
+        XFreePixmap(m->dpy, m->tipPicture);
     for (auto& [id, cursor] : m->cursors)
         XFreeCursor(m->dpy, cursor);
     XDestroyWindow(m->dpy, m->clipWindow);
@@ -795,6 +809,7 @@ void X11Display::OnWindowDestroyed(HWND hwnd) {
         std::lock_guard lock(m->threadsMutex);
         m->windowThreads.erase(hwnd);
     }
+    HideToolTip(hwnd);
     CairoHeadlessDisplay::OnWindowDestroyed(hwnd);
 }
 
@@ -1183,6 +1198,71 @@ bool X11Display::DeleteTrayIcon(HWND hWnd, UINT uID) {
             m->tray->Remove(hWnd, uID);
     }
     return CairoHeadlessDisplay::DeleteTrayIcon(hWnd, uID);
+}
+
+void X11Display::ShowToolTip(HWND hWnd, const CDuiString& title, const CDuiString& text,
+                             const RECT& anchor, int maxWidth) {
+    CairoHeadlessDisplay::ShowToolTip(hWnd, title, text, anchor, maxWidth);
+    if (!m->Live())
+        return;
+    const render::SurfacePtr picture = render::DrawToolTipPicture(title, text, maxWidth);
+    if (!picture) {
+        HideToolTip(hWnd);
+        return;
+    }
+    XDisplay* dpy = m->dpy;
+    const int w = cairo_image_surface_get_width(picture.get());
+    const int h = cairo_image_surface_get_height(picture.get());
+    // Below the pointer, as far as the screen allows.
+    const POINT pointer = GetCursorPos();
+    const int screenW = DisplayWidth(dpy, m->screen);
+    const int screenH = DisplayHeight(dpy, m->screen);
+    int x = std::clamp<int>(pointer.x, 0, std::max(screenW - w, 0));
+    int y = pointer.y + kToolTipBelowPointer;
+    if (y + h > screenH)
+        y = std::max(pointer.y - h - 2, 0);
+    if (m->tipWindow == 0) {
+        XSetWindowAttributes attrs{};
+        attrs.override_redirect = True;
+        attrs.save_under = True;
+        m->tipWindow = XCreateWindow(dpy, m->root, x, y, w, h, 0, CopyFromParent, InputOutput,
+                                     CopyFromParent, CWOverrideRedirect | CWSaveUnder, &attrs);
+        XChangeProperty(dpy, m->tipWindow, m->netWindowType, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&m->netTypeToolTip), 1);
+        const long pid = getpid();
+        XChangeProperty(dpy, m->tipWindow, m->netWmPid, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&pid), 1);
+    }
+    // The picture becomes the window's background: the server redraws it by itself.
+    if (m->tipPicture != 0)
+        XFreePixmap(dpy, m->tipPicture);
+    m->tipPicture =
+        XCreatePixmap(dpy, m->tipWindow, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                      static_cast<unsigned>(DefaultDepth(dpy, m->screen)));
+    m->PutPicture(m->tipPicture, picture.get());
+    XSetWindowBackgroundPixmap(dpy, m->tipWindow, m->tipPicture);
+    XMoveResizeWindow(dpy, m->tipWindow, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
+    XMapRaised(dpy, m->tipWindow);
+    XClearWindow(dpy, m->tipWindow);
+    XFlush(dpy);
+    m->tipOwner = hWnd;
+    m->tipShown = true;
+}
+
+void X11Display::HideToolTip(HWND hWnd) {
+    CairoHeadlessDisplay::HideToolTip(hWnd);
+    if (!m->tipShown || m->tipOwner != hWnd)
+        return;
+    m->tipShown = false;
+    m->tipOwner = nullptr;
+    if (!m->Live())
+        return;
+    XUnmapWindow(m->dpy, m->tipWindow);
+    XFlush(m->dpy);
+}
+
+unsigned long X11Display::ToolTipWindow() const {
+    return m->tipShown ? m->tipWindow : 0;
 }
 
 unsigned long X11Display::XWindowOf(HWND hwnd) const {

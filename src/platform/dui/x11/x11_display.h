@@ -44,6 +44,13 @@ class X11Display : public CairoHeadlessDisplay, public ClipboardProvider {
     bool ModifyTrayIcon(const TrayIconData& data) override;
     bool DeleteTrayIcon(HWND hWnd, UINT uID) override;
 
+    // A small override-redirect window under the pointer, kept within the screen.
+    void ShowToolTip(HWND hWnd, const CDuiString& title, const CDuiString& text, const RECT& anchor,
+                     int maxWidth) override;
+    void HideToolTip(HWND hWnd) override;
+    // The tool tip's X window while one is shown (0 when none).
+    [[nodiscard]] unsigned long ToolTipWindow() const;
+
     // The CLIPBOARD selection (UTF-8 text); reading waits up to half a second for the owner.
     bool SetClipboardText(const CDuiString& text) override;
     bool GetClipboardText(CDuiString* text) override;

@@ -172,6 +172,64 @@ TEST(X11Smoke, WindowShowsTakesInputAndIsPhotographed) {
     XCloseDisplay(probe);
 }
 
+// The tool tip is a window of its own on the screen, under the pointer, with its text drawn; it
+// goes when hidden and when its window goes.
+TEST(X11Smoke, ToolTipShowsUnderThePointerAndGoes) {
+    if (!testing::XvfbServer::Installed())
+        GTEST_SKIP() << "Xvfb is not installed";
+    testing::XvfbServer server;
+    ASSERT_TRUE(server.Start());
+    auto display = X11Display::Open(server.Name().c_str());
+    ASSERT_TRUE(display);
+    ::Display* probe = XOpenDisplay(server.Name().c_str());
+    ASSERT_NE(probe, nullptr);
+    {
+        ScopedDisplay scoped(display);
+        win::EnsureMessageQueue();
+        dui::testing::TestWindow window(kSkin, u"TipWnd");
+        ASSERT_NE(
+            window.Create(nullptr, u"tip", win::WS_POPUP | win::WS_VISIBLE, 0, 10, 10, 200, 120),
+            nullptr);
+        const HWND hwnd = window.GetHWND();
+        display->SetCursorPos(POINT{300, 200});
+        display->ShowToolTip(hwnd, u"", u"Tool tip text \u4E2D", RECT{0, 0, 50, 20}, 300);
+        const auto tip = static_cast<::Window>(display->ToolTipWindow());
+        ASSERT_NE(tip, 0u);
+        display->Sync();
+        XWindowAttributes attrs{};
+        ASSERT_TRUE(XGetWindowAttributes(probe, tip, &attrs));
+        EXPECT_EQ(attrs.map_state, IsViewable);
+        EXPECT_TRUE(attrs.override_redirect);
+        EXPECT_EQ(attrs.x, 300);
+        EXPECT_GT(attrs.y, 200);
+        EXPECT_GT(attrs.width, 50);
+        // Its picture: the pale box with dark text somewhere in it.
+        XImage* image = XGetImage(probe, tip, 0, 0, static_cast<unsigned>(attrs.width),
+                                  static_cast<unsigned>(attrs.height), AllPlanes, ZPixmap);
+        ASSERT_NE(image, nullptr);
+        int dark = 0;
+        for (int y = 0; y < attrs.height; ++y)
+            for (int x = 0; x < attrs.width; ++x)
+                dark += (XGetPixel(image, x, y) & 0xFFFFFF) < 0x404040 ? 1 : 0;
+        EXPECT_EQ(XGetPixel(image, attrs.width / 2, 1) & 0xFFFFFF, 0xFFFFE1u);
+        XDestroyImage(image);
+        EXPECT_GT(dark, 20);
+
+        display->HideToolTip(hwnd);
+        display->Sync();
+        EXPECT_EQ(display->ToolTipWindow(), 0u);
+        ASSERT_TRUE(XGetWindowAttributes(probe, tip, &attrs));
+        EXPECT_EQ(attrs.map_state, IsUnmapped);
+
+        display->ShowToolTip(hwnd, u"Title", u"text", RECT{}, 0);
+        EXPECT_NE(display->ToolTipWindow(), 0u);
+        win::DestroyWindow(hwnd);
+        EXPECT_EQ(display->ToolTipWindow(), 0u) << "gone with its window";
+    }
+    display->Shutdown();
+    XCloseDisplay(probe);
+}
+
 TEST(X11Smoke, ClipboardTextTravelsBetweenClients) {
     if (!testing::XvfbServer::Installed())
         GTEST_SKIP() << "Xvfb is not installed";
