@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 namespace win {
 
@@ -66,17 +67,20 @@ int OpenPrivateFolder(std::string folder) {
     return fd;
 }
 
-std::unique_ptr<NamedLock> TryFolders(std::string_view name, bool* alreadyHeld) {
-    std::string folders[2];
-    std::size_t count = 0;
+std::vector<std::string> CandidateFolders() {
+    std::vector<std::string> folders;
     // secure_getenv: a program running with raised rights must not take this path from outside.
     const char* runtime = secure_getenv("XDG_RUNTIME_DIR");
     if (runtime != nullptr && runtime[0] == '/') {
-        folders[count++] = std::string(runtime) + "/velmo";
+        folders.push_back(std::string(runtime) + "/velmo");
     }
-    folders[count++] = "/tmp/velmo-" + std::to_string(geteuid());
-    for (std::size_t i = 0; i < count; ++i) {
-        if (auto lock = NamedLock::AcquireIn(folders[i], name, alreadyHeld)) {
+    folders.push_back("/tmp/velmo-" + std::to_string(geteuid()));
+    return folders;
+}
+
+std::unique_ptr<NamedLock> TryFolders(std::string_view name, bool* alreadyHeld) {
+    for (const std::string& folder : CandidateFolders()) {
+        if (auto lock = NamedLock::AcquireIn(folder, name, alreadyHeld)) {
             return lock;
         }
     }
@@ -94,6 +98,20 @@ std::unique_ptr<NamedLock> NamedLock::Acquire(std::string_view name, bool* alrea
     } catch (const std::exception&) {
         return nullptr;
     }
+}
+
+std::string NamedLock::PrivateFolder() {
+    try {
+        for (std::string folder : CandidateFolders()) {
+            const int fd = OpenPrivateFolder(folder);
+            if (fd >= 0) {
+                close(fd);
+                return folder;
+            }
+        }
+    } catch (const std::exception&) {
+    }
+    return {};
 }
 
 std::unique_ptr<NamedLock> NamedLock::AcquireIn(const std::string& folder, std::string_view name,

@@ -28,6 +28,10 @@ class NamedLock {
                                                               std::string_view name,
                                                               bool* alreadyHeld);
 
+    // The folder Acquire uses first (created and checked as above); empty when none is usable.
+    // Sockets that our processes open for one another live there too.
+    [[nodiscard]] static std::string PrivateFolder();
+
     // The lock file name for `name`: characters outside [A-Za-z0-9_.-] become '_', a leading
     // '.' becomes '_', an empty name becomes "_", a name too long for a file name is cut and
     // given a hash of the whole, then ".lock" is appended. Never a path.

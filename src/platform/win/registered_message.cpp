@@ -9,7 +9,9 @@
 #include "platform/win/broadcast_bus.h"
 #include "platform/win/codepage.h"
 #include "platform/win/constants.h"
+#include "platform/win/local_broadcast.h"
 #include "platform/win/message.h"
+#include "platform/win/named_lock.h"
 #include "platform/win/no_case.h"
 #include "platform/win/trace.h"
 #include "platform/win/window.h"
@@ -25,6 +27,9 @@ struct Registry {
     UINT next = REGISTERED_MESSAGE_FIRST;
     std::set<UINT> filterAllowed;
     std::unique_ptr<BroadcastBus> bus;
+    // Our other processes without a session bus: sockets in the private folder.
+    std::unique_ptr<LocalBroadcastListener> local;
+    std::string localFolder;
 };
 
 Registry& Reg() {
@@ -100,27 +105,36 @@ long BroadcastSystemMessageW(DWORD flags, DWORD*, UINT message, WPARAM wParam, L
         return -1;
     if (!(flags & BSF_IGNORECURRENTTASK))
         DeliverLocally(flags, message, wParam, lParam);
+    const BroadcastSignal signal{Utf16ToUtf8(name), wParam, lParam};
     Registry& r = Reg();
     std::lock_guard lock(r.mutex);
-    if (r.bus && !r.bus->Send(BroadcastSignal{Utf16ToUtf8(name), wParam, lParam})) {
-        Trace("broadcast: send of %s failed: %s", Utf16ToUtf8(name).c_str(),
-              r.bus->ErrorText().c_str());
+    if (r.bus && r.bus->IsConnected()) {
+        if (!r.bus->Send(signal))
+            Trace("broadcast: send of %s failed: %s", signal.name.c_str(),
+                  r.bus->ErrorText().c_str());
+    } else if (!r.localFolder.empty()) {
+        SendLocalBroadcast(r.localFolder, signal);
     }
     return 1;
 }
 
 bool ConnectBroadcastBus() {
-    auto bus = BroadcastBus::Connect([](const BroadcastSignal& signal) {
+    const auto receive = [](const BroadcastSignal& signal) {
         // Only names this process registered mean anything here; other applications' own
         // messages are none of our business.
         UINT id = LookupId(Utf8ToUtf16(signal.name));
         if (id == 0)
             return;
         DeliverLocally(BSF_POSTMESSAGE, id, signal.wParam, signal.lParam);
-    });
+    };
+    auto bus = BroadcastBus::Connect(receive);
+    const std::string folder = NamedLock::PrivateFolder();
+    auto local = LocalBroadcastListener::Listen(folder, receive);
     Registry& r = Reg();
     std::lock_guard lock(r.mutex);
     r.bus = std::move(bus);
+    r.local = std::move(local);
+    r.localFolder = folder;
     if (r.bus && !r.bus->IsConnected()) {
         Trace("broadcast: no session bus (%s); broadcasts stay in this process",
               r.bus->ErrorText().c_str());
@@ -130,12 +144,16 @@ bool ConnectBroadcastBus() {
 
 void DisconnectBroadcastBus() {
     std::unique_ptr<BroadcastBus> bus;
+    std::unique_ptr<LocalBroadcastListener> local;
     {
         Registry& r = Reg();
         std::lock_guard lock(r.mutex);
         bus = std::move(r.bus);
+        local = std::move(r.local);
+        r.localFolder.clear();
     }
     bus.reset();
+    local.reset();
 }
 
 }  // namespace win

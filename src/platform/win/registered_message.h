@@ -26,8 +26,9 @@ long BroadcastSystemMessageW(DWORD flags, DWORD* recipients, UINT message, WPARA
 
 // Connects the process to the session bus: broadcasts then leave the process, and broadcasts of
 // other applications whose name this process has registered are posted to its top-level windows.
-// Without a session bus this does nothing and broadcasts stay inside the process. Returns whether
-// a bus is connected.
+// It also listens on this process's socket in the private folder (local_broadcast.h): without a
+// session bus, broadcasts go to our other processes that way. Returns whether a bus is
+// connected.
 bool ConnectBroadcastBus();
 void DisconnectBroadcastBus();
 

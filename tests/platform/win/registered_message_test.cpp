@@ -11,6 +11,7 @@
 #include "platform/win/message.h"
 #include "platform/win/private_session_bus.h"
 #include "platform/win/scoped_env.h"
+#include "platform/win/temp_dir.h"
 #include "platform/win/window.h"
 
 namespace win {
@@ -135,7 +136,37 @@ TEST(RegisteredMessageBusTest, StandardToolsCanSendUsARequestButUnknownNamesAreI
     DisconnectBroadcastBus();
 }
 
+// Runs only in the copy the next test starts: another copy of ours without a session bus that
+// broadcasts the instance message once and exits.
+TEST(RegisteredMessageChild, DISABLED_BroadcastInstanceMessageWithoutBus) {
+    ASSERT_FALSE(ConnectBroadcastBus());
+    UINT id = RegisterWindowMessageW(u"VELMO_DrennockTessaloom_001");
+    EXPECT_EQ(BroadcastSystemMessageW(BSF_POSTMESSAGE | BSF_IGNORECURRENTTASK, nullptr, id, 0, 1),
+              1);
+    DisconnectBroadcastBus();
+}
+
+TEST(RegisteredMessageBusTest, WithoutASessionBusOurOtherProcessIsReachedThroughTheFolder) {
+    testing_support::TempDir runtime;
+    testing_support::ScopedEnv folder("XDG_RUNTIME_DIR", runtime.path().c_str());
+    testing_support::ScopedEnv env("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    UINT id = RegisterWindowMessageW(u"VELMO_DrennockTessaloom_001");
+    EXPECT_FALSE(ConnectBroadcastBus());
+    Listener listener;
+
+    testing_support::HelperProcess sender(
+        "RegisteredMessageChild.DISABLED_BroadcastInstanceMessageWithoutBus");
+    ASSERT_TRUE(sender.Started());
+    EXPECT_EQ(sender.Wait(), 0);
+    ASSERT_TRUE(listener.WaitForMessage());
+    EXPECT_EQ(listener.message, id);
+    EXPECT_EQ(listener.lParam, 1);
+    DisconnectBroadcastBus();
+}
+
 TEST(RegisteredMessageBusTest, WithoutASessionBusBroadcastsStayLocal) {
+    testing_support::TempDir runtime;
+    testing_support::ScopedEnv folder("XDG_RUNTIME_DIR", runtime.path().c_str());
     testing_support::ScopedEnv env("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
     EXPECT_FALSE(ConnectBroadcastBus());
     UINT id = RegisterWindowMessageW(u"VELMO_DrennockTessaloom_001");

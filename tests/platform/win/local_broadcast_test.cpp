@@ -1,0 +1,118 @@
+// Broadcasts between our own processes through sockets in the private folder: the datagram form,
+// what is refused on receipt, delivery, and sockets left by ended processes.
+#include "platform/win/local_broadcast.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <vector>
+
+#include "platform/win/temp_dir.h"
+
+namespace win {
+namespace {
+
+TEST(LocalBroadcastTest, DatagramsRoundTripAndMalformedOnesAreRefused) {
+    const BroadcastSignal signal{"VELMO_DrennockTessaloom_001", 0x0102030405060708u, -2};
+    BroadcastSignal decoded;
+    ASSERT_TRUE(DecodeLocalBroadcast(EncodeLocalBroadcast(signal), &decoded));
+    EXPECT_EQ(decoded, signal);
+
+    const std::string good = EncodeLocalBroadcast(signal);
+    const std::string cases[] = {
+        "",
+        std::string(17, '\0'),                                // empty name
+        good.substr(0, good.size() - 1),                      // short
+        good + "x",                                           // long
+        "no-terminator-at-all-here-000000",                   // no NUL
+        EncodeLocalBroadcast({std::string(256, 'n'), 0, 0}),  // name too long
+    };
+    for (const std::string& datagram : cases) {
+        SCOPED_TRACE(datagram.size());
+        BroadcastSignal out{"untouched", 1, 1};
+        EXPECT_FALSE(DecodeLocalBroadcast(datagram, &out));
+        EXPECT_EQ(out.name, "untouched");
+    }
+}
+
+// Collects what the listener thread receives.
+struct Inbox {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::vector<BroadcastSignal> signals;
+    LocalBroadcastListener::Receiver Receiver() {
+        return [this](const BroadcastSignal& s) {
+            std::lock_guard lock(mutex);
+            signals.push_back(s);
+            arrived.notify_all();
+        };
+    }
+    bool WaitFor(std::size_t count) {
+        std::unique_lock lock(mutex);
+        return arrived.wait_for(lock, std::chrono::seconds(10),
+                                [&] { return signals.size() >= count; });
+    }
+};
+
+int BindForeignSocket(const std::string& path) {
+    const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    return fd;
+}
+
+TEST(LocalBroadcastTest, ReachesOtherListenersNotItselfAndClearsSocketsOfEndedProcesses) {
+    testing_support::TempDir folder;
+    Inbox inbox;
+    auto listener = LocalBroadcastListener::Listen(folder.path(), inbox.Receiver());
+    ASSERT_TRUE(listener);
+    EXPECT_TRUE(std::filesystem::exists(listener->Path()));
+
+    // Another process of ours (its socket has another process id in the name), one that ended
+    // without removing its socket, and files that are no sockets of ours.
+    const int other = BindForeignSocket(folder / "broadcast-1.sock");
+    close(BindForeignSocket(folder / "broadcast-2.sock"));
+    const int stranger = BindForeignSocket(folder / "broadcast-x.sock");
+
+    // Our own socket is skipped, so only the other process counts.
+    EXPECT_EQ(SendLocalBroadcast(folder.path(), {"Hello", 1, 2}), 1);
+    EXPECT_FALSE(std::filesystem::exists(folder / "broadcast-2.sock"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "broadcast-x.sock"));
+    char buffer[300];
+    EXPECT_EQ(recv(other, buffer, sizeof buffer, MSG_DONTWAIT),
+              static_cast<ssize_t>(EncodeLocalBroadcast({"Hello", 1, 2}).size()));
+    EXPECT_EQ(recv(stranger, buffer, sizeof buffer, MSG_DONTWAIT), -1);
+
+    // What another process sends reaches the listener, malformed datagrams do not.
+    const int sender = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, listener->Path().c_str(), sizeof address.sun_path - 1);
+    for (const std::string& datagram :
+         {std::string("junk"), EncodeLocalBroadcast({"Wake", 0, 1})}) {
+        ASSERT_EQ(sendto(sender, datagram.data(), datagram.size(), 0,
+                         reinterpret_cast<const sockaddr*>(&address), sizeof address),
+                  static_cast<ssize_t>(datagram.size()));
+    }
+    ASSERT_TRUE(inbox.WaitFor(1));
+    EXPECT_EQ(inbox.signals.front(), (BroadcastSignal{"Wake", 0, 1}));
+
+    const std::string path = listener->Path();
+    listener.reset();
+    EXPECT_FALSE(std::filesystem::exists(path));
+    close(sender);
+    close(other);
+    close(stranger);
+}
+
+}  // namespace
+}  // namespace win
