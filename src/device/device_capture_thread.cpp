@@ -6,6 +6,7 @@
 
 #include "device/device_path_parse.h"
 #include "device/device_thread_messages.h"
+#include "platform/hid/backend.h"
 #include "platform/hid/file_io.h"
 #include "platform/win/constants.h"
 #include "platform/win/message.h"
@@ -39,30 +40,56 @@ CDeviceCapture::~CDeviceCapture() {
 }
 
 void CDeviceCapture::RunPass() {
-    if (!m_host.GetDeviceSlots().AreAllSlotsBound())
-        BindNewInterfaces();
+    // Taken before looking: a change while the pass runs shows in the next pass's stamp.
+    const std::optional<std::uint64_t> stamp = hid::InterfaceChangeStamp();
+    const int bound = BoundSlotCount();
+    const bool quiet = stamp && m_settledStamp == stamp && bound == m_nSettledBound;
+    if (!quiet) {
+        bool settled = true;
+        if (!m_host.GetDeviceSlots().AreAllSlotsBound())
+            settled = BindNewInterfaces();
+        // Freed slots may fit interfaces this pass's enumeration saw taken.
+        if (CheckLosses())
+            settled = false;
+        if (settled && stamp) {
+            m_settledStamp = stamp;
+            m_nSettledBound = BoundSlotCount();
+        } else {
+            m_settledStamp.reset();
+        }
+    }
     if (m_bFirstPass) {
         m_bFirstPass = false;
         win::PostMessage(m_host.GetMainWindow(), m_host.GetInstanceMessage(), 0, 0);
     }
     CheckHeadset();
-    CheckLosses();
 }
 
-void CDeviceCapture::BindNewInterfaces() {
+int CDeviceCapture::BoundSlotCount() const {
+    const CDeviceSlotList& slots = m_host.GetDeviceSlots();
+    const int count = static_cast<int>(slots.SlotCount());
+    int bound = 0;
+    for (int slot = 0; slot < count; ++slot)
+        bound += slots.IsSlotBound(slot) ? 1 : 0;
+    return bound;
+}
+
+bool CDeviceCapture::BindNewInterfaces() {
     HidChannel* record = m_pIdentify.get();
     if (!HidEnumerateInterfaces(record)) {
         // Often a device going away mid-enumeration; the next pass tries again.
         // A failed enumeration leaves no list behind.
         win::Trace("device capture: enumeration failed");
-        return;
+        return false;
     }
+    bool settled = true;
     while (const WCHAR* path = HidNextInterfacePath(record))
-        Identify(path);
+        settled = Identify(path) && settled;
     HidFreeInterfaceList(record);
+    return settled;
 }
 
-void CDeviceCapture::Identify(const WCHAR* path) {
+bool CDeviceCapture::Identify(const WCHAR* path) {
     CDeviceSlotList& slots = m_host.GetDeviceSlots();
     const std::u16string_view text(path);
     DeviceSlotRecord candidate;
@@ -72,11 +99,11 @@ void CDeviceCapture::Identify(const WCHAR* path) {
     candidate.wCollection = ParsePathCollection(text);
     // Only interfaces whose path ids name a free slot are opened.
     if (!slots.MatchKnownInterface(candidate))
-        return;
+        return true;
     candidate.strDevicePath.assign(text);
     HidChannel* record = m_pIdentify.get();
     if (!HidChannelOpen(record, path, TRUE, FALSE, TRUE, FALSE))
-        return;  // in use exclusively, refused or gone: the next pass tries again
+        return false;  // in use exclusively, refused or gone: the next pass tries again
     candidate.wVendorId = record->Attributes.VendorID;
     candidate.wProductId = record->Attributes.ProductID;
     candidate.wUsagePage = record->Caps.UsagePage;
@@ -84,9 +111,11 @@ void CDeviceCapture::Identify(const WCHAR* path) {
     // Closed before the report, so the handler's own open never meets the probe handle.
     HidChannelClose(record);
     int slot = -1;
-    if (slots.BindInterfaceSlot(candidate, slot))
-        win::SendMessage(m_host.GetMainWindow(), UWM_DEVICE_ARRIVED_MSG,
-                         static_cast<win::WPARAM>(slot), 0);
+    if (!slots.BindInterfaceSlot(candidate, slot))
+        return true;  // its usages fit no row: nothing to try again
+    win::SendMessage(m_host.GetMainWindow(), UWM_DEVICE_ARRIVED_MSG, static_cast<win::WPARAM>(slot),
+                     0);
+    return true;
 }
 
 void CDeviceCapture::CheckHeadset() {
@@ -102,25 +131,30 @@ void CDeviceCapture::CheckHeadset() {
     }
 }
 
-void CDeviceCapture::CheckLosses() {
+bool CDeviceCapture::CheckLosses() {
     CDeviceSlotList& slots = m_host.GetDeviceSlots();
     const int count = static_cast<int>(slots.SlotCount());
+    bool freed = false;
     for (int slot = 0; slot < count; ++slot) {
         const std::u16string path = slots.BoundPath(slot);
         if (path.empty() || IsPathPresent(path))
             continue;
-        if (slots.UnbindSlot(slot, path))
+        if (slots.UnbindSlot(slot, path)) {
+            freed = true;
             win::SendMessage(m_host.GetMainWindow(), UWM_DEVICE_REMOVED_MSG,
                              static_cast<win::WPARAM>(slot), 0);
+        }
     }
+    return freed;
 }
 
 DWORD DeviceCaptureThread(IDeviceCaptureHost& host, HANDLE hStopEvent) {
     CDeviceCapture capture(host);
-    while (win::WaitForSingleObject(hStopEvent, 1) == win::WAIT_TIMEOUT) {
-        capture.RunPass();
-        if (win::WaitForSingleObject(hStopEvent, kCapturePassIntervalMs) != win::WAIT_TIMEOUT)
-            break;
+    // The stop event is the only thing waited on between passes.
+    if (win::WaitForSingleObject(hStopEvent, 0) == win::WAIT_TIMEOUT) {
+        do {
+            capture.RunPass();
+        } while (win::WaitForSingleObject(hStopEvent, kCapturePassIntervalMs) == win::WAIT_TIMEOUT);
     }
     win::Trace("%s", kCaptureThreadExitTrace);
     return 0;

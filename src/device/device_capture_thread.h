@@ -2,7 +2,9 @@
 // report slots whose device is gone, and watch for the headset through its audio library.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "device/device_capture_host.h"
 #include "device/hid_channel.h"
@@ -14,7 +16,9 @@ inline constexpr const char* kCaptureThreadExitTrace = "抓取设备线程设定
 // Pause between passes.
 constexpr DWORD kCapturePassIntervalMs = 100;
 
-// One capture run: the identification record and the first-pass flag. A pass is
+// One capture run: the identification record and the first-pass flag. A pass that knows nothing
+// changed since the last settled one (the same interface stamp of the HID surface, the same
+// number of bound slots, nothing left to try again) skips steps 1 and 4. A pass is
 //   1. unless every slot is bound, enumerate; match each path by the ids it carries, open a match
 //      read-only and shared, bind it by the usages it reports and send UWM_DEVICE_ARRIVED_MSG;
 //      a failed enumeration is tried again on the next pass;
@@ -35,14 +39,20 @@ class CDeviceCapture {
     [[nodiscard]] bool IsFirstPass() const { return m_bFirstPass; }
 
   private:
-    void BindNewInterfaces();
-    void Identify(const WCHAR* path);
+    // False when something is to be tried again next pass (a failed enumeration or open).
+    bool BindNewInterfaces();
+    bool Identify(const WCHAR* path);
     void CheckHeadset();
-    void CheckLosses();
+    // True when it freed a slot.
+    bool CheckLosses();
+    [[nodiscard]] int BoundSlotCount() const;
 
     IDeviceCaptureHost& m_host;
     std::unique_ptr<HidChannel> m_pIdentify;
     bool m_bFirstPass = true;
+    // The interface stamp and bound-slot count after the last pass that left nothing pending.
+    std::optional<std::uint64_t> m_settledStamp;
+    int m_nSettledBound = -1;
 };
 
 // Thread routine, worker 0 of the main window: passes every 100 ms until `hStopEvent` (manual

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "device_capture_test_support.h"
@@ -181,6 +182,51 @@ TEST_F(CapturePassTest, AFailedEnumerationIsRetriedAndTheWindowStillShows) {
     Pass();
     EXPECT_EQ(Arrived(), (std::vector<int>{7, 0}));
     EXPECT_EQ(InstancePosts(), 1u);
+}
+
+// Counts the enumerations the passes make.
+class EnumerationCount {
+  public:
+    EnumerationCount()
+        : m_fault([this](hid::EnumerationStep step, win::DWORD) -> win::DWORD {
+              m_count += step == hid::EnumerationStep::kClassDevs ? 1 : 0;
+              return 0;
+          }) {}
+    int Take() { return std::exchange(m_count, 0); }
+
+  private:
+    int m_count = 0;
+    hid::testing::ScopedEnumerationFault m_fault;
+};
+
+TEST_F(CapturePassTest, APassThatKnowsNothingChangedDoesNotEnumerate) {
+    EnumerationCount enumerations;
+    Plug("keyboard");
+    Pass();
+    EXPECT_EQ(enumerations.Take(), 1);
+    Pass();
+    Pass();
+    EXPECT_EQ(enumerations.Take(), 0) << "nothing came or went";
+    EXPECT_EQ(InstancePosts(), 1u) << "the passes themselves still run";
+
+    Plug("mouse");
+    Pass();
+    EXPECT_EQ(enumerations.Take(), 1);
+    EXPECT_EQ(Arrived(), (std::vector<int>{7, 0, 8, 1}));
+
+    // The window gives a slot back (its own open failed): the next pass looks again.
+    ASSERT_TRUE(host.slots.UnbindSlot(0, PathOf("keyboard", kCommands)));
+    Forget();
+    Pass();
+    EXPECT_EQ(enumerations.Take(), 1);
+    EXPECT_EQ(Arrived(), std::vector<int>{0});
+
+    Unplug("mouse");
+    Pass();
+    EXPECT_EQ(Removed(), (std::vector<int>{1, 8}));
+    Pass();
+    Pass();
+    EXPECT_EQ(enumerations.Take(), 2) << "the unplug's pass, and the one after its freed slots";
 }
 
 TEST_F(CapturePassTest, AnOpenHandleDoesNotCountAsLoss) {

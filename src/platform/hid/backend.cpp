@@ -14,6 +14,7 @@ namespace {
 struct Installed {
     std::mutex mutex;
     std::optional<BackendList> backends;
+    std::uint64_t installs = 0;  // a new list is a change too
 };
 
 Installed& State() {
@@ -28,7 +29,26 @@ BackendList InstallBackends(BackendList backends) {
     std::lock_guard lock(s.mutex);
     BackendList previous = s.backends.value_or(BackendList{});
     s.backends = std::move(backends);
+    ++s.installs;
     return previous;
+}
+
+std::optional<std::uint64_t> InterfaceChangeStamp() {
+    std::uint64_t installs = 0;
+    {
+        Installed& s = State();
+        std::lock_guard lock(s.mutex);
+        installs = s.installs;
+    }
+    std::uint64_t stamp = installs;
+    for (const std::shared_ptr<Backend>& backend : InstalledBackends()) {
+        const std::optional<std::uint64_t> count = backend->ChangeCount();
+        if (!count)
+            return std::nullopt;
+        // Each count only grows, so a mix of them moves whenever one does.
+        stamp = stamp * 0x100000001B3u + *count;
+    }
+    return stamp;
 }
 
 BackendList InstalledBackends() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -70,6 +71,9 @@ class Backend {
     virtual DescribeResult Describe(const DevicePathParts& parts) = 0;
     // Connects a new handle; `sink` outlives the connection.
     virtual ConnectResult Connect(const DevicePathParts& parts, bool write, InputSink* sink) = 0;
+    // A count that moves whenever interfaces may have come or gone; nothing when the backend
+    // cannot tell, so every enumeration is needed.
+    virtual std::optional<std::uint64_t> ChangeCount() { return std::nullopt; }
 };
 
 using BackendList = std::vector<std::shared_ptr<Backend>>;
@@ -78,6 +82,10 @@ using BackendList = std::vector<std::shared_ptr<Backend>>;
 // is installed the surface uses the hidraw backend on the machine's /sys and /dev.
 BackendList InstallBackends(BackendList backends);
 [[nodiscard]] BackendList InstalledBackends();
+
+// A stamp of the installed backends' interface sets: equal stamps mean no interface came or went
+// in between. Nothing when some backend cannot tell.
+[[nodiscard]] std::optional<std::uint64_t> InterfaceChangeStamp();
 
 // Installs backends for the life of a scope (tests).
 class ScopedBackends {

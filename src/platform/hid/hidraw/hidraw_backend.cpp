@@ -142,4 +142,10 @@ ConnectResult HidrawBackend::Connect(const DevicePathParts& parts, bool write, I
     return result;
 }
 
+std::optional<std::uint64_t> HidrawBackend::ChangeCount() {
+    if (m_sysRoot != "/sys" || m_devRoot != "/dev" || m_opener)
+        return std::nullopt;
+    return m_changes.Count();
+}
+
 }  // namespace hid::hidraw

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/hid/backend.h"
+#include "platform/hid/hidraw/hidraw_change_watch.h"
 
 namespace hid::hidraw {
 
@@ -25,11 +26,14 @@ class HidrawBackend final : public Backend {
     DescribeResult Describe(const DevicePathParts& parts) override;
     // Opens /dev/hidrawN (O_RDWR with write access, else O_RDONLY; non-blocking).
     ConnectResult Connect(const DevicePathParts& parts, bool write, InputSink* sink) override;
+    // udev's hidraw events, on the machine's own /sys only.
+    std::optional<std::uint64_t> ChangeCount() override;
 
   private:
     const std::string m_sysRoot;
     const std::string m_devRoot;
     const NodeOpener m_opener;
+    HidrawChangeWatch m_changes;
 };
 
 }  // namespace hid::hidraw

@@ -59,6 +59,7 @@ void SimBackend::Plug(std::shared_ptr<SimDevice> device) {
     std::lock_guard lock(m_mutex);
     if (std::find(m_devices.begin(), m_devices.end(), device) == m_devices.end())
         m_devices.push_back(std::move(device));
+    ++m_changes;
 }
 
 void SimBackend::Unplug(const std::shared_ptr<SimDevice>& device) {
@@ -69,6 +70,11 @@ void SimBackend::Unplug(const std::shared_ptr<SimDevice>& device) {
     // Outside the registry lock: the handles hear of it under the device's own lock.
     if (device)
         device->Detach();
+    ++m_changes;
+}
+
+std::optional<std::uint64_t> SimBackend::ChangeCount() {
+    return m_changes.load();
 }
 
 std::vector<std::u16string> SimBackend::PathsOf(const SimDevice& device) const {

@@ -2,6 +2,8 @@
 // enumeration, open, read, write and presence probe as real devices.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -25,6 +27,8 @@ class SimBackend final : public Backend {
     bool Claims(const DevicePathParts& parts) const override;
     DescribeResult Describe(const DevicePathParts& parts) override;
     ConnectResult Connect(const DevicePathParts& parts, bool write, InputSink* sink) override;
+    // Moves with every plug and unplug.
+    std::optional<std::uint64_t> ChangeCount() override;
 
   private:
     struct Found {
@@ -35,6 +39,7 @@ class SimBackend final : public Backend {
 
     mutable std::mutex m_mutex;
     std::vector<std::shared_ptr<SimDevice>> m_devices;
+    std::atomic<std::uint64_t> m_changes{0};
 };
 
 }  // namespace hid::sim
