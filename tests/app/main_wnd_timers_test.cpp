@@ -79,6 +79,11 @@ class MainWndTimerTest : public MainWndTest {
         StartUp();
         window->GetPaintManager().AddMessageFilter(&sent);
     }
+    // The recorder goes before the base class ends the window, which still handles messages.
+    ~MainWndTimerTest() override {
+        if (window)
+            window->GetPaintManager().RemoveMessageFilter(&sent);
+    }
     void Tick(win::UINT_PTR id) { win::SendMessage(window->GetHWND(), win::WM_TIMER, id, 0); }
     // True when the timer was armed; disarms it.
     bool Armed(win::UINT_PTR id) { return win::KillTimer(window->GetHWND(), id) != win::FALSE; }
