@@ -14,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -292,6 +293,11 @@ class CMainWnd : public dui::WindowImplBase,
     void SendLightFrame(win::UINT_PTR lightTimer);
     void OnLightTimer(win::UINT_PTR id, int entry);
     void OnDeviceReadyTick(win::UINT_PTR lightTimer);
+    // A light tick sends a frame while light control is ours and repaints the preview only in
+    // an active window; with neither it would do nothing, so the timer rests (its device stays
+    // ready) until ResumeLightTimers, called when either comes back.
+    [[nodiscard]] bool LightTickHasWork() const;
+    void ResumeLightTimers();
     // Lays the window out at the DPI step of its monitor and centres it; its visibility is kept
     // (main_wnd_scaling.cpp).
     void FitWindowToMonitor();
@@ -594,6 +600,8 @@ class CMainWnd : public dui::WindowImplBase,
     int m_bDisplayChanged = 0;
     int m_bActivated = 0;
     int m_bWindowActive = 0;
+    // The light timers (kLightTimers order) whose device had its ready tick and is still there.
+    std::bitset<std::size(kLightTimers)> m_lightTimersReady;
     // 0 from a suspend notice to the next automatic resume: timers and private messages wait.
     int m_bSystemAwake = 1;
 

@@ -52,6 +52,7 @@ void CMainWnd::OnLightControlRequest(win::WPARAM wParam, win::LPARAM lParam) {
     }
     // A request is not broadcast back: only the user's own switch notifies other applications.
     BroadcastLightControl(m_bLightControl);
+    ResumeLightTimers();
 }
 
 bool CMainWnd::HandleSessionMessage(win::UINT uMsg, win::WPARAM wParam, win::LPARAM lParam) {
@@ -60,12 +61,14 @@ bool CMainWnd::HandleSessionMessage(win::UINT uMsg, win::WPARAM wParam, win::LPA
             m_bActivated = wParam != 0 ? 1 : 0;
             m_bWindowActive = m_bActivated;
             BroadcastWindowActive();
+            ResumeLightTimers();
             return true;
         case win::WM_MOUSELEAVE:
         case win::WM_MOUSEHOVER:
             if (m_bActivated == 0) {
                 m_bWindowActive = uMsg == win::WM_MOUSEHOVER ? 1 : 0;
                 BroadcastWindowActive();
+                ResumeLightTimers();
             }
             return true;
         case win::WM_POWERBROADCAST:

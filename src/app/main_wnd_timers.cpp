@@ -126,6 +126,29 @@ void CMainWnd::SendLightFrame(win::UINT_PTR id) {
     }
 }
 
+namespace {
+
+std::size_t LightTimerIndex(win::UINT_PTR id) {
+    const auto* light = std::find_if(std::begin(kLightTimers), std::end(kLightTimers),
+                                     [id](const LightTimer& t) { return t.id == id; });
+    return static_cast<std::size_t>(light - std::begin(kLightTimers));
+}
+
+}  // namespace
+
+bool CMainWnd::LightTickHasWork() const {
+    return m_bLightControl != 0 || m_bWindowActive != 0;
+}
+
+void CMainWnd::ResumeLightTimers() {
+    if (!LightTickHasWork())
+        return;
+    for (std::size_t i = 0; i < std::size(kLightTimers); ++i) {
+        if (m_lightTimersReady.test(i))
+            win::SetTimer(m_hWnd, kLightTimers[i].id, kLightFrameMs, nullptr);
+    }
+}
+
 void CMainWnd::OnLightTimer(win::UINT_PTR id, int entry) {
     const bool present = IsLightDevicePresent(id);
     // With light control off the timer keeps its pace (the preview still repaints) but sends
@@ -136,12 +159,16 @@ void CMainWnd::OnLightTimer(win::UINT_PTR id, int entry) {
                          (id != KEYBOARD_LIGHT_TIMER_ID || present);
     if (repaint)
         m_pm.Invalidate();
-    if (present)
+    if (!present)
+        m_lightTimersReady.reset(LightTimerIndex(id));
+    else if (LightTickHasWork())
         win::SetTimer(m_hWnd, id, kLightFrameMs, nullptr);
 }
 
 void CMainWnd::OnDeviceReadyTick(win::UINT_PTR lightTimer) {
-    win::SetTimer(m_hWnd, lightTimer, kLightFrameMs, nullptr);
+    m_lightTimersReady.set(LightTimerIndex(lightTimer));
+    if (LightTickHasWork())
+        win::SetTimer(m_hWnd, lightTimer, kLightFrameMs, nullptr);
     if (g_hRecheckEvent != nullptr)
         win::SetEvent(g_hRecheckEvent);
 }

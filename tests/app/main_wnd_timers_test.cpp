@@ -2,6 +2,7 @@
 // arm, the key-cover message and the Rozur Eviz clock.
 #include <gtest/gtest.h>
 
+#include "app/app_messages.h"
 #include "app/main_wnd_message_ids.h"
 #include "app/main_wnd_timers.h"
 #include "main_wnd_test_support.h"
@@ -142,6 +143,33 @@ TEST_F(MainWndTimerTest, LightTimerRunsWhileItsDeviceIsPlugged) {
     ASSERT_TRUE(DriveUntil([&] { return window->GetChannel(2)->IsConnected(); }));
     Tick(MOUSE_LIGHT_TIMER_ID);
     EXPECT_TRUE(Armed(MOUSE_LIGHT_TIMER_ID));
+}
+
+// With light control handed to another application and the window inactive a light tick would
+// neither send nor repaint: the timer rests, and comes back with either.
+TEST_F(MainWndTimerTest, LightTimersRestWhileTheirTickWouldDoNothing) {
+    ASSERT_TRUE(DriveUntil([&] { return Visible(); }));
+    Plug("mouse");
+    ASSERT_TRUE(DriveUntil([&] { return window->GetChannel(2)->IsConnected(); }));
+    const win::HWND hwnd = window->GetHWND();
+    win::SendMessage(hwnd, win::WM_ACTIVATE, 0, 0);
+    win::SendMessage(hwnd, g_uLightControlRequestMsg, 1, 0);
+    Tick(MOUSE_OPEN_TIMER_ID);
+    EXPECT_FALSE(Armed(MOUSE_LIGHT_TIMER_ID)) << "ready, but nothing to send or repaint";
+
+    win::SendMessage(hwnd, win::WM_ACTIVATE, 1, 0);
+    EXPECT_TRUE(Armed(MOUSE_LIGHT_TIMER_ID)) << "the preview repaints in an active window";
+    win::SendMessage(hwnd, win::WM_ACTIVATE, 0, 0);
+    Tick(MOUSE_LIGHT_TIMER_ID);
+    EXPECT_FALSE(Armed(MOUSE_LIGHT_TIMER_ID));
+    win::SendMessage(hwnd, g_uLightControlRequestMsg, 1, 1);
+    EXPECT_TRUE(Armed(MOUSE_LIGHT_TIMER_ID)) << "frames go out again";
+
+    Unplug("mouse");
+    ASSERT_TRUE(DriveUntil([&] { return !window->GetChannel(2)->IsConnected(); }));
+    Tick(MOUSE_LIGHT_TIMER_ID);
+    win::SendMessage(hwnd, win::WM_ACTIVATE, 1, 0);
+    EXPECT_FALSE(Armed(MOUSE_LIGHT_TIMER_ID)) << "gone with its device until the next ready tick";
 }
 
 TEST_F(MainWndTimerTest, ProfileAndCoverTicksSendTheirMessages) {
