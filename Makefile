@@ -3,6 +3,7 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 DEBUG_DIR := build/debug
 RELEASE_DIR := build/release
+TSAN_DIR := build/tsan
 FUZZ_DIR := build/fuzz
 FUZZ_SECONDS ?= 10
 TEST_TIMEOUT ?= 120
@@ -13,7 +14,7 @@ export CCACHE_NOHASHDIR := 1
 
 FORMAT_FILES = $(shell git ls-files -co --exclude-standard -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' 'tools/*.cpp' 'fuzz/*.cpp' 2>/dev/null | while read f; do [ -f "$$f" ] && echo "$$f"; done)
 
-.PHONY: run test bench fuzz setup build-debug build-release format format-check clean
+.PHONY: run test tsan bench fuzz setup build-debug build-release format format-check clean
 
 setup:
 	@scripts/setup.sh
@@ -35,6 +36,14 @@ format:
 # The fuzzers run first so that ctest's summary closes the output.
 test: build-debug format-check fuzz
 	ctest --test-dir $(DEBUG_DIR) --output-on-failure --no-tests=error --timeout $(TEST_TIMEOUT) -j $(JOBS)
+
+# Every test under ThreadSanitizer: run it before landing work that touches threads.
+# Reports from inside the uninstrumented system libraries are suppressed by library name.
+tsan: setup
+	CC=clang CXX=clang++ cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMO_TSAN=ON >/dev/null
+	cmake --build $(TSAN_DIR) --target velmo_all_tests -j $(JOBS)
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan_suppressions.txt" \
+	  ctest --test-dir $(TSAN_DIR) --output-on-failure --no-tests=error --timeout $$(( $(TEST_TIMEOUT) * 3 )) -j $(JOBS)
 
 # Each fuzzer runs a few seconds from its seed corpus; new inputs go to a scratch folder.
 fuzz: setup

@@ -115,6 +115,8 @@ class RefusingBackend : public hid::Backend {
 // The main window with the hooks tests need: its protected parts and a skin of the test's own.
 class TestMainWnd : public CMainWnd {
   public:
+    // The workers call this object's overrides: they stop before this part of the object goes.
+    ~TestMainWnd() override { StopWorkers(); }
     using CMainWnd::BroadcastLightControl;
     using CMainWnd::CreateControl;
     using CMainWnd::RemoveMousePage;

@@ -13,6 +13,8 @@ namespace app::testing {
 // The main window with the operations of later subsystems recorded instead of run.
 class RecordingMainWnd : public TestMainWnd {
   public:
+    // The workers call the recording overrides: they stop before this part of the object goes.
+    ~RecordingMainWnd() override { StopWorkers(); }
     using CMainWnd::DeviceOptionCount;
     std::vector<std::string> calls;
     // What the game-mode state answers, and how the device settings window closes.
