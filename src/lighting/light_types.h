@@ -23,7 +23,7 @@ struct Rgb {
 
 // One LED of a software frame. The colour sent is each colour byte times the level, shifted right
 // by 8, so an LED is dark when its level or its colour is 0.
-struct LedColor {
+struct alignas(4) LedColor {
     BYTE red = 0;
     BYTE green = 0;
     BYTE blue = 0;
@@ -31,6 +31,7 @@ struct LedColor {
     friend constexpr bool operator==(const LedColor&, const LedColor&) = default;
 };
 static_assert(sizeof(LedColor) == 4);
+static_assert(std::atomic<LedColor>::is_always_lock_free);
 
 constexpr LedColor Lit(Rgb colour, int level) {
     return LedColor{colour.r, colour.g, colour.b, static_cast<BYTE>(level)};
