@@ -161,14 +161,21 @@ void ClearPart(HidChannel* record) {
     record->Guard.Closing = false;
 }
 
-// Closes the handle and frees the capabilities data; 0 when nothing was open.
+// The handle is written under the guard, where BeginIo reads it.
+void SetFile(HidChannel* record, HANDLE file) {
+    std::lock_guard lock(record->Guard.Mutex);
+    record->File = file;
+}
+
+// Closes the handle and frees the capabilities data; 0 when nothing was open. Only between
+// BeginClosing and EndClosing, so no read or write can use the handle meanwhile.
 int CloseOpenHandle(HidChannel* record) {
     HidChannelFreeCaps(record);
-    if (record->File == nullptr)
+    HANDLE file = record->File;
+    if (file == nullptr)
         return 0;
-    const BOOL closed = hid::CloseHandle(record->File);
-    record->File = nullptr;
-    return closed ? 1 : 0;
+    SetFile(record, nullptr);
+    return hid::CloseHandle(file) ? 1 : 0;
 }
 
 }  // namespace
@@ -228,7 +235,7 @@ int HidChannelReopen(HidChannel* record) {
                                    record->Overlapped ? win::FILE_FLAG_OVERLAPPED : 0, nullptr);
     int result = 0;
     if (file != win::INVALID_HANDLE_VALUE) {
-        record->File = file;
+        SetFile(record, file);
         if (HidChannelReadCaps(record)) {
             result = 1;
         } else {

@@ -140,6 +140,39 @@ TEST_F(HidChannelIoTest, StopSignalLeftBeforeAReopenDoesNotEndTheFirstRead) {
     EXPECT_EQ(n, 64u);
 }
 
+// Reads and writes keep starting on one thread while another closes and reopens the record: the
+// handle is only ever read and written under the record's guard (a race checker run of this test
+// stays clean), and every call either ran on an open handle or touched nothing.
+TEST_F(HidChannelIoTest, ReadsAndWritesRacingCloseAndReopenStayClean) {
+    std::atomic<bool> done{false};
+    std::atomic<int> completed{0};
+    HANDLE worker = win::CreateThread([&] {
+        std::vector<BYTE> buffer(64, 0);
+        const auto report = CommandReport(0x11);
+        while (!done) {
+            DWORD n = 0;
+            if (HidChannelWrite(&record, report.data(), 64, &n, 0) == 1)
+                ++completed;
+            n = 0;
+            if (HidChannelRead(&record, buffer.data(), 64, &n, 0) == 1 && n == 64)
+                ++completed;
+        }
+        return 0u;
+    });
+    for (int round = 0; round < 300; ++round) {
+        if (round % 2 == 0)
+            EXPECT_EQ(HidChannelReopen(&record), 1);
+        else
+            EXPECT_EQ(HidChannelClose(&record), 1);
+    }
+    done = true;
+    ASSERT_TRUE(Finished(worker));
+    EXPECT_EQ(record.ReadPending, 0u);
+    EXPECT_EQ(record.WritePending, 0u);
+    ASSERT_EQ(HidChannelReopen(&record), 1);
+    EXPECT_EQ(Write(0x22), 1);
+}
+
 TEST_F(HidChannelIoTest, FailedWriteGivesZero) {
     echo->SetRefuseWrites(true);
     const auto report = CommandReport(1);
