@@ -9,7 +9,8 @@
 namespace {
 
 void BM_ModelAnswersSettingsRead(benchmark::State& state) {
-    sim::CommandInterface device(std::make_shared<sim::DeviceModel>(*sim::FindModelSpec("mouse")));
+    sim::CommandInterface device(
+        std::make_shared<sim::DeviceModel>(*sim::FindModelTraits("mouse")));
     std::size_t replies = 0;
     device.Connect([&](std::vector<sim::Byte>, unsigned) { ++replies; }, nullptr, nullptr);
     sim::CommandReport request{};

@@ -32,21 +32,21 @@ CommandReport ReplyTemplate(const CommandReport& request) {
 
 }  // namespace
 
-DeviceModel::DeviceModel(const ModelSpec& spec) : m_spec(spec) {
+DeviceModel::DeviceModel(const ModelTraits& traits) : m_traits(traits) {
     FillFactoryContents();
 }
 
 void DeviceModel::FillFactoryContents() {
     m_info.assign(kInfoSize, 0);
-    m_info[5] = m_spec.keyCount;
-    m_info[6] = m_spec.macroUnits;
-    PutLe16(m_info, 12, m_spec.maxDpi);
-    PutLe16(m_info, 14, m_spec.minDpi);
-    PutLe16(m_info, 25, m_spec.firmwareVersion);
+    m_info[5] = m_traits.keyCount;
+    m_info[6] = m_traits.macroUnits;
+    PutLe16(m_info, 12, m_traits.maxDpi);
+    PutLe16(m_info, 14, m_traits.minDpi);
+    PutLe16(m_info, 25, m_traits.firmwareVersion);
 
     m_keys.assign(kKeyMemorySize, 0);
-    for (std::size_t k = 0; k < m_spec.keyCount; ++k) {
-        if (m_spec.kind == ModelKind::kKeyboard) {
+    for (std::size_t k = 0; k < m_traits.keyCount; ++k) {
+        if (m_traits.kind == ModelKind::kKeyboard) {
             m_keys[k * 3 + 2] = static_cast<Byte>(4 + k);
         } else {
             m_keys[k * 3] = 16;
@@ -54,14 +54,15 @@ void DeviceModel::FillFactoryContents() {
         }
     }
     m_keyCodes.assign(kKeyCodeMemorySize, 0);
-    for (std::size_t k = 0; k < m_spec.keyCount; ++k)
+    for (std::size_t k = 0; k < m_traits.keyCount; ++k)
         m_keyCodes[k] = static_cast<Byte>(k);
 
-    m_macros.assign(static_cast<std::size_t>(m_spec.macroUnits) * 128, 0);
+    m_macros.assign(static_cast<std::size_t>(m_traits.macroUnits) * 128, 0);
 
-    m_settings.assign(std::max<std::size_t>(m_spec.settingsStride * m_spec.profileCount, 64), 0);
-    for (std::size_t p = 0; p < m_spec.profileCount; ++p) {
-        std::size_t at = p * m_spec.settingsStride;
+    m_settings.assign(std::max<std::size_t>(m_traits.settingsStride * m_traits.profileCount, 64),
+                      0);
+    for (std::size_t p = 0; p < m_traits.profileCount; ++p) {
+        std::size_t at = p * m_traits.settingsStride;
         m_settings[at] = static_cast<Byte>(p);
         m_settings[at + 1] = 1;  // static light
         m_settings[at + 2] = 3;  // brightness
@@ -69,9 +70,9 @@ void DeviceModel::FillFactoryContents() {
         m_settings[at + 6] = 0x00;
         m_settings[at + 7] = 0x99;
         m_settings[at + 8] = 0xFF;
-        if (m_spec.kind == ModelKind::kKeyboard) {
+        if (m_traits.kind == ModelKind::kKeyboard) {
             m_settings[at + 22] = 3;  // polling rate
-        } else if (m_spec.kind == ModelKind::kMouse) {
+        } else if (m_traits.kind == ModelKind::kMouse) {
             m_settings[at + 11] = 3;  // report rate index
             m_settings[at + 12] = 1;  // active DPI stage
             const Word dpis[5] = {400, 800, 1600, 3200, 6400};

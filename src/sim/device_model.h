@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "sim/model_spec.h"
+#include "sim/model_traits.h"
 #include "sim/protocol_endpoint.h"
 
 namespace sim {
@@ -15,11 +15,11 @@ namespace sim {
 // command gets status 0xFF. Thread-safe: the host's writes and a test's inspection may overlap.
 class DeviceModel final : public ProtocolEndpoint {
   public:
-    explicit DeviceModel(const ModelSpec& spec);
+    explicit DeviceModel(const ModelTraits& traits);
 
     ServeResult Serve(const CommandReport& request) override;
 
-    [[nodiscard]] const ModelSpec& Spec() const { return m_spec; }
+    [[nodiscard]] const ModelTraits& Traits() const { return m_traits; }
 
     // Copies of the memories, for tests and inspection.
     [[nodiscard]] std::vector<Byte> DeviceInfo() const;
@@ -43,7 +43,7 @@ class DeviceModel final : public ProtocolEndpoint {
                           const CommandReport& request);
     void FillFactoryContents();
 
-    const ModelSpec& m_spec;
+    const ModelTraits& m_traits;
     mutable std::mutex m_mutex;
     std::vector<Byte> m_info;
     std::vector<Byte> m_keys;

@@ -41,7 +41,7 @@ std::shared_ptr<DeviceModel> DeviceSet::MouseModel(std::string_view name) {
     auto it = m_models.find(name);
     if (it != m_models.end())
         return it->second;
-    auto model = std::make_shared<DeviceModel>(*FindModelSpec(name));
+    auto model = std::make_shared<DeviceModel>(*FindModelTraits(name));
     m_models.emplace(std::string(name), model);
     return model;
 }
@@ -51,8 +51,8 @@ DeviceSet DeviceSet::FromList(std::string_view list) {
     std::vector<std::string_view> names = Names(list);
     if (names.size() == 1 && names[0] == "all") {
         names.clear();
-        for (const ModelSpec& spec : AllModelSpecs())
-            names.push_back(spec.name);
+        for (const ModelTraits& traits : AllModelTraits())
+            names.push_back(traits.name);
         names.push_back(kHeadsetModelName);
     }
     for (std::string_view name : names) {
@@ -60,22 +60,22 @@ DeviceSet DeviceSet::FromList(std::string_view list) {
             set.m_headset = true;
             continue;
         }
-        const ModelSpec* spec = FindModelSpec(name);
-        if (spec == nullptr) {
+        const ModelTraits* traits = FindModelTraits(name);
+        if (traits == nullptr) {
             set.m_unknown.emplace_back(name);
             continue;
         }
         if (set.Device(name))
             continue;  // named twice
         std::shared_ptr<ProtocolEndpoint> endpoint;
-        if (spec->kind == ModelKind::kReceiver) {
-            auto receiver = std::make_shared<ReceiverModel>(set.MouseModel(spec->linkedMouse));
+        if (traits->kind == ModelKind::kReceiver) {
+            auto receiver = std::make_shared<ReceiverModel>(set.MouseModel(traits->linkedMouse));
             set.m_receivers.emplace(std::string(name), receiver);
             endpoint = receiver;
         } else {
             endpoint = set.MouseModel(name);  // any model is kept by name, mice for sharing
         }
-        set.m_devices.push_back(ModelDevice::Create(*spec, std::move(endpoint)));
+        set.m_devices.push_back(ModelDevice::Create(*traits, std::move(endpoint)));
     }
     return set;
 }
@@ -89,7 +89,7 @@ void DeviceSet::PlugInto(const std::shared_ptr<hid::sim::SimBackend>& backend) {
 
 std::shared_ptr<ModelDevice> DeviceSet::Device(std::string_view name) const {
     for (const auto& device : m_devices) {
-        if (device->Spec().name == name)
+        if (device->Traits().name == name)
             return device;
     }
     return nullptr;

@@ -29,13 +29,13 @@ std::vector<hid::BYTE> OtherCollection(Word usagePage, Byte usage, Byte reportId
     // clang-format on
 }
 
-std::vector<std::vector<hid::BYTE>> CollectionsOf(const ModelSpec& spec) {
+std::vector<std::vector<hid::BYTE>> CollectionsOf(const ModelTraits& traits) {
     using hid::sim::kConsumerEventDescriptor;
     using hid::sim::kVendorCommandDescriptor;
     std::vector<std::vector<hid::BYTE>> collections;
     collections.push_back(OtherCollection(0x0001, 0x80, 1));  // system control
     collections.push_back(OtherCollection(0xFF1C, 0x01, 2));  // vendor page, another usage
-    if (spec.hasEvents)
+    if (traits.hasEvents)
         collections.emplace_back(kConsumerEventDescriptor.begin(), kConsumerEventDescriptor.end());
     else
         collections.push_back(OtherCollection(0xFF00, 0x01, 5));
@@ -43,28 +43,28 @@ std::vector<std::vector<hid::BYTE>> CollectionsOf(const ModelSpec& spec) {
     return collections;
 }
 
-hid::sim::SimDeviceIdentity IdentityOf(const ModelSpec& spec) {
+hid::sim::SimDeviceIdentity IdentityOf(const ModelTraits& traits) {
     hid::sim::SimDeviceIdentity identity;
-    identity.vendorId = spec.vendorId;
-    identity.productId = spec.productId;
-    identity.versionNumber = spec.version;
+    identity.vendorId = traits.vendorId;
+    identity.productId = traits.productId;
+    identity.versionNumber = traits.version;
     identity.interfaceNumber = 1;
     return identity;
 }
 
 }  // namespace
 
-ModelDevice::ModelDevice(const ModelSpec& spec, std::shared_ptr<ProtocolEndpoint> endpoint)
-    : SimDevice(IdentityOf(spec), CollectionsOf(spec)),
-      m_spec(spec),
+ModelDevice::ModelDevice(const ModelTraits& traits, std::shared_ptr<ProtocolEndpoint> endpoint)
+    : SimDevice(IdentityOf(traits), CollectionsOf(traits)),
+      m_traits(traits),
       m_commands(std::move(endpoint)),
       m_delayed([this](const std::vector<Byte>& report) {
           QueueInputReport(kCommandCollection, report);
       }) {}
 
-std::shared_ptr<ModelDevice> ModelDevice::Create(const ModelSpec& spec,
+std::shared_ptr<ModelDevice> ModelDevice::Create(const ModelTraits& traits,
                                                  std::shared_ptr<ProtocolEndpoint> endpoint) {
-    std::shared_ptr<ModelDevice> device(new ModelDevice(spec, std::move(endpoint)));
+    std::shared_ptr<ModelDevice> device(new ModelDevice(traits, std::move(endpoint)));
     device->Wire();
     return device;
 }
@@ -83,7 +83,7 @@ void ModelDevice::Wire() {
         },
         [self](std::vector<Byte> report, unsigned) {
             auto device = self.lock();
-            if (device && device->m_spec.hasEvents)
+            if (device && device->m_traits.hasEvents)
                 device->QueueInputReport(kEventCollection, report);
         },
         [self] {

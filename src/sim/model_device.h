@@ -11,7 +11,7 @@
 #include "platform/hid/sim/sim_device.h"
 #include "sim/command_interface.h"
 #include "sim/delayed_delivery.h"
-#include "sim/model_spec.h"
+#include "sim/model_traits.h"
 
 namespace sim {
 
@@ -22,7 +22,7 @@ class ModelDevice final : public hid::sim::SimDevice,
     static constexpr std::size_t kCommandCollection = 3;  // "&col04"
 
     // `endpoint` answers the commands (a DeviceModel, or a ReceiverModel with its mouse).
-    static std::shared_ptr<ModelDevice> Create(const ModelSpec& spec,
+    static std::shared_ptr<ModelDevice> Create(const ModelTraits& traits,
                                                std::shared_ptr<ProtocolEndpoint> endpoint);
 
     // Where a Fault::Kind::kUnplug unplugs the device from; without one it only stops answering.
@@ -30,17 +30,17 @@ class ModelDevice final : public hid::sim::SimDevice,
 
     hid::DWORD OnOutputReport(std::size_t collection, std::span<const hid::BYTE> report) override;
 
-    [[nodiscard]] const ModelSpec& Spec() const { return m_spec; }
+    [[nodiscard]] const ModelTraits& Traits() const { return m_traits; }
     // Fault knobs, request log and event injection.
     [[nodiscard]] CommandInterface& Commands() { return m_commands; }
     // Injects an event (nothing for a model without event collection).
     void InjectEvent(Word code) { m_commands.InjectEvent(code); }
 
   private:
-    ModelDevice(const ModelSpec& spec, std::shared_ptr<ProtocolEndpoint> endpoint);
+    ModelDevice(const ModelTraits& traits, std::shared_ptr<ProtocolEndpoint> endpoint);
     void Wire();
 
-    const ModelSpec& m_spec;
+    const ModelTraits& m_traits;
     CommandInterface m_commands;
     DelayedDelivery m_delayed;
     std::mutex m_mutex;

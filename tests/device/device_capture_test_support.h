@@ -61,8 +61,8 @@ class CaptureTest : public win::testing::ManualClockTest {
     void Unplug(std::string_view model) { backend->Unplug(set.Device(model)); }
     // Another device of a catalogued model (a second identical keyboard).
     std::shared_ptr<sim::ModelDevice> PlugAnother(std::string_view model) {
-        const sim::ModelSpec& spec = set.Device(model)->Spec();
-        auto device = sim::ModelDevice::Create(spec, std::make_shared<sim::DeviceModel>(spec));
+        const sim::ModelTraits& traits = set.Device(model)->Traits();
+        auto device = sim::ModelDevice::Create(traits, std::make_shared<sim::DeviceModel>(traits));
         backend->Plug(device);
         return device;
     }

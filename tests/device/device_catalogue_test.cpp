@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "device/device_catalogue.h"
-#include "sim/model_spec.h"
+#include "sim/model_traits.h"
 
 namespace device {
 namespace {
@@ -141,10 +141,10 @@ TEST(DeviceCatalogue, EveryHidDeviceHasASimulatedModel) {
     for (const DeviceSlotRecord& row : g_HidInterfaceTable) {
         if (row.wDeviceType == DEVTYPE_HEADSET || row.wCollection != kCommandCollection)
             continue;
-        const sim::ModelSpec* model = nullptr;
-        for (const sim::ModelSpec& spec : sim::AllModelSpecs()) {
-            if (spec.vendorId == row.wVendorId && spec.productId == row.wProductId)
-                model = &spec;
+        const sim::ModelTraits* model = nullptr;
+        for (const sim::ModelTraits& traits : sim::AllModelTraits()) {
+            if (traits.vendorId == row.wVendorId && traits.productId == row.wProductId)
+                model = &traits;
         }
         ASSERT_NE(model, nullptr) << std::hex << row.wVendorId << ":" << row.wProductId;
         bool catalogueHasEvents =

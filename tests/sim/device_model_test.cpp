@@ -6,7 +6,7 @@
 
 #include "sim/command_interface.h"
 #include "sim/device_model.h"
-#include "sim/model_spec.h"
+#include "sim/model_traits.h"
 #include "sim/receiver_model.h"
 #include "sim_test_support.h"
 
@@ -23,7 +23,7 @@ Word Le16(const std::vector<Byte>& b, std::size_t at) {
 class ModelFixture : public ::testing::Test {
   protected:
     explicit ModelFixture(std::string_view name = "mouse")
-        : model(std::make_shared<DeviceModel>(*FindModelSpec(name))), device(model) {
+        : model(std::make_shared<DeviceModel>(*FindModelTraits(name))), device(model) {
         recorder.Attach(device);
     }
 
@@ -40,36 +40,36 @@ class ModelFixture : public ::testing::Test {
     Recorder recorder;
 };
 
-TEST(ModelSpecs, NamesAreUniqueAndEveryMemoryFitsItsRecords) {
+TEST(ModelTraitss, NamesAreUniqueAndEveryMemoryFitsItsRecords) {
     std::set<std::string_view> names;
-    for (const ModelSpec& spec : AllModelSpecs()) {
-        EXPECT_TRUE(names.insert(spec.name).second) << spec.name;
-        EXPECT_LE(spec.keyCount * 3, 512) << spec.name << ": key table must fit one block";
-        if (spec.kind == ModelKind::kReceiver) {
-            ASSERT_NE(FindModelSpec(spec.linkedMouse), nullptr) << spec.name;
-            EXPECT_EQ(FindModelSpec(spec.linkedMouse)->kind, ModelKind::kMouse);
+    for (const ModelTraits& traits : AllModelTraits()) {
+        EXPECT_TRUE(names.insert(traits.name).second) << traits.name;
+        EXPECT_LE(traits.keyCount * 3, 512) << traits.name << ": key table must fit one block";
+        if (traits.kind == ModelKind::kReceiver) {
+            ASSERT_NE(FindModelTraits(traits.linkedMouse), nullptr) << traits.name;
+            EXPECT_EQ(FindModelTraits(traits.linkedMouse)->kind, ModelKind::kMouse);
         }
     }
-    EXPECT_EQ(FindModelSpec("nonesuch"), nullptr);
-    EXPECT_EQ(FindModelSpec(kHeadsetModelName), nullptr);
+    EXPECT_EQ(FindModelTraits("nonesuch"), nullptr);
+    EXPECT_EQ(FindModelTraits(kHeadsetModelName), nullptr);
 }
 
 // Every model but the receivers (they answer for their mouse) serves its device information
 // through chunked reads like the host makes them.
-std::vector<ModelSpec> DevicesWithMemory() {
-    std::vector<ModelSpec> specs;
-    for (const ModelSpec& spec : AllModelSpecs()) {
-        if (spec.kind != ModelKind::kReceiver)
-            specs.push_back(spec);
+std::vector<ModelTraits> DevicesWithMemory() {
+    std::vector<ModelTraits> models;
+    for (const ModelTraits& traits : AllModelTraits()) {
+        if (traits.kind != ModelKind::kReceiver)
+            models.push_back(traits);
     }
-    return specs;
+    return models;
 }
 
-class DeviceInfoOfEveryModel : public ::testing::TestWithParam<ModelSpec> {};
+class DeviceInfoOfEveryModel : public ::testing::TestWithParam<ModelTraits> {};
 
 TEST_P(DeviceInfoOfEveryModel, ServedInTwoChunks) {
-    const ModelSpec& spec = GetParam();
-    CommandInterface device(std::make_shared<DeviceModel>(spec));
+    const ModelTraits& traits = GetParam();
+    CommandInterface device(std::make_shared<DeviceModel>(traits));
     Recorder recorder;
     recorder.Attach(device);
     recorder.Send(device, Request(0x03, 24, 0));
@@ -82,11 +82,11 @@ TEST_P(DeviceInfoOfEveryModel, ServedInTwoChunks) {
         info.insert(info.end(), reply.bytes.begin() + 8, reply.bytes.begin() + 8 + reply.bytes[4]);
     }
     ASSERT_EQ(info.size(), 37u);
-    EXPECT_EQ(info[5], spec.keyCount);
-    EXPECT_EQ(info[6], spec.macroUnits);
-    EXPECT_EQ(Le16(info, 12), spec.maxDpi);
-    EXPECT_EQ(Le16(info, 14), spec.minDpi);
-    EXPECT_EQ(Le16(info, 25), spec.firmwareVersion);
+    EXPECT_EQ(info[5], traits.keyCount);
+    EXPECT_EQ(info[6], traits.macroUnits);
+    EXPECT_EQ(Le16(info, 12), traits.maxDpi);
+    EXPECT_EQ(Le16(info, 14), traits.minDpi);
+    EXPECT_EQ(Le16(info, 25), traits.firmwareVersion);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllModels, DeviceInfoOfEveryModel,
@@ -186,7 +186,7 @@ TEST_F(ModelFixture, InjectedEventsCarryTheirCode) {
 }
 
 TEST(Receiver, AnswersAAWhileNoMouseIsLinkedAndPassesOnOnceLinked) {
-    auto mouse = std::make_shared<DeviceModel>(*FindModelSpec("mouse"));
+    auto mouse = std::make_shared<DeviceModel>(*FindModelTraits("mouse"));
     auto receiver = std::make_shared<ReceiverModel>(mouse);
     receiver->SetLinked(false);
     ServeResult unlinked = receiver->Serve(Request(0x05, 1, 0));

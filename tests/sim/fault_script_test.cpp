@@ -5,7 +5,7 @@
 
 #include "sim/command_interface.h"
 #include "sim/device_model.h"
-#include "sim/model_spec.h"
+#include "sim/model_traits.h"
 #include "sim_test_support.h"
 
 namespace sim {
@@ -18,7 +18,7 @@ class FaultScript : public ::testing::Test {
   protected:
     FaultScript() { recorder.Attach(device); }
 
-    CommandInterface device{std::make_shared<DeviceModel>(*FindModelSpec("keyboard"))};
+    CommandInterface device{std::make_shared<DeviceModel>(*FindModelTraits("keyboard"))};
     Recorder recorder;
 };
 

@@ -1,11 +1,11 @@
 // The table of simulated models.
-#include "sim/model_spec.h"
+#include "sim/model_traits.h"
 
 namespace sim {
 
-const std::vector<ModelSpec>& AllModelSpecs() {
+const std::vector<ModelTraits>& AllModelTraits() {
     // clang-format off
-    static const std::vector<ModelSpec> kSpecs = {
+    static const std::vector<ModelTraits> kTraits = {
         // name           vid     pid     ver     kind                 events keys macro maxDpi minDpi fw      stride profiles linked
         {"keyboard",     0x3938, 0x1168, 0x0105, ModelKind::kKeyboard, true,  104, 32,   0,     0,     0x0000, 25,  10, {}},
         {"mouse",        0x3938, 0x1167, 0x0203, ModelKind::kMouse,    true,  6,   16,   16000, 200,   0x0203, 128, 10, {}},
@@ -20,13 +20,13 @@ const std::vector<ModelSpec>& AllModelSpecs() {
         {"keyboard-r58", 0x0000, 0x0000, 0x0100, ModelKind::kKeyboard, true,  126, 32,   0,     0,     0x0000, 25,  1,  {}},
     };
     // clang-format on
-    return kSpecs;
+    return kTraits;
 }
 
-const ModelSpec* FindModelSpec(std::string_view name) {
-    for (const ModelSpec& spec : AllModelSpecs()) {
-        if (spec.name == name)
-            return &spec;
+const ModelTraits* FindModelTraits(std::string_view name) {
+    for (const ModelTraits& traits : AllModelTraits()) {
+        if (traits.name == name)
+            return &traits;
     }
     return nullptr;
 }

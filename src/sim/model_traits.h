@@ -29,7 +29,7 @@ namespace sim {
 
 enum class ModelKind { kKeyboard, kMouse, kPad, kHub, kReceiver };
 
-struct ModelSpec {
+struct ModelTraits {
     std::string_view name;  // the name VELMO_SIM_DEVICES uses
     Word vendorId;
     Word productId;
@@ -48,12 +48,12 @@ struct ModelSpec {
 
 // Every model, in the order of the device list ("headset" is not here: it is reached through the
 // headset audio library stand-in, not HID).
-[[nodiscard]] const std::vector<ModelSpec>& AllModelSpecs();
-[[nodiscard]] const ModelSpec* FindModelSpec(std::string_view name);
+[[nodiscard]] const std::vector<ModelTraits>& AllModelTraits();
+[[nodiscard]] const ModelTraits* FindModelTraits(std::string_view name);
 
 // Test output names a model by its name.
-inline void PrintTo(const ModelSpec& spec, std::ostream* out) {
-    *out << spec.name;
+inline void PrintTo(const ModelTraits& traits, std::ostream* out) {
+    *out << traits.name;
 }
 
 // The name of the model reached through the headset audio library.
