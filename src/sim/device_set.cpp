@@ -6,7 +6,6 @@
 #include "platform/ext/headset_audio_stand_in.h"
 #include "platform/hid/backend.h"
 #include "platform/hid/hidraw/hidraw_backend.h"
-#include "platform/hid/sim/backend_selection.h"
 #include "platform/win/trace.h"
 
 namespace sim {
@@ -107,18 +106,18 @@ std::shared_ptr<ReceiverModel> DeviceSet::Receiver(std::string_view name) const 
 
 std::shared_ptr<DeviceSet> InstallSimulatedDevicesFromEnvironment() {
     const char* list = std::getenv("VELMO_SIM_DEVICES");
-    if (list == nullptr || *list == '\0') {
-        hid::sim::InstallBackendsFromEnvironment();
-        return nullptr;
-    }
-    auto set = std::make_shared<DeviceSet>(DeviceSet::FromList(list));
+    const bool named = list != nullptr && *list != '\0';
+    auto set = std::make_shared<DeviceSet>(DeviceSet::FromList(named ? list : ""));
     for (const std::string& name : set->Unknown())
         win::Trace("VELMO_SIM_DEVICES: no simulated device named \"%s\"", name.c_str());
 
+    // A device list implies the simulated devices alone unless VELMO_HID says otherwise; without
+    // one the real devices are used unless it says otherwise.
     const char* hidChoice = std::getenv("VELMO_HID");
-    const hid::BackendChoice choice = (hidChoice == nullptr || *hidChoice == '\0')
-                                          ? hid::BackendChoice::kSimulated
-                                          : hid::BackendChoiceFromText(hidChoice);
+    const hid::BackendChoice choice =
+        (hidChoice == nullptr || *hidChoice == '\0')
+            ? (named ? hid::BackendChoice::kSimulated : hid::BackendChoice::kHidraw)
+            : hid::BackendChoiceFromText(hidChoice);
     hid::BackendList backends;
     if (choice != hid::BackendChoice::kSimulated)
         backends.push_back(std::make_shared<hid::hidraw::HidrawBackend>());
@@ -128,6 +127,8 @@ std::shared_ptr<DeviceSet> InstallSimulatedDevicesFromEnvironment() {
         backends.push_back(simulated);
     }
     hid::InstallBackends(std::move(backends));
+    if (!named)
+        return nullptr;
 
     if (set->HasHeadset()) {
         ext::RegisterHeadsetAudioStandIn();

@@ -45,11 +45,12 @@ class DeviceSet {
     std::vector<std::string> m_unknown;
 };
 
-// The program's HID set-up. Without VELMO_SIM_DEVICES it is the backend selection of VELMO_HID
-// alone. With it, the named models are plugged into the simulated backend, which is used alone
-// unless VELMO_HID asks for "both" (or "hidraw", which leaves the models unplugged), and a
+// The program's one HID set-up. VELMO_HID chooses the backends ("hidraw", "sim" or "both"); by
+// default the real devices, or the simulated ones alone when VELMO_SIM_DEVICES names models. The
+// named models are plugged into the simulated backend (none named: it stays empty), and a
 // "headset" in the list makes the headset audio library stand-in report the headset. Unknown
-// names are traced and skipped. The set stays alive for the rest of the process.
+// names are traced and skipped. Null without a list; the set stays alive for the rest of the
+// process.
 std::shared_ptr<DeviceSet> InstallSimulatedDevicesFromEnvironment();
 
 }  // namespace sim

@@ -57,7 +57,7 @@ TEST(DeviceSet, BuildsNamedModelsAndCollectsUnknownNames) {
 
 TEST(DeviceSet, AllMeansEveryModelAndTheHeadset) {
     DeviceSet set = DeviceSet::FromList("all");
-    EXPECT_EQ(set.Devices().size(), AllModelSpecs().size());
+    EXPECT_EQ(set.Devices().size(), AllModelTraits().size());
     EXPECT_TRUE(set.HasHeadset());
     EXPECT_TRUE(set.Unknown().empty());
     EXPECT_EQ(set.Receiver("receiver350")->Mouse(), set.Model("mouse350"));
@@ -67,7 +67,7 @@ TEST(DeviceSet, AReceiverAloneStillHasItsMouse) {
     DeviceSet set = DeviceSet::FromList("receiver350");
     ASSERT_NE(set.Receiver("receiver350"), nullptr);
     ASSERT_NE(set.Receiver("receiver350")->Mouse(), nullptr);
-    EXPECT_EQ(set.Receiver("receiver350")->Mouse()->Spec().name, "mouse350");
+    EXPECT_EQ(set.Receiver("receiver350")->Mouse()->Traits().name, "mouse350");
 }
 
 class PluggedSet : public win::testing::ManualClockTest {
@@ -168,6 +168,16 @@ TEST_F(Environment, DeviceListImpliesOnlySimulatedDevices) {
     EXPECT_EQ(paths.size(), 4u);
     EXPECT_TRUE(set->Device("keyboard")->plugged());
     EXPECT_TRUE(ext::HeadsetAudioStandIn::Instance().IsHeadsetPresent());
+}
+
+// Simulated devices without a model named: the simulated backend is there and plugs nothing.
+TEST_F(Environment, SimulatedWithoutAListPlugsNothing) {
+    win::testing_support::ScopedEnv devices("VELMO_SIM_DEVICES", nullptr);
+    win::testing_support::ScopedEnv choice("VELMO_HID", "sim");
+    EXPECT_EQ(InstallSimulatedDevicesFromEnvironment(), nullptr);
+    hid::BackendList backends = hid::InstalledBackends();
+    ASSERT_EQ(backends.size(), 1u);
+    EXPECT_TRUE(backends[0]->EnumeratePaths().empty());
 }
 
 TEST_F(Environment, BothKeepsTheRealDevicesBeside) {
