@@ -53,11 +53,14 @@ int ReadSettingsRecord(ISettingsChannel& channel, win::WORD stride, win::BYTE& p
 }
 
 int SendMacroBuffer(ISettingsChannel& channel, const MacroEventLists& macros,
-                    win::BYTE capacityUnits) {
+                    win::BYTE capacityUnits, int* eventsOver) {
     const std::size_t length = MacroBufferLength(macros);
     const int over = MacroEventsOverCapacity(length, capacityUnits * kMacroMemoryUnit);
+    if (eventsOver != nullptr) {
+        *eventsOver = over > 0 ? over : 0;
+    }
     if (over > 0) {
-        return over;
+        return kResultMacroOverCapacity;
     }
     if (!IsReachable(channel)) {
         return 0;
@@ -66,12 +69,12 @@ int SendMacroBuffer(ISettingsChannel& channel, const MacroEventLists& macros,
     try {
         buffer = BuildMacroBuffer(macros);
     } catch (const std::bad_alloc&) {
-        return -1;
+        return kResultMacroNoMemory;
     }
     (void)channel.BeginSession();
     const int result = channel.WriteMacroData(buffer.data(), static_cast<win::WORD>(buffer.size()));
     (void)channel.EndSession();
-    return result < 0 ? result : 0;
+    return result;
 }
 
 }  // namespace profile

@@ -23,12 +23,16 @@ int WriteSettingsRecord(ISettingsChannel& channel, std::span<const win::BYTE> re
 int ReadSettingsRecord(ISettingsChannel& channel, win::WORD stride, win::BYTE& profile,
                        std::span<win::BYTE> record);
 
-// Sends the macros as one buffer with BeginSession, WriteMacroData and EndSession.
-// Returns 0 when sent; a positive count of events too many when the buffer exceeds
-// `capacityUnits` x 128 bytes (nothing is sent); -1 when the buffer cannot be allocated; 0 and
-// nothing sent while the channel is disconnected or its link is down; a negative WriteMacroData
-// result when the write failed.
+// SendMacroBuffer's own failures, beside the channel's results.
+constexpr int kResultMacroOverCapacity = -301;  // the buffer exceeds the device's macro memory
+constexpr int kResultMacroNoMemory = -302;      // the buffer could not be built
+
+// Sends the macros as one buffer with BeginSession, WriteMacroData and EndSession. Results as
+// the channel's: 1 sent; 0 nothing sent (device disconnected, link down, or no reply); a negative
+// WriteMacroData result when the write failed; kResultMacroOverCapacity, with the count of
+// events too many in `eventsOver`, when the buffer exceeds `capacityUnits` x 128 bytes;
+// kResultMacroNoMemory when it cannot be built. Nothing is sent for either of those.
 int SendMacroBuffer(ISettingsChannel& channel, const MacroEventLists& macros,
-                    win::BYTE capacityUnits);
+                    win::BYTE capacityUnits, int* eventsOver = nullptr);
 
 }  // namespace profile

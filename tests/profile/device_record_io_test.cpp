@@ -98,29 +98,44 @@ MacroEventLists Macros(std::initializer_list<std::size_t> counts) {
 
 TEST(SendMacroBufferTest, SendsTheWholeBufferInASession) {
     RecordingSettingsChannel channel;
-    EXPECT_EQ(SendMacroBuffer(channel, Macros({3, 5}), 1), 0);
+    int over = -1;
+    EXPECT_EQ(SendMacroBuffer(channel, Macros({3, 5}), 1, &over), 1);
+    EXPECT_EQ(over, 0);
     EXPECT_EQ(channel.Commands(), (Commands{0x01, 0x15, 0x02}));
     EXPECT_EQ(channel.macroMemory, BuildMacroBuffer(Macros({3, 5})));
 }
 
 TEST(SendMacroBufferTest, OverCapacityIsRefusedWhole) {
     RecordingSettingsChannel channel;
-    // 16 + 6 + 4 x 28 = 134 bytes for 128: 6 bytes over, two events too many.
-    EXPECT_EQ(SendMacroBuffer(channel, Macros({28}), 1), 2);
-    // 16 + 12 + 4 x 26 = 132 bytes: one event too many, not two.
-    EXPECT_EQ(SendMacroBuffer(channel, Macros({13, 13}), 1), 1);
+    struct Case {
+        MacroEventLists macros;
+        win::BYTE units;
+        int result;
+        int over;
+    };
+    const Case cases[] = {
+        // 16 + 6 + 4 x 28 = 134 bytes for 128: 6 bytes over, two events too many.
+        {Macros({28}), 1, kResultMacroOverCapacity, 2},
+        // 16 + 12 + 4 x 26 = 132 bytes: one event too many, not two.
+        {Macros({13, 13}), 1, kResultMacroOverCapacity, 1},
+        // Without device information the capacity is 0: even no macros do not fit.
+        {{}, 0, kResultMacroOverCapacity, 4},
+    };
+    for (const Case& c : cases) {
+        int over = -1;
+        EXPECT_EQ(SendMacroBuffer(channel, c.macros, c.units, &over), c.result);
+        EXPECT_EQ(over, c.over);
+    }
     EXPECT_TRUE(channel.calls.empty());
     // Exactly at capacity goes out.
-    EXPECT_EQ(SendMacroBuffer(channel, Macros({22, 3}), 1), 0);  // 16 + 12 + 100 = 128
+    EXPECT_EQ(SendMacroBuffer(channel, Macros({22, 3}), 1), 1);  // 16 + 12 + 100 = 128
     EXPECT_EQ(channel.macroMemory.size(), 128u);
-    // Without device information the capacity is 0: even no macros do not fit.
-    EXPECT_EQ(SendMacroBuffer(channel, {}, 0), 4);
 }
 
 TEST(SendMacroBufferTest, UnreachableOrFailingDevice) {
     RecordingSettingsChannel disconnected;
     disconnected.connected = false;
-    EXPECT_EQ(SendMacroBuffer(disconnected, Macros({1}), 4), 0);
+    EXPECT_EQ(SendMacroBuffer(disconnected, Macros({1}), 4), 0);  // nothing done, not "sent"
     EXPECT_TRUE(disconnected.calls.empty());
 
     RecordingSettingsChannel failing;

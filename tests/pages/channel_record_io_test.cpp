@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "device/hid_report_channel_test_support.h"
-#include "profile/channel_settings_adapter.h"
+#include "pages/channel_settings_adapter.h"
 #include "profile/device_record_io.h"
 #include "profile/settings_records.h"
 
@@ -14,6 +14,7 @@ namespace profile {
 namespace {
 
 using device::testing::ReportChannelTest;
+using pages::ChannelSettingsAdapter;
 
 constexpr win::BYTE kBegin = 0x01;
 constexpr win::BYTE kEnd = 0x02;
@@ -84,7 +85,7 @@ TEST_F(ChannelRecordIoTest, MacroBufferFillsMacroMemoryFromOffsetZero) {
     std::vector<win::BYTE> expected = BuildMacroBuffer(macros);
     Device("keyboard").ClearRequests();
 
-    EXPECT_EQ(RunWithClock([&] { return SendMacroBuffer(adapter, macros, 32); }, 10), 0);
+    EXPECT_EQ(RunWithClock([&] { return SendMacroBuffer(adapter, macros, 32); }, 10), 1);
 
     auto commands = Commands(Sent("keyboard"));
     ASSERT_GE(commands.size(), 3u);

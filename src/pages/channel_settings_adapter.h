@@ -1,12 +1,13 @@
-// Lets the record writes and reads reach a device through its command channel.
+// Lets the record writes and reads of the profiles reach a device through its command channel
+// (the pages join the two; the profiles know only their channel interface).
 #pragma once
 
 #include "device/hid_report_channel.h"
 #include "profile/settings_channel.h"
 
-namespace profile {
+namespace pages {
 
-class ChannelSettingsAdapter final : public ISettingsChannel {
+class ChannelSettingsAdapter final : public profile::ISettingsChannel {
   public:
     explicit ChannelSettingsAdapter(device::CHidReportChannel& channel) : m_channel(channel) {}
 
@@ -28,4 +29,4 @@ class ChannelSettingsAdapter final : public ISettingsChannel {
     device::CHidReportChannel& m_channel;
 };
 
-}  // namespace profile
+}  // namespace pages
