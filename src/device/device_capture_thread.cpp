@@ -17,15 +17,12 @@ namespace device {
 
 namespace {
 
-// Opens the path with no access rights, which succeeds while the interface exists even when
-// other handles hold the device.
-bool IsPathPresent(const std::u16string& path) {
-    HANDLE probe = hid::CreateFileW(path.c_str(), 0, win::FILE_SHARE_READ | win::FILE_SHARE_WRITE,
-                                    nullptr, win::OPEN_EXISTING, 0, nullptr);
-    if (probe == win::INVALID_HANDLE_VALUE)
-        return false;
-    hid::CloseHandle(probe);
-    return true;
+// Whether the path still names the node the slot was bound to. Looked up without opening it
+// (other handles may hold the device); a device re-enumerated onto the same path between two
+// passes is another node, so it counts as lost and arrives anew with the next pass.
+bool IsSameNodePresent(const std::u16string& path, const std::string& boundIdentity) {
+    std::string identity;
+    return hid::GetInterfaceIdentity(path.c_str(), &identity) && identity == boundIdentity;
 }
 
 }  // namespace
@@ -110,6 +107,8 @@ bool CDeviceCapture::Identify(const WCHAR* path) {
     candidate.wUsage = record->Caps.Usage;
     // Closed before the report, so the handler's own open never meets the probe handle.
     HidChannelClose(record);
+    if (!hid::GetInterfaceIdentity(path, &candidate.strNodeIdentity))
+        return false;  // gone again already: the next pass tries again
     int slot = -1;
     if (!slots.BindInterfaceSlot(candidate, slot))
         return true;  // its usages fit no row: nothing to try again
@@ -137,7 +136,7 @@ bool CDeviceCapture::CheckLosses() {
     bool freed = false;
     for (int slot = 0; slot < count; ++slot) {
         const std::u16string path = slots.BoundPath(slot);
-        if (path.empty() || IsPathPresent(path))
+        if (path.empty() || IsSameNodePresent(path, slots.BoundIdentity(slot)))
             continue;
         if (slots.UnbindSlot(slot, path)) {
             freed = true;

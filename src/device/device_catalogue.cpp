@@ -13,9 +13,19 @@ bool DeviceSlotRecord::IsSameInterface(const DeviceSlotRecord& other) const {
 namespace {
 
 DeviceSlotRecord Command(WORD vid, WORD pid, WORD type, WORD subType, WORD paired, WORD pairedRow) {
-    return DeviceSlotRecord{vid,       pid, kCatalogueInterface, kCommandCollection, type,
-                            subType,   0,   kCommandUsagePage,   kCommandUsage,      paired,
-                            pairedRow, {}};
+    return DeviceSlotRecord{vid,
+                            pid,
+                            kCatalogueInterface,
+                            kCommandCollection,
+                            type,
+                            subType,
+                            0,
+                            kCommandUsagePage,
+                            kCommandUsage,
+                            paired,
+                            pairedRow,
+                            {},
+                            {}};
 }
 
 DeviceSlotRecord Events(WORD vid, WORD pid, WORD type, WORD paired, WORD pairedRow) {
@@ -30,6 +40,7 @@ DeviceSlotRecord Events(WORD vid, WORD pid, WORD type, WORD paired, WORD pairedR
                             kEventUsage,
                             paired,
                             pairedRow,
+                            {},
                             {}};
 }
 

@@ -51,6 +51,8 @@ struct DeviceSlotRecord {
     WORD wPaired = 0;     // the same mouse has a row for its other link
     WORD wPairedRow = 0;  // that row; read only when wPaired is set
     std::u16string strDevicePath;
+    // The identity of the node bound (see hid::GetInterfaceIdentity); empty while unbound.
+    std::string strNodeIdentity;
 
     // Same ids, interface, collection, type, sub-type and usages; the bound flag, the pair fields
     // and the path are not compared.

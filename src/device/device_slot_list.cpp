@@ -103,6 +103,7 @@ bool CDeviceSlotList::BindInterfaceSlot(DeviceSlotRecord& candidate, int& slot) 
         if (SameSix(entry, candidate) && IsFree(i)) {
             entry.wBound = 1;
             entry.strDevicePath = candidate.strDevicePath;
+            entry.strNodeIdentity = candidate.strNodeIdentity;
             slot = static_cast<int>(i);
             return true;
         }
@@ -136,7 +137,16 @@ bool CDeviceSlotList::UnbindSlot(int slot, const std::u16string& path) {
         return false;
     entry.wBound = 0;
     entry.strDevicePath.clear();
+    entry.strNodeIdentity.clear();
     return true;
+}
+
+std::string CDeviceSlotList::BoundIdentity(int slot) const {
+    std::lock_guard lock(m_csSlots);
+    if (slot < 0 || static_cast<std::size_t>(slot) >= m_vecDeviceSlots.size() ||
+        m_vecDeviceSlots[slot].wBound == 0)
+        return {};
+    return m_vecDeviceSlots[slot].strNodeIdentity;
 }
 
 bool CDeviceSlotList::IsSlotBound(int slot) const {

@@ -43,6 +43,8 @@ class CDeviceSlotList {
     [[nodiscard]] bool AreAllSlotsBound() const;
     // The slot's path while it is bound, else empty.
     [[nodiscard]] std::u16string BoundPath(int slot) const;
+    // The identity of the node the slot was bound to, while it is bound, else empty.
+    [[nodiscard]] std::string BoundIdentity(int slot) const;
     // Frees the slot when it is still bound to `path`; true when it was.
     bool UnbindSlot(int slot, const std::u16string& path);
 

@@ -91,6 +91,27 @@ TEST_F(CapturePassTest, LossesAreReportedInSlotOrderAndAReplugBindsTheSameSlots)
     EXPECT_EQ(Arrived(), (std::vector<int>{7, 0}));
 }
 
+// The keyboard pulled and plugged in again between two passes comes back on the same paths: the
+// next pass sees another node there, reports the loss, and the pass after binds it anew.
+TEST_F(CapturePassTest, ADeviceBackOnTheSamePathWithinOnePassIsALossAndAnArrival) {
+    Plug("keyboard");
+    Pass();
+    ASSERT_EQ(Arrived(), (std::vector<int>{7, 0}));
+    const std::u16string path = host.slots.BoundPath(0);
+    Forget();
+
+    Unplug("keyboard");
+    Plug("keyboard");
+    ASSERT_EQ(PathOf("keyboard", kCommands), path);
+    Pass();
+    EXPECT_EQ(Removed(), (std::vector<int>{0, 7}));
+    Pass();
+    EXPECT_EQ(Arrived(), (std::vector<int>{7, 0}));
+    Forget();
+    Pass();
+    EXPECT_TRUE(host.window.messages.empty());  // the same node stays bound
+}
+
 TEST_F(CapturePassTest, HandlersSeeTheSlotAsTheThreadLeftIt) {
     std::vector<bool> boundInHandler;
     host.window.onMessage = [&](const RecordedMessage& m) {

@@ -47,6 +47,9 @@ struct InterfaceDescription {
     std::vector<BYTE> descriptor;
     // Which top-level collection of `descriptor` the path names (0-based).
     std::size_t collectionIndex = 0;
+    // What makes the interface behind the path this one: a device that leaves and comes back
+    // onto the same path (re-enumerated within one look) has another.
+    std::string nodeIdentity;
 };
 
 struct [[nodiscard]] DescribeResult {

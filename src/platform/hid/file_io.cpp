@@ -26,7 +26,31 @@ std::size_t PathLength(const WCHAR* path) {
     return n;
 }
 
+// The first installed backend that claims the path; null for none.
+std::shared_ptr<Backend> BackendOf(const DevicePathParts& parts) {
+    for (const auto& candidate : InstalledBackends()) {
+        if (candidate->Claims(parts))
+            return candidate;
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+bool GetInterfaceIdentity(const WCHAR* path, std::string* identity) {
+    if (path == nullptr)
+        return false;
+    const auto parts = ParseDevicePath(std::u16string(path, PathLength(path)));
+    std::shared_ptr<Backend> backend = parts ? BackendOf(*parts) : nullptr;
+    if (!backend)
+        return false;
+    DescribeResult described = backend->Describe(*parts);
+    if (described.error != win::ERROR_SUCCESS)
+        return false;
+    if (identity != nullptr)
+        *identity = std::move(described.description.nodeIdentity);
+    return true;
+}
 
 HANDLE CreateFileW(const WCHAR* path, DWORD access, DWORD share, win::SECURITY_ATTRIBUTES*,
                    DWORD disposition, DWORD flags, HANDLE) {
@@ -36,13 +60,7 @@ HANDLE CreateFileW(const WCHAR* path, DWORD access, DWORD share, win::SECURITY_A
     const auto parts = ParseDevicePath(text);
     if (!parts)
         return OpenFailed(win::ERROR_FILE_NOT_FOUND);
-    std::shared_ptr<Backend> backend;
-    for (const auto& candidate : InstalledBackends()) {
-        if (candidate->Claims(*parts)) {
-            backend = candidate;
-            break;
-        }
-    }
+    std::shared_ptr<Backend> backend = BackendOf(*parts);
     if (!backend)
         return OpenFailed(win::ERROR_FILE_NOT_FOUND);
 

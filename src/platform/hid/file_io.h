@@ -2,6 +2,8 @@
 // handles: win::CloseHandle closes them, and pending reads of a closed handle end aborted.
 #pragma once
 
+#include <string>
+
 #include "platform/hid/hid_types.h"
 #include "platform/win/handle.h"
 
@@ -23,6 +25,10 @@ using win::CloseHandle;
 // (the device's report descriptor does not parse).
 HANDLE CreateFileW(const WCHAR* path, DWORD access, DWORD share, win::SECURITY_ATTRIBUTES* security,
                    DWORD disposition, DWORD flags, HANDLE templateFile);
+
+// The identity of the interface a device path names now (see InterfaceDescription::nodeIdentity);
+// false when it is not there.
+bool GetInterfaceIdentity(const WCHAR* path, std::string* identity);
 
 // Reads one input report of the handle's collection, oldest first; each handle receives every
 // input report of its collection. The buffer must hold the input report byte length. Overlapped:

@@ -3,7 +3,11 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
 
 #include "platform/hid/hidraw/hidraw_connection.h"
 #include "platform/hid/hidraw/sysfs_node.h"
@@ -110,7 +114,23 @@ DescribeResult HidrawBackend::Describe(const DevicePathParts& parts) {
     result.description.versionNumber = match->node.versionNumber;
     result.description.descriptor = std::move(match->node.descriptor);
     result.description.collectionIndex = match->collection;
+    result.description.nodeIdentity = NodeIdentity(match->node.name);
     return result;
+}
+
+std::string HidrawBackend::NodeIdentity(const std::string& name) const {
+    // The device number of the node and the sysfs device behind it: a new enumeration onto the
+    // same hidrawN changes at least one of them.
+    struct stat info {};
+    std::string identity;
+    if (::stat((m_devRoot + "/" + name).c_str(), &info) == 0)
+        identity = std::to_string(static_cast<unsigned long long>(info.st_rdev)) + "@" +
+                   std::to_string(static_cast<unsigned long long>(info.st_ino));
+    std::error_code ignored;
+    identity +=
+        "|" + std::filesystem::canonical(m_sysRoot + "/class/hidraw/" + name + "/device", ignored)
+                  .string();
+    return identity;
 }
 
 ConnectResult HidrawBackend::Connect(const DevicePathParts& parts, bool write, InputSink* sink) {

@@ -30,6 +30,9 @@ class HidrawBackend final : public Backend {
     std::optional<std::uint64_t> ChangeCount() override;
 
   private:
+    // The node's device number and inode, and the sysfs device it stands for.
+    [[nodiscard]] std::string NodeIdentity(const std::string& name) const;
+
     const std::string m_sysRoot;
     const std::string m_devRoot;
     const NodeOpener m_opener;

@@ -143,6 +143,11 @@ DescribeResult SimBackend::Describe(const DevicePathParts& parts) {
     result.description.versionNumber = id.versionNumber;
     result.description.descriptor = found->device->descriptor(found->collection);
     result.description.collectionIndex = 0;
+    {
+        std::lock_guard lock(found->device->m_mutex);
+        result.description.nodeIdentity =
+            found->device->m_instance + "#" + std::to_string(found->device->m_plugCount);
+    }
     return result;
 }
 

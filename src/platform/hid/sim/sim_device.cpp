@@ -46,6 +46,7 @@ void SimDevice::Attach(std::string instance) {
             c = win::FoldAscii(c);
     }
     m_plugged = true;
+    ++m_plugCount;
 }
 
 void SimDevice::Detach() {

@@ -78,6 +78,7 @@ class SimDevice {
     std::vector<Link*> m_links;
     bool m_plugged = false;
     std::string m_instance;  // given at the first plug and kept, as a port keeps its name
+    unsigned m_plugCount = 0;
 };
 
 }  // namespace hid::sim
