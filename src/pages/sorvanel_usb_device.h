@@ -11,6 +11,7 @@
 #include "device/device_catalogue.h"
 #include "device/hid_report_channel.h"
 #include "device/hid_report_protocol.h"
+#include "device/window_messages.h"
 #include "pages/entry_timer_requests.h"
 #include "pages/page_light_state.h"
 #include "pages/page_sync_thread.h"
@@ -32,9 +33,9 @@ using win::HWND;
 using win::UINT;
 
 // Messages a page sends to its main window (always SendMessage).
-constexpr UINT UWM_DEVICE_PROFILE_MSG = 0xD00;    // wParam profile index, lParam multi-profile
-constexpr UINT UWM_DEVICE_STATUS_MSG = 0xD01;     // keyboard status
-constexpr UINT UWM_DEVICE_CONNECTED_MSG = 0xD02;  // wParam option index, lParam 0
+using device::UWM_DEVICE_CONNECTED_MSG;
+using device::UWM_DEVICE_PROFILE_MSG;
+using device::UWM_DEVICE_STATUS_MSG;
 
 // The most LEDs and key buttons a page keeps: the reactive buffers hold one byte per key or LED
 // (and a frame of 3 bytes per LED must fit a 512-byte transfer).

@@ -2,6 +2,7 @@
 // tab, name, synchronised-lighting mark) that also runs its device page's timers.
 #pragma once
 
+#include "device/window_messages.h"
 #include "platform/dui/layouts.h"
 #include "platform/dui/option.h"
 #include "ui/device_page_interface.h"
@@ -11,9 +12,8 @@ namespace ui {
 using dui::CDuiString;
 using dui::LPCTSTR;
 
-// Sent to the page's main window when a wireless device's link changes: wParam the page's option
-// index, lParam 1 linked or 0 lost.
-constexpr win::UINT UWM_DEVICE_LINK_MSG = 0xD03;
+// Sent to the page's main window when a wireless device's link changes.
+using device::UWM_DEVICE_LINK_MSG;
 
 // Control timers of an entry (1006 is not one of them).
 enum DeviceOptionTimer : win::UINT {
