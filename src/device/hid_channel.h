@@ -30,12 +30,14 @@ using win::UCHAR;
 using win::ULONG;
 using win::USHORT;
 using win::WCHAR;
-#ifndef TRUE
-using win::TRUE;
-#endif
-#ifndef FALSE
+#pragma push_macro("TRUE")
+#pragma push_macro("FALSE")
+#undef TRUE
+#undef FALSE
 using win::FALSE;
-#endif
+using win::TRUE;
+#pragma pop_macro("TRUE")
+#pragma pop_macro("FALSE")
 
 struct HidButtonData {
     USAGE UsageMin;

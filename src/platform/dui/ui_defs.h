@@ -22,12 +22,14 @@ using win::UINT;
 using win::UINT_PTR;
 using win::WORD;
 using win::WPARAM;
-#ifndef TRUE
-using win::TRUE;
-#endif
-#ifndef FALSE
+#pragma push_macro("TRUE")
+#pragma push_macro("FALSE")
+#undef TRUE
+#undef FALSE
 using win::FALSE;
-#endif
+using win::TRUE;
+#pragma pop_macro("TRUE")
+#pragma pop_macro("FALSE")
 
 // Text styles: the DT_* values of the original platform.
 using win::DT_BOTTOM;

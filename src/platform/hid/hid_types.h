@@ -23,12 +23,14 @@ using win::WORD;
 using USAGE = USHORT;
 
 // Libraries such as glib define TRUE and FALSE as macros with the same values.
-#ifndef TRUE
-using win::TRUE;
-#endif
-#ifndef FALSE
+#pragma push_macro("TRUE")
+#pragma push_macro("FALSE")
+#undef TRUE
+#undef FALSE
 using win::FALSE;
-#endif
+using win::TRUE;
+#pragma pop_macro("TRUE")
+#pragma pop_macro("FALSE")
 
 struct GUID {
     DWORD Data1 = 0;

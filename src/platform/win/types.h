@@ -33,12 +33,16 @@ using ULONGLONG = std::uint64_t;
 using NTSTATUS = LONG;
 
 // Libraries such as glib define TRUE and FALSE as macros with the same values.
-#ifndef TRUE
+// Defined here only. glib's headers make TRUE and FALSE macros; whichever header comes first,
+// these names exist (the macros are set aside around them and restored).
+#pragma push_macro("TRUE")
+#pragma push_macro("FALSE")
+#undef TRUE
+#undef FALSE
 constexpr BOOL TRUE = 1;
-#endif
-#ifndef FALSE
 constexpr BOOL FALSE = 0;
-#endif
+#pragma pop_macro("TRUE")
+#pragma pop_macro("FALSE")
 
 // Opaque handle types: each is a distinct pointer type so that they cannot be mixed up.
 struct HANDLE__;
