@@ -48,7 +48,7 @@ class BenchHost final : public device::IDeviceCaptureHost {
     win::HWND window = nullptr;
     device::CDeviceSlotList slots;
     device::CHidReportChannel headsetChannel;
-    device::CHeadsetAudioLibrary library{headsetChannel.m_csIo};
+    device::CHeadsetAudioLibrary library{headsetChannel.IoLock()};
     int arrivals = 0;
 };
 

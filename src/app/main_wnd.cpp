@@ -71,7 +71,7 @@ CMainPage::CMainPage() {
         AddNotifyHandler(type, u"", [](dui::TNotifyUI&) {});
 }
 
-CMainWnd::CMainWnd() : m_HeadsetLibrary(m_HeadsetChannel.m_csIo) {
+CMainWnd::CMainWnd() : m_HeadsetLibrary(m_HeadsetChannel.IoLock()) {
     m_workerTable = DefaultWorkerTable();
     AddVirtualWnd(u"mainpage", &m_MainPage);
     m_MainPage.SetOwner(&m_pm);
@@ -81,9 +81,8 @@ CMainWnd::~CMainWnd() {
     // Whatever ended the message loop, nothing of ours may run on once the members go.
     Shutdown();
     RemoveObserver();
+    // Menus own themselves; an open tray menu goes with the others here.
     dui::CMenuWnd::DestroyAllMenus();
-    delete m_pTrayMenu;
-    m_pTrayMenu = nullptr;
     delete m_pSynchroLightWnd;
     m_pSynchroLightWnd = nullptr;
     RemoveVirtualWnd(u"mainpage");

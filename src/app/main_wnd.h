@@ -17,6 +17,8 @@
 #include <bitset>
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -189,7 +191,7 @@ class CMainWnd : public dui::WindowImplBase,
 
     // The headset lock (the headset channel's I/O lock): every call into the headset audio
     // library holds it.
-    [[nodiscard]] win::CCriticalSection& GetHeadsetLock() { return m_HeadsetChannel.m_csIo; }
+    [[nodiscard]] win::CCriticalSection& GetHeadsetLock() { return m_HeadsetChannel.IoLock(); }
 
     // The device pages in build order, their battery displays, and the built-in light-effect
     // names read at start (main_wnd_pages.cpp, main_wnd_window_init.cpp).
@@ -205,6 +207,7 @@ class CMainWnd : public dui::WindowImplBase,
     [[nodiscard]] const std::vector<ui::CMpDevicePowerUI*>& GetPowerControls() const {
         return m_vecPowerControls;
     }
+    [[nodiscard]] const CPageLinkQuestions& GetLinkQuestions() const { return m_LinkQuestions; }
     // 0 keyboard, 1 mouse, 2 keyboard areas, 3 mouse areas; an empty list for another index.
     [[nodiscard]] const std::vector<dui::CDuiString>& GetLightNames(int list) const;
 
@@ -356,7 +359,15 @@ class CMainWnd : public dui::WindowImplBase,
     [[nodiscard]] ui::CDeviceOptionUI* DeviceOptionAt(int position);
     [[nodiscard]] int DeviceOptionCount();
     void ShowSynchroButton(bool show);
+    // A device path whose read-write open was refused: true the first time (the user is told
+    // once per run why); later refusals of the same path stay quiet.
+    bool NoteRefusedOpen(const std::u16string& path);
+    // "tongbu_btn" shown or hidden; hidden, an open synchronised-lighting window is cancelled.
+    void ShowSynchroControls(bool show);
+    // Clears every entry's synchronised-lighting mark and stores the marks.
     void ClearSynchroMarks();
+    // Game mode 0 selected, its buttons and the devices' profiles with it.
+    void ResetToGameModeZero();
     void DestroyExtraDevicePages();
 
     // Operations of subsystems still to come that messages and ticks already call
@@ -422,6 +433,12 @@ class CMainWnd : public dui::WindowImplBase,
     // Runs the device settings window modally on `target`, its handle in m_hDeviceSetWnd while
     // it runs.
     virtual DeviceSetOutcome RunDeviceSetWnd(const DeviceSetTarget& target);
+    virtual void SaveSynchroFlags();
+    virtual void SelectGameModeButton(int index);
+    virtual void SwitchDeviceProfile(int profile);
+    [[nodiscard]] virtual bool IsSynchroLightWndOpen() const {
+        return m_pSynchroLightWnd != nullptr;
+    }
 
     // Device pages (main_wnd_pages.cpp).
     void BuildExtraDevicePages();
@@ -520,7 +537,6 @@ class CMainWnd : public dui::WindowImplBase,
     std::array<dui::CControlUI*, 9> m_pCaptionButtons{};
 
     // Tray.
-    dui::CMenuWnd* m_pTrayMenu = nullptr;
     dui::CTrayIcon m_TrayIcon;
 
     win::BYTE m_bInitialized = 0;
@@ -559,6 +575,9 @@ class CMainWnd : public dui::WindowImplBase,
     int m_bMouseProfileSwitched = 0;
     int m_bCalibrating = 0;
     device::CDeviceSlotList m_vecDeviceSlots;
+    // Device paths whose open was refused, until they open.
+    std::set<std::u16string> m_setRefusedPaths;
+    bool m_bRefusalExplained = false;
 
     dui::CDuiString m_strProfileName;
     dui::CDuiString m_strFirstGmProfileName;

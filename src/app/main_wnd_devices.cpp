@@ -1,13 +1,14 @@
 // The device list of the main window and the arrival and loss of devices: opening and closing
 // the built-in devices' channels, handing page devices to their pages, showing, hiding and
 // selecting entries, following the selection.
-#include <mutex>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/builtin_device_slots.h"
 #include "app/main_wnd.h"
 #include "app/main_wnd_device_layout.h"
+#include "app/main_wnd_message_ids.h"
 #include "device/hid_channel.h"
 #include "pages/sorvanel_usb_device.h"
 #include "platform/dui/button.h"
@@ -21,6 +22,9 @@ namespace app {
 namespace {
 
 constexpr const char16_t* kGameModeAddName = u"velmo_gm_hard_add";
+constexpr const char* kRefusedOpenNotice =
+    "a device cannot be opened for writing; install resources/udev/60-velmo.rules into "
+    "/etc/udev/rules.d/ and plug the device in again";
 constexpr int kMaxHardwareGameModes = 5;
 
 bool IsMultiProfileRow(int row) {
@@ -92,31 +96,47 @@ void CMainWnd::OnDeviceArrived(int slot) {
         // The update check looks again for the new device.
         if (g_hRecheckEvent != nullptr)
             win::SetEvent(g_hRecheckEvent);
-        BringToFront(0);
+        // A refused device is released and comes again with every pass: only a device that
+        // stays bound brings the window up, once per appearance.
+        if (m_vecDeviceSlots.IsSlotBound(slot))
+            BringToFront(0);
         return;
     }
     const BuiltInService service = FindBuiltInService(record.wDeviceType, record.wSubType);
     device::CHidReportChannel* channel = BuiltInChannel(record.wDeviceType, record.wSubType);
     if (channel != nullptr && !channel->IsConnected()) {
-        bool opened = false;
-        {
-            std::lock_guard<win::CCriticalSection> lock(channel->m_csIo);
-            device::HidChannel& hid =
-                service.secondRecord ? channel->m_HidWireless : channel->m_Hid;
-            opened = device::HidChannelOpen(&hid, record.strDevicePath.c_str(), 1, 1, 1, 0) != 0;
-            if (opened)
-                channel->m_bConnected = 1;
-        }
+        const bool opened =
+            channel->OpenRecord(service.secondRecord ? device::CHidReportChannel::Record::kReceiver
+                                                     : device::CHidReportChannel::Record::kCable,
+                                record.strDevicePath);
         if (!opened) {
             // Released, so the next capture pass tries the device again instead of leaving it
-            // bound to a channel that never opened.
+            // bound to a channel that never opened; quietly, and without raising the window.
+            NoteRefusedOpen(record.strDevicePath);
             m_vecDeviceSlots.UnbindSlot(slot, record.strDevicePath);
-        } else if (service.entry >= 0) {
+            return;
+        }
+        m_setRefusedPaths.erase(record.strDevicePath);
+        if (service.entry >= 0) {
             ShowDeviceOption(service.entry);
             win::SetTimer(m_hWnd, service.openTimer, kDeviceOpenDelayMs, nullptr);
         }
     }
     BringToFront(0);
+}
+
+bool CMainWnd::NoteRefusedOpen(const std::u16string& path) {
+    if (!m_setRefusedPaths.insert(path).second)
+        return false;
+    if (!m_bRefusalExplained) {
+        m_bRefusalExplained = true;
+        // Said once per run: on Linux a device node readable but not writable means the
+        // udev rule that grants the seat's user access is missing.
+        win::Trace("%s", kRefusedOpenNotice);
+        std::fprintf(stderr, "velmo: %s\n", kRefusedOpenNotice);
+    }
+    win::Trace("device refused a read-write open; retried with every pass");
+    return true;
 }
 
 void CMainWnd::OnDeviceRemoved(int slot) {
@@ -132,12 +152,10 @@ void CMainWnd::OnDeviceRemoved(int slot) {
     device::CHidReportChannel* channel = BuiltInChannel(record.wDeviceType, record.wSubType);
     if (channel == nullptr)
         return;
-    // Cleared first, so that no light or status exchange starts on a record being closed.
-    channel->m_bConnected = 0;
-    {
-        std::lock_guard<win::CCriticalSection> lock(channel->m_csIo);
-        device::HidChannelClose(service.secondRecord ? &channel->m_HidWireless : &channel->m_Hid);
-    }
+    // Disconnected first, so that no light or status exchange starts on a record being closed.
+    channel->CloseRecord(service.secondRecord ? device::CHidReportChannel::Record::kReceiver
+                                              : device::CHidReportChannel::Record::kCable,
+                         true);
     if (service.entry < 0)
         return;
     // The wired mouse and the receiver share one entry: it stays while the other link is up.
@@ -197,8 +215,11 @@ bool CMainWnd::FindVisibleDeviceOptions() {
 
 bool CMainWnd::IsMultiProfileDeviceBound() {
     return m_vecDeviceSlots.IsMultiProfileDeviceBound([this](int descRow) {
+        // The receiver's conditions apply only where its entry exists.
         ui::CDeviceOptionUI* entry = DeviceOptionAt(descRow);
-        if (entry == nullptr || !entry->IsShown())
+        if (entry == nullptr)
+            return true;
+        if (!entry->IsShown())
             return false;
         ui::IDevicePage* page = entry->GetDevicePage();
         return page == nullptr || page->IsOnline() != 0;
@@ -218,6 +239,23 @@ void CMainWnd::ClearSynchroMarks() {
     }
     if (auto* button = dynamic_cast<dui::CButtonUI*>(m_pm.FindControl(kSynchroButtonName)))
         button->SetNormalImage(button->GetDisabledImage());
+    SaveSynchroFlags();
+}
+
+void CMainWnd::ShowSynchroControls(bool show) {
+    ShowSynchroButton(show);
+    // Synchronised lighting needs two devices: an open window of it is cancelled and closed.
+    if (!show && IsSynchroLightWndOpen())
+        win::SendMessage(m_hWnd, UWM_SYNCHRO_APPLY_MSG, 0, 0);
+}
+
+void CMainWnd::ResetToGameModeZero() {
+    m_nSelectedGm = 0;
+    m_nPreviousGm = 0;
+    m_nHardwareGmIndex = 0;
+    SelectGameModeButton(0);
+    RefreshDevicePages();
+    SwitchDeviceProfile(0);
 }
 
 void CMainWnd::DeviceSelectChanger(int position, bool show, bool select) {
@@ -258,7 +296,7 @@ void CMainWnd::DeviceSelectChanger(int position, bool show, bool select) {
         win::Trace("%s",
                    "DeviceSelectChanger(int n_nSelectItem,bool n_bControlEnble, bool "
                    "n_bControlSelectChanger)");
-    ShowSynchroButton(shown >= 2);
+    ShowSynchroControls(shown >= 2);
     if (marked <= 1)
         ClearSynchroMarks();
 
@@ -294,9 +332,7 @@ void CMainWnd::DeviceSelectChanger(int position, bool show, bool select) {
     }
     if (addButton != nullptr)
         addButton->SetVisible(false);
-    m_nSelectedGm = 0;
-    m_nPreviousGm = 0;
-    m_nHardwareGmIndex = 0;
+    ResetToGameModeZero();
     RefreshDeviceOptions(true);
 }
 
@@ -404,14 +440,11 @@ void CMainWnd::RefreshDeviceOptions(bool showAll) {
     }
 
     if (showAll) {
-        ShowSynchroButton(shown >= 2);
+        ShowSynchroControls(shown >= 2);
     } else {
-        ShowSynchroButton(multiShown >= 2);
-        if (multiShown == 0 && anyBound) {
-            m_nSelectedGm = 0;
-            m_nPreviousGm = 0;
-            m_nHardwareGmIndex = 0;
-        }
+        ShowSynchroControls(multiShown >= 2);
+        if (multiShown == 0 && anyBound)
+            ResetToGameModeZero();
         if (multiMarked <= 1)
             ClearSynchroMarks();
     }

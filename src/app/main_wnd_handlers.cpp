@@ -88,5 +88,8 @@ bool CMainWnd::CheckLeftClickKept(const Json::Value&, int) {
 DeviceSetOutcome CMainWnd::RunDeviceSetWnd(const DeviceSetTarget&) {
     return {};
 }
+void CMainWnd::SaveSynchroFlags() {}
+void CMainWnd::SelectGameModeButton(int) {}
+void CMainWnd::SwitchDeviceProfile(int) {}
 
 }  // namespace app

@@ -30,13 +30,8 @@ using device::DeviceSlotRecord;
 
 constexpr const char16_t* kPowerLayoutFile = u"XML\\CustomControlXML\\MpDevicePower.xml";
 constexpr win::UINT kLinkPollMs = 2000;
-constexpr int kWiredLinkMode = 1;
+constexpr int kWiredLinkMode = device::CHidReportChannel::kWiredLinkMode;
 constexpr int kWirelessLinkMode = device::CHidReportChannel::kWirelessLinkMode;
-
-bool OpenRecord(device::HidChannel& record, const std::u16string& path) {
-    // Read, write, overlapped, shared: the page's light and event threads use the device too.
-    return !path.empty() && device::HidChannelOpen(&record, path.c_str(), 1, 1, 1, 0) != 0;
-}
 
 bool InRange(const std::vector<DeviceSlotRecord>& slots, int slot) {
     return slot >= 0 && slot < static_cast<int>(slots.size());
@@ -211,15 +206,6 @@ void PadTo(dui::CContainerUI* container, int count) {
     }
 }
 
-// The page leaves its channel: connected flag cleared first, so no exchange starts on a record
-// being closed, then both records closed.
-void CloseChannel(device::CHidReportChannel& channel) {
-    channel.m_bConnected = 0;
-    std::lock_guard<win::CCriticalSection> lock(channel.m_csIo);
-    device::HidChannelClose(&channel.m_Hid);
-    device::HidChannelClose(&channel.m_HidWireless);
-}
-
 }  // namespace
 
 void CMainWnd::BuildExtraDevicePages() {
@@ -252,8 +238,13 @@ void CMainWnd::BuildExtraDevicePages() {
 }
 
 bool CMainWnd::BuildMousePage(int slot, int subType) {
-    return BuildPageInto({m_pm, this, m_hWnd, m_strProfileName}, m_vecDeviceSlots.Snapshot(), slot,
-                         subType, m_vecMousePages, m_vecPowerControls);
+    if (!BuildPageInto({m_pm, this, m_hWnd, m_strProfileName}, m_vecDeviceSlots.Snapshot(), slot,
+                       subType, m_vecMousePages, m_vecPowerControls))
+        return false;
+    // The page's link through its receiver is learnt by questions on their own threads.
+    m_vecMousePages.back()->SetLinkAsker(
+        [this](pages::CSorvanelMouseDevice& page) { m_LinkQuestions.Refresh(m_hWnd, &page); });
+    return true;
 }
 
 bool CMainWnd::BuildKeyboardPage(int slot, int subType) {
@@ -292,7 +283,7 @@ Page* TakePage(std::vector<Page*>& list, std::vector<ui::CMpDevicePowerUI*>& pow
     Page* page = FindPage(list, device::g_HidInterfaceTable[static_cast<std::size_t>(slot)]);
     if (page == nullptr)
         return nullptr;
-    CloseChannel(*page->GetChannel());
+    page->GetChannel()->CloseRecords();
     std::erase(powers, page->GetPowerControl());
     std::erase(list, page);
     return page;
@@ -379,21 +370,18 @@ bool CMainWnd::OpenPageChannel(pages::CSorvanelUSBDevice& page, int slot,
                                int linkMode) {
     const std::u16string path = m_vecDeviceSlots.BoundPath(slot);
     device::CHidReportChannel& channel = *page.GetChannel();
-    bool opened = false;
-    {
-        std::lock_guard<win::CCriticalSection> lock(channel.m_csIo);
-        opened = OpenRecord(secondRecord ? channel.m_HidWireless : channel.m_Hid, path);
-        if (opened) {
-            channel.m_bConnected = 1;
-            if (linkMode != 0)
-                channel.SetLinkMode(linkMode);
-            page.SetSlotRecord(key);
-        }
-    }
-    if (!opened) {
+    const bool opened =
+        channel.OpenRecord(secondRecord ? device::CHidReportChannel::Record::kReceiver
+                                        : device::CHidReportChannel::Record::kCable,
+                           path, linkMode);
+    if (opened) {
+        page.SetSlotRecord(key);
+        m_setRefusedPaths.erase(path);
+    } else {
         // Not shown as connected, and released, so the next capture pass tries it again.
-        win::Trace("device page %d: the device refused its command interface",
-                   page.GetOptionIndex());
+        if (NoteRefusedOpen(path))
+            win::Trace("device page %d: the device refused its command interface",
+                       page.GetOptionIndex());
         m_vecDeviceSlots.UnbindSlot(slot, path);
     }
     return opened;
@@ -410,7 +398,7 @@ void CMainWnd::StartBoundPage(pages::CSorvanelUSBDevice& page, bool show) {
 }
 
 void CMainWnd::ReleasePageDevice(pages::CSorvanelUSBDevice& page) {
-    CloseChannel(*page.GetChannel());
+    page.GetChannel()->CloseRecords();
     HideDeviceOption(PagePosition(page));
 }
 
@@ -457,6 +445,7 @@ void CMainWnd::BindMousePage(int slot) {
     if (page == nullptr || page->GetChannel()->IsConnected())
         return;
     m_LinkQuestions.Stop(page);
+    page->SetKnownLink(false);
     if (!OpenPageChannel(*page, slot, key, receiver, receiver ? kWirelessLinkMode : kWiredLinkMode))
         return;
     page->SetProfileName(m_strProfileName.GetData());
@@ -508,8 +497,7 @@ void CMainWnd::UnbindMousePage(int slot) {
             } else {
                 // It runs over the cable; the receiver's record must not stay open on a path
                 // that is gone.
-                std::lock_guard<win::CCriticalSection> lock(channel.m_csIo);
-                device::HidChannelClose(&channel.m_HidWireless);
+                channel.CloseRecord(device::CHidReportChannel::Record::kReceiver, false);
             }
         }
         return;
@@ -571,29 +559,12 @@ void CMainWnd::SwitchMousePageLink(int slot) {
     const bool previousPresent = !slots[static_cast<std::size_t>(previous)].strDevicePath.empty();
 
     m_LinkQuestions.Stop(page);
-    bool switched = false;
-    bool kept = false;
-    {
-        std::lock_guard<win::CCriticalSection> lock(channel.m_csIo);
-        const bool wasConnected = channel.IsConnected();
-        channel.m_bConnected = 0;
-        device::HidChannel& targetRecord = toCable ? channel.m_Hid : channel.m_HidWireless;
-        device::HidChannel& previousRecord = toCable ? channel.m_HidWireless : channel.m_Hid;
-        device::HidChannelClose(&targetRecord);
-        switched = OpenRecord(targetRecord, targetPath);
-        if (switched) {
-            channel.SetLinkMode(toCable ? kWiredLinkMode : kWirelessLinkMode);
-            channel.m_bConnected = 1;
-            if (!previousPresent)
-                device::HidChannelClose(&previousRecord);  // its device is gone
-        } else if (wasConnected && previousPresent) {
-            // The link it ran on still works: it stays there, flag and mode unchanged.
-            channel.m_bConnected = 1;
-            kept = true;
-        } else {
-            device::HidChannelClose(&previousRecord);
-        }
-    }
+    if (!toCable)
+        page->SetKnownLink(false);
+    const device::CHidReportChannel::LinkSwitch outcome =
+        channel.SwitchLink(toCable, targetPath, previousPresent);
+    const bool switched = outcome == device::CHidReportChannel::LinkSwitch::kSwitched;
+    const bool kept = outcome == device::CHidReportChannel::LinkSwitch::kKept;
     if (!switched) {
         win::Trace("device page %d: link switch failed, %s", page->GetOptionIndex(),
                    kept ? "kept the previous link" : "no link left");
@@ -704,8 +675,11 @@ void CMainWnd::OpenPageSyncInterface(int slot, int type) {
     }
     if (tried && !opened) {
         // As for a command interface: released, so the next capture pass tries it again.
-        win::Trace("device page: event interface of slot %d refused", slot);
+        if (NoteRefusedOpen(record.strDevicePath))
+            win::Trace("device page: event interface of slot %d refused", slot);
         m_vecDeviceSlots.UnbindSlot(slot, record.strDevicePath);
+    } else if (opened) {
+        m_setRefusedPaths.erase(record.strDevicePath);
     }
 }
 

@@ -15,16 +15,36 @@ bool IsSignalled(win::HANDLE event) {
     return win::WaitForSingleObject(event, 0) == win::WAIT_OBJECT_0;
 }
 
-// The question itself. The pause after a negative answer is a wait on the stop event (on the
-// installed clock like any sleep), so a stop ends it at once; at most the query in flight runs on
-// after a stop, and a stopped question neither reads the status nor reports.
+// Stops and joins without a bound: every wait of a question (its exchange and its pause) watches
+// the stop event, so the join takes no longer than the thread needs to notice it.
+void StopAndJoin(win::CStoppableThread& thread) {
+    thread.Stop(win::INFINITE, "page link question");
+}
+
+// One refresh: the answer, unless stopped, becomes the page's known link state.
+win::DWORD RefreshLink(pages::CSorvanelMouseDevice* page, win::HANDLE stop, win::HWND window,
+                       win::WPARAM ticket) {
+    const bool linked = page->GetChannel()->IsLinkUp(stop);
+    if (IsSignalled(stop))
+        return 0;
+    page->SetKnownLink(linked);
+    win::PostMessage(window, UWM_PAGE_LINK_ASKED_MSG, ticket, 0);
+    return 0;
+}
+
+// The question itself. Its exchange and the pause after a negative answer both watch the stop
+// event, so a stop ends it at once; a stopped question neither reads the status nor reports.
 win::DWORD AskLink(pages::CSorvanelMouseDevice* page, win::HANDLE stop, win::HWND window,
                    win::WPARAM ticket) {
     device::CHidReportChannel* channel = page->GetChannel();
     for (int query = 0; query < CPageLinkQuestions::kMaxQueries; ++query) {
         if (IsSignalled(stop))
             return 0;
-        if (channel->IsLinkUp())
+        const bool linked = channel->IsLinkUp(stop);
+        if (IsSignalled(stop))
+            return 0;
+        page->SetKnownLink(linked);
+        if (linked)
             break;
         if (win::WaitForSingleObject(stop, CPageLinkQuestions::kRetryMs) != win::WAIT_TIMEOUT)
             return 0;
@@ -49,12 +69,23 @@ bool CPageLinkQuestions::Start(win::HWND window, pages::CSorvanelMouseDevice* pa
     if (page == nullptr)
         return false;
     Stop(page);
+    return Launch(window, page, false);
+}
+
+void CPageLinkQuestions::Refresh(win::HWND window, pages::CSorvanelMouseDevice* page) {
+    if (page != nullptr && !IsPending(page))
+        Launch(window, page, true);
+}
+
+bool CPageLinkQuestions::Launch(win::HWND window, pages::CSorvanelMouseDevice* page, bool refresh) {
     auto question = std::make_unique<Question>();
     question->page = page;
     question->ticket = m_nextTicket++;
+    question->refresh = refresh;
     const win::WPARAM ticket = question->ticket;
-    if (!question->thread.Start([page, window, ticket](win::HANDLE stop) {
-            return AskLink(page, stop, window, ticket);
+    if (!question->thread.Start([page, window, ticket, refresh](win::HANDLE stop) {
+            return refresh ? RefreshLink(page, stop, window, ticket)
+                           : AskLink(page, stop, window, ticket);
         }))
         return false;
     m_questions.push_back(std::move(question));
@@ -68,7 +99,7 @@ void CPageLinkQuestions::Stop(const pages::CSorvanelMouseDevice* page) {
         return;
     std::unique_ptr<Question> question = std::move(*it);
     m_questions.erase(it);
-    question->thread.Stop(kStopWaitMs, "page link question");
+    StopAndJoin(question->thread);
 }
 
 void CPageLinkQuestions::StopAll() {
@@ -92,8 +123,8 @@ win::LRESULT CPageLinkQuestions::MessageHandler(win::UINT uMsg, win::WPARAM wPar
         return 0;  // stopped after it posted: a later switch or an unbind took over
     std::unique_ptr<Question> question = std::move(*it);
     m_questions.erase(it);
-    question->thread.Join(kStopWaitMs, "page link question");  // its post was its last step
-    if (m_onDone)
+    question->thread.Join(win::INFINITE, "page link question");  // its post was its last step
+    if (m_onDone && !question->refresh)
         m_onDone(*question->page);
     return 0;
 }

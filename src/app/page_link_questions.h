@@ -1,6 +1,9 @@
 // CPageLinkQuestions: after a page mouse moved to its receiver, asks on a short-lived thread per
 // page whether the receiver reaches the mouse and reads the mouse's status once, so that the
-// interface thread never waits for the queries; the end is posted back to the main window.
+// interface thread never waits for the queries; the end is posted back to the main window. Each
+// answer becomes the page's known link state; a refresh is a one-query question for a page whose
+// link is polled. Stopping ends the exchange in flight at once, so a stop never waits for a
+// silent receiver and no thread is left running.
 #pragma once
 
 #include <functional>
@@ -8,6 +11,7 @@
 #include <vector>
 
 #include "device/hid_report_channel.h"
+#include "device/window_messages.h"
 #include "platform/dui/ui_defs.h"
 #include "platform/win/constants.h"
 #include "platform/win/stoppable_thread.h"
@@ -19,17 +23,14 @@ class CSorvanelMouseDevice;
 
 namespace app {
 
-// Posted by a question's thread to the main window as its last step: wParam the question's
-// ticket, lParam 0.
-constexpr win::UINT UWM_PAGE_LINK_ASKED_MSG = win::WM_APP + 0x120;
+// Posted by a question's thread to the main window as its last step.
+using device::UWM_PAGE_LINK_ASKED_MSG;
 
 class CPageLinkQuestions : public dui::IMessageFilterUI {
   public:
     // The receiver is asked at most this often, with a pause after each negative answer.
     static constexpr int kMaxQueries = 26;
     static constexpr win::DWORD kRetryMs = 50;
-    // How long a stop waits for a thread: the one query it may be in ends by its own time-out.
-    static constexpr win::DWORD kStopWaitMs = device::CHidReportChannel::kWirelessTimeoutMs + 1000;
 
     // Runs on the interface thread when a question that was not stopped has ended.
     using DoneHandler = std::function<void(pages::CSorvanelMouseDevice& page)>;
@@ -43,8 +44,12 @@ class CPageLinkQuestions : public dui::IMessageFilterUI {
     // Interface thread. Stops a question still running for the page, then starts one whose end
     // is posted to `window`. False when the thread could not be started.
     bool Start(win::HWND window, pages::CSorvanelMouseDevice* page);
-    // Tells the page's question to stop and waits for its thread, serving messages sent to the
-    // caller meanwhile; its end is then never reported. Nothing when none runs.
+    // Interface thread. Asks the link once in the background unless a question for the page is
+    // running; its answer only updates the page's known link state.
+    void Refresh(win::HWND window, pages::CSorvanelMouseDevice* page);
+    // Stops the page's question: its exchange in flight ends, its thread is waited for (serving
+    // messages sent to the caller meanwhile) and its end is never reported. Nothing when none
+    // runs.
     void Stop(const pages::CSorvanelMouseDevice* page);
     void StopAll();
     // A question was started for the page and its end not yet handled.
@@ -58,8 +63,11 @@ class CPageLinkQuestions : public dui::IMessageFilterUI {
     struct Question {
         pages::CSorvanelMouseDevice* page = nullptr;
         win::WPARAM ticket = 0;
+        bool refresh = false;
         win::CStoppableThread thread;
     };
+
+    bool Launch(win::HWND window, pages::CSorvanelMouseDevice* page, bool refresh);
 
     DoneHandler m_onDone;
     std::vector<std::unique_ptr<Question>> m_questions;

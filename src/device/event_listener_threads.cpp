@@ -93,7 +93,7 @@ void DeliverEventCode(EventListenerKind kind, USHORT code, win::HWND mainWnd, in
 
 DWORD RunEventListener(EventListenerKind kind, IEventListenerHost& host, HANDLE hStopEvent) {
     CHidReportChannel& channel = ChannelOf(kind, host);
-    const EventRecordRef ref{&channel.m_Hid, &channel.m_bConnected, &channel.m_csIo};
+    const EventRecordRef ref{&channel.m_Hid, &channel.m_bConnected, &channel.IoLock()};
     int suggestion = 0;
     RunEventReadLoop(ref, hStopEvent, [&](USHORT code) {
         DeliverEventCode(kind, code, host.GetMainWindow(), suggestion);

@@ -128,12 +128,12 @@ int HidChannelOpen(HidChannel* record, const WCHAR* devicePath, BOOL read, BOOL 
 int HidChannelReopen(HidChannel* record);
 // The result of closing the handle; 0 when none was open. The path list stays.
 int HidChannelClose(HidChannel* record);
-// 1 only when the read completed; a time-out, a stop (the record's or `callerStop`) or a failure
-// gives 0 with a byte count of 0.
+// 1 only when the read (write) completed; a time-out, a stop (the record's or `callerStop`) or a
+// failure gives 0 with a byte count of 0.
 int HidChannelRead(HidChannel* record, BYTE* buffer, DWORD length, DWORD* bytesRead,
                    DWORD timeoutMs, HANDLE callerStop = nullptr);
 int HidChannelWrite(HidChannel* record, const BYTE* buffer, DWORD length, DWORD* bytesWritten,
-                    DWORD timeoutMs);
+                    DWORD timeoutMs, HANDLE callerStop = nullptr);
 // Fills the entries of the report's report id (report[0]); false at the first value entry whose
 // value cannot be read.
 bool HidUnpackReport(HidDataEntry* dataList, const BYTE* report, ULONG reportLength,

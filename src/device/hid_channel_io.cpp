@@ -88,9 +88,9 @@ int HidChannelRead(HidChannel* record, BYTE* buffer, DWORD length, DWORD* bytesR
 }
 
 int HidChannelWrite(HidChannel* record, const BYTE* buffer, DWORD length, DWORD* bytesWritten,
-                    DWORD timeoutMs) {
-    return RunIo(record, record->WritePending, record->WriteEvent, nullptr, timeoutMs, bytesWritten,
-                 [&](HANDLE file, hid::OVERLAPPED* ov) {
+                    DWORD timeoutMs, HANDLE callerStop) {
+    return RunIo(record, record->WritePending, record->WriteEvent, callerStop, timeoutMs,
+                 bytesWritten, [&](HANDLE file, hid::OVERLAPPED* ov) {
                      return hid::WriteFile(file, buffer, length, nullptr, ov);
                  });
 }

@@ -61,7 +61,7 @@ int CHidReportChannel::SetBlockSize(WORD size) {
 }
 
 int CHidReportChannel::ExchangeReport(const BYTE* request, DWORD requestLength, BYTE* reply,
-                                      DWORD replyLength, DWORD* bytesRead) {
+                                      DWORD replyLength, DWORD* bytesRead, HANDLE stop) {
     m_bBusy = true;
     if (bytesRead != nullptr)
         *bytesRead = 0;
@@ -69,22 +69,25 @@ int CHidReportChannel::ExchangeReport(const BYTE* request, DWORD requestLength, 
     if (m_bConnected && !m_bSuspended) {
         ReportBytes frame = AsReport(request, requestLength);
         const BYTE command = frame[kFrameCommand];
+        // One hold of the I/O lock from the write to the last read: a light frame or another
+        // exchange cannot slip in between and take this request's reply. The link mode is read
+        // under it too, so record, time-out and reply rules belong to one link.
+        std::lock_guard io(m_csIo);
         const bool wireless = m_bWireless != 0;
         const DWORD timeout = ActiveTimeout();
-        // One hold of the I/O lock from the write to the last read: a light frame or another
-        // exchange cannot slip in between and take this request's reply.
-        std::lock_guard io(m_csIo);
         HidChannel& record = ActiveRecord();
         DWORD written = 0;
-        if (!HidChannelWrite(&record, frame.data(), kReportSize, &written, timeout)) {
+        if (!HidChannelWrite(&record, frame.data(), kReportSize, &written, timeout, stop)) {
             result = kResultWriteFailed;
         } else {
             ReportBytes answer{};
             for (int read = 0; read < 2; ++read) {
                 answer.fill(0);
                 DWORD got = 0;
-                if (!HidChannelRead(&record, answer.data(), kReportSize, &got, timeout)) {
+                if (!HidChannelRead(&record, answer.data(), kReportSize, &got, timeout, stop)) {
                     result = kResultNothingDone;
+                    if (stop != nullptr && win::WaitForSingleObject(stop, 0) == win::WAIT_OBJECT_0)
+                        break;
                     continue;
                 }
                 const ReplyMatch match = ClassifyReply(answer.data(), command, wireless);
@@ -148,12 +151,12 @@ int CHidReportChannel::ExchangeUnchecked(BYTE* frame, DWORD length) {
     return kResultOk;
 }
 
-int CHidReportChannel::CommandExchange(const RequestFrame& frame, ReportBytes& reply) {
+int CHidReportChannel::CommandExchange(const RequestFrame& frame, ReportBytes& reply, HANDLE stop) {
     int result;
     {
         std::lock_guard lock(m_csCommand);
-        result =
-            ExchangeReport(frame.Bytes().data(), kReportSize, reply.data(), kReportSize, nullptr);
+        result = ExchangeReport(frame.Bytes().data(), kReportSize, reply.data(), kReportSize,
+                                nullptr, stop);
     }
     return result == kResultOk ? ReplyStatusResult(reply.data()) : result;
 }
@@ -285,7 +288,7 @@ int CHidReportChannel::ReadStatus(BYTE* out, BYTE count, WORD offset) {
     return kResultOk;
 }
 
-bool CHidReportChannel::IsLinkUp() {
+bool CHidReportChannel::IsLinkUp(HANDLE stop) {
     if (!m_bWireless)
         return true;
     RequestFrame frame;
@@ -293,7 +296,61 @@ bool CHidReportChannel::IsLinkUp() {
     frame.Seal();
     ReportBytes reply{};
     // 1 only for a completed exchange whose status is neither 0xFF nor 0xFE.
-    return CommandExchange(frame, reply) == kResultOk && reply[kFramePayload] == kLinkUp;
+    return CommandExchange(frame, reply, stop) == kResultOk && reply[kFramePayload] == kLinkUp;
+}
+
+bool CHidReportChannel::OpenLocked(Record record, const std::u16string& path) {
+    return !path.empty() &&
+           HidChannelOpen(&RecordOf(record), path.c_str(), TRUE, TRUE, TRUE, FALSE) != 0;
+}
+
+bool CHidReportChannel::OpenRecord(Record record, const std::u16string& path, int linkMode) {
+    std::lock_guard io(m_csIo);
+    if (!OpenLocked(record, path))
+        return false;
+    if (linkMode != 0)
+        SetLinkMode(linkMode);
+    m_bConnected = 1;
+    return true;
+}
+
+void CHidReportChannel::CloseRecord(Record record, bool disconnect) {
+    if (disconnect)
+        m_bConnected = 0;
+    std::lock_guard io(m_csIo);
+    HidChannelClose(&RecordOf(record));
+}
+
+void CHidReportChannel::CloseRecords() {
+    m_bConnected = 0;
+    std::lock_guard io(m_csIo);
+    HidChannelClose(&m_Hid);
+    HidChannelClose(&m_HidWireless);
+}
+
+CHidReportChannel::LinkSwitch CHidReportChannel::SwitchLink(bool toCable,
+                                                            const std::u16string& path,
+                                                            bool previousPresent) {
+    const Record target = toCable ? Record::kCable : Record::kReceiver;
+    const Record previous = toCable ? Record::kReceiver : Record::kCable;
+    std::lock_guard io(m_csIo);
+    const bool wasConnected = IsConnected();
+    m_bConnected = 0;
+    HidChannelClose(&RecordOf(target));
+    if (OpenLocked(target, path)) {
+        SetLinkMode(toCable ? kWiredLinkMode : kWirelessLinkMode);
+        m_bConnected = 1;
+        if (!previousPresent)
+            HidChannelClose(&RecordOf(previous));  // its device is gone
+        return LinkSwitch::kSwitched;
+    }
+    if (wasConnected && previousPresent) {
+        // The link it ran on still works: it stays there, flag and mode unchanged.
+        m_bConnected = 1;
+        return LinkSwitch::kKept;
+    }
+    HidChannelClose(&RecordOf(previous));
+    return LinkSwitch::kLost;
 }
 
 }  // namespace device

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 
 #include "device/hid_channel.h"
 #include "device/hid_report_protocol.h"
@@ -17,8 +18,9 @@ namespace device {
 // Locks: the command lock (per chunk) or the light lock is taken first, the I/O lock inside an
 // exchange, held from its write to its last read so that nothing can take an exchange's reply;
 // the I/O lock never waits for another lock of the channel. The sync lock belongs to the device
-// pages (opening and closing their event channel's second record). The code that opens or
-// closes a record holds the I/O lock and sets or clears m_bConnected.
+// pages (opening and closing their event channel's second record). Records are opened, closed
+// and switched only through the channel's own operations, which hold the I/O lock and keep
+// m_bConnected in step; readers that share an event record take IoLock() / SyncLock().
 class CHidReportChannel {
   public:
     static constexpr WORD kMaxBlockSize = 512;
@@ -27,6 +29,7 @@ class CHidReportChannel {
     static constexpr int kMaxProfileIndex = 9;
     static constexpr DWORD kWiredTimeoutMs = 1000;
     static constexpr DWORD kWirelessTimeoutMs = 5000;
+    static constexpr int kWiredLinkMode = 1;
     static constexpr int kWirelessLinkMode = 2;
 
     CHidReportChannel();
@@ -42,6 +45,29 @@ class CHidReportChannel {
     // 1, or 0 without change when the size is above 512.
     int SetBlockSize(WORD size);
     [[nodiscard]] bool IsConnected() const { return m_bConnected != 0; }
+
+    // The two records: the cable's (first) and the one through the receiver (second).
+    enum class Record { kCable, kReceiver };
+    // Opens `record` on `path` for reading and writing, overlapped and shared (a device's light
+    // and event threads use it too); on success sets the link mode (unless 0) and connects the
+    // channel. False, with nothing changed, for an empty path or a refused open.
+    bool OpenRecord(Record record, const std::u16string& path, int linkMode = 0);
+    // Closes one record; `disconnect` clears m_bConnected first, so that no exchange starts on
+    // a record being closed.
+    void CloseRecord(Record record, bool disconnect);
+    // Disconnects and closes both records.
+    void CloseRecords();
+    enum class LinkSwitch {
+        kSwitched,  // running on the other record now
+        kKept,      // the other record refused; still on the previous one, unchanged
+        kLost,      // the other record refused and the previous one is gone: disconnected
+    };
+    // Moves the channel to the cable (`toCable`) or the receiver record opened on `path`. The
+    // previous record is closed once its device is gone (`previousPresent` false).
+    LinkSwitch SwitchLink(bool toCable, const std::u16string& path, bool previousPresent);
+    // The locks a reader sharing one of the channel's records takes (see the class comment).
+    [[nodiscard]] win::CCriticalSection& IoLock() { return m_csIo; }
+    [[nodiscard]] win::CCriticalSection& SyncLock() { return m_csSync; }
 
     int BeginSession();  // 0x01
     int EndSession();    // 0x02, after a 10 ms pause
@@ -67,12 +93,13 @@ class CHidReportChannel {
     int StartCalibration();
     // 0x1A: `count` status bytes at `offset`; at most 56 are copied.
     int ReadStatus(BYTE* out, BYTE count, WORD offset);
-    // True at once in wired mode; through the receiver, whether it reports a linked mouse.
-    bool IsLinkUp();
+    // True at once in wired mode; through the receiver, whether it reports a linked mouse. A
+    // set `stop` ends the exchange at once (false).
+    bool IsLinkUp(HANDLE stop = nullptr);
 
-    // Exchanges, used by the commands.
+    // Exchanges, used by the commands. A set `stop` ends the write or read waiting for it.
     int ExchangeReport(const BYTE* request, DWORD requestLength, BYTE* reply, DWORD replyLength,
-                       DWORD* bytesRead);
+                       DWORD* bytesRead, HANDLE stop = nullptr);
     int ExchangeLightFrame(const BYTE* request, DWORD requestLength, BYTE* reply, DWORD replyLength,
                            DWORD* bytesRead);
     int ExchangeUnchecked(BYTE* frame, DWORD length);
@@ -88,23 +115,29 @@ class CHidReportChannel {
     std::atomic<BOOL> m_bSynchro{0};
     HidChannel m_Hid;
     HidChannel m_HidWireless;
-    win::CCriticalSection m_csIo;
-    win::CCriticalSection m_csSync;
-    win::CCriticalSection m_csCommand;
-    win::CCriticalSection m_csLight;
     std::atomic<BOOL> m_bWireless{0};
     std::atomic<BYTE> m_nChunkSize{kWirelessChunkSize};
 
   private:
+    HidChannel& RecordOf(Record record) {
+        return record == Record::kReceiver ? m_HidWireless : m_Hid;
+    }
+    // Opens a record as OpenRecord does; the caller holds the I/O lock.
+    bool OpenLocked(Record record, const std::u16string& path);
     // The record and time-out of the current link mode.
     HidChannel& ActiveRecord() { return m_bWireless ? m_HidWireless : m_Hid; }
     DWORD ActiveTimeout() const { return m_bWireless ? kWirelessTimeoutMs : kWiredTimeoutMs; }
     // One exchange under the command lock; a completed one gives its reply's status result.
-    int CommandExchange(const RequestFrame& frame, ReportBytes& reply);
+    int CommandExchange(const RequestFrame& frame, ReportBytes& reply, HANDLE stop = nullptr);
     // One request with bytes 4..7 zero.
     int SimpleCommand(BYTE command);
     // A chunked read (`in` null, `out` filled) or write (`in` sent) of `total` bytes at `base`.
     int Transfer(BYTE command, const BYTE* in, BYTE* out, std::size_t total, unsigned base);
+
+    win::CCriticalSection m_csIo;
+    win::CCriticalSection m_csSync;
+    win::CCriticalSection m_csCommand;
+    win::CCriticalSection m_csLight;
 };
 
 }  // namespace device

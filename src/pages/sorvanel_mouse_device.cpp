@@ -75,7 +75,11 @@ void CSorvanelMouseDevice::BindSettingButtons() {
 int CSorvanelMouseDevice::IsOnline() {
     if (!m_Channel.IsConnected())
         return 0;
-    return m_Channel.m_bWireless == 0 || m_Channel.IsLinkUp() ? 1 : 0;
+    if (m_Channel.m_bWireless == 0)
+        return 1;
+    if (m_linkAsker)
+        m_linkAsker(*this);
+    return m_bKnownLink ? 1 : 0;
 }
 
 bool CSorvanelMouseDevice::Select(int kind, SyncRecord& sync, CPageSyncThread*& thread) {

@@ -2,6 +2,9 @@
 // (the mouse's own and its receiver's), and the profile object of a mouse.
 #pragma once
 
+#include <atomic>
+#include <functional>
+
 #include "pages/sorvanel_usb_device.h"
 #include "platform/dui/controls/progress.h"
 #include "profile/mouse_profile_data.h"
@@ -16,8 +19,18 @@ class CSorvanelMouseDevice : public CSorvanelUSBDevice {
     void BindControls() override;
     // The key buttons of every "SelectPanel" of "mouse_device_seting_layout".
     virtual void BindSettingButtons();
-    // Connected and, through the receiver, linked to the mouse.
+    // Connected and, through the receiver, linked to the mouse. The link is answered from what
+    // the page last learnt (SetKnownLink), never by asking the receiver on the caller's thread:
+    // a silent receiver would hold it for seconds. Through the receiver it also has the link
+    // asker (when set) fetch a fresh answer for the next call.
     int IsOnline() override;
+    // The link through the receiver as a link question found it; any thread.
+    void SetKnownLink(bool linked) { m_bKnownLink = linked; }
+    [[nodiscard]] bool GetKnownLink() const { return m_bKnownLink; }
+    // Starts a background question for the link; set by the window that binds the page.
+    void SetLinkAsker(std::function<void(CSorvanelMouseDevice&)> asker) {
+        m_linkAsker = std::move(asker);
+    }
     // Runs on the sync thread for the mouse's own interface: codes 0x451 (0) and 0x452 (1).
     virtual void CallUniFunc(int /*which*/) {}
     // One status read for the battery display. The main window may call it from a short-lived
@@ -61,6 +74,8 @@ class CSorvanelMouseDevice : public CSorvanelUSBDevice {
     ui::CDeviceKeyButtonUI* m_pLogoButton = nullptr;
     CPageSyncThread m_SyncThread;
     CPageSyncThread m_ReceiverSyncThread;
+    std::atomic<bool> m_bKnownLink{false};
+    std::function<void(CSorvanelMouseDevice&)> m_linkAsker;
 
   private:
     [[nodiscard]] dui::CProgressUI* DpiSlider(int n);

@@ -236,12 +236,13 @@ void CSorvanelUSBDevice::CloseSyncRecordAfterThread(CPageSyncThread& thread,
 }
 
 SyncRecord CSorvanelUSBDevice::WiredEventRecord() {
-    return SyncRecord{&m_EventChannel.m_Hid, &m_EventChannel.m_bConnected, &m_EventChannel.m_csIo};
+    return SyncRecord{&m_EventChannel.m_Hid, &m_EventChannel.m_bConnected,
+                      &m_EventChannel.IoLock()};
 }
 
 SyncRecord CSorvanelUSBDevice::ReceiverEventRecord() {
     return SyncRecord{&m_EventChannel.m_HidWireless, &m_EventChannel.m_bWireless,
-                      &m_EventChannel.m_csSync};
+                      &m_EventChannel.SyncLock()};
 }
 
 void CSorvanelUSBDevice::RequestEntryTimer(UINT timerId, UINT elapseMs) {

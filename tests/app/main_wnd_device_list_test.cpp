@@ -15,6 +15,7 @@
 #include "platform/win/kernel_test_support.h"
 #include "platform/win/sync.h"
 #include "platform/win/thread.h"
+#include "recording_main_wnd.h"
 #include "ui/control_factories.h"
 #include "ui/device_option.h"
 
@@ -188,7 +189,9 @@ TEST_F(DeviceListTest, RefusedOpenIsNotShownAndIsRetriedByTheNextPass) {
     hid::ScopedBackends swapped{hid::BackendList{refusing}};
     refusing->refuse = true;
     StartWithEntries();
+    win::ShowWindow(window->GetHWND(), win::SW_HIDE);  // kept in the tray by the user
     PlugAndWait("keyboard", [&] { return refusing->refused >= 4; });
+    EXPECT_FALSE(Visible());  // every pass retries, none brings the window up
     EXPECT_FALSE(Connected(kKeyboardChannel));
     EXPECT_FALSE(Shown(kKeyboardEntry));
     EXPECT_FALSE(window->GetDeviceSlots().IsSlotBound(0));
@@ -196,6 +199,7 @@ TEST_F(DeviceListTest, RefusedOpenIsNotShownAndIsRetriedByTheNextPass) {
 
     refusing->refuse = false;
     ASSERT_TRUE(DriveUntil([&] { return Connected(kKeyboardChannel); }));
+    EXPECT_TRUE(Visible());  // up once the device opens
     EXPECT_TRUE(Shown(kKeyboardEntry));
     EXPECT_TRUE(window->GetDeviceSlots().IsSlotBound(0));
     window.reset();  // before the backends are swapped back
@@ -251,6 +255,51 @@ TEST_F(DeviceListTest, GameModeLayoutEndsAndMovesTheSelectionToAMultiProfileEntr
     // Back to the default profile: the keyboard comes back into sight.
     window->RefreshDeviceOptions(true);
     EXPECT_TRUE(Entry(kKeyboardEntry)->IsVisible());
+}
+
+// Whether `calls` holds `wanted` in that order, other calls in between.
+bool CallsInOrder(const std::vector<std::string>& calls, const std::vector<std::string>& wanted) {
+    auto at = calls.begin();
+    for (const std::string& call : wanted) {
+        at = std::find(at, calls.end(), call);
+        if (at == calls.end())
+            return false;
+        ++at;
+    }
+    return true;
+}
+
+// Without a multi-profile device the list falls back to game mode 0: an open synchronised-
+// lighting window is cancelled, the cleared marks stored, game mode 0 selected, the pages
+// refreshed and the devices switched to profile 0, by the selection change as by the game-mode
+// layout.
+TEST_F(DeviceListTest, WithoutAMultiProfileDeviceTheStepsOfGameModeZeroRun) {
+    testing::RecordingMainWnd& recording = testing::StartRecording(window, driver);
+    ASSERT_TRUE(DriveUntil([&] { return Visible(); }));
+    PlugAndWait("keyboard", [&] { return Connected(kKeyboardChannel); });
+    recording.synchroWindowOpen = true;
+    const std::vector<std::string> gameModeZero = {
+        "SelectGameModeButton(0,0)", "RefreshDevicePages", "SwitchDeviceProfile(0,0)"};
+
+    recording.calls.clear();
+    window->DeviceSelectChanger(kKeyboardEntry, true, true);
+    std::vector<std::string> wanted = {"OnSynchroApply(0,0)", "SaveSynchroFlags"};
+    wanted.insert(wanted.end(), gameModeZero.begin(), gameModeZero.end());
+    EXPECT_TRUE(CallsInOrder(recording.calls, wanted)) << ::testing::PrintToString(recording.calls);
+
+    recording.calls.clear();
+    window->RefreshDeviceOptions(false);
+    wanted = {"OnSynchroApply(0,0)"};
+    wanted.insert(wanted.end(), gameModeZero.begin(), gameModeZero.end());
+    wanted.push_back("SaveSynchroFlags");
+    EXPECT_TRUE(CallsInOrder(recording.calls, wanted)) << ::testing::PrintToString(recording.calls);
+
+    // Closed, the window is not cancelled again.
+    recording.synchroWindowOpen = false;
+    recording.calls.clear();
+    window->DeviceSelectChanger(kKeyboardEntry, true, true);
+    EXPECT_FALSE(CallsInOrder(recording.calls, {"OnSynchroApply(0,0)"}));
+    EXPECT_TRUE(CallsInOrder(recording.calls, gameModeZero));
 }
 
 TEST_F(DeviceListTest, OperationsIgnorePositionsOutsideTheList) {

@@ -7,13 +7,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "app/main_wnd_device_layout.h"
@@ -25,6 +28,7 @@
 #include "platform/dui/layouts.h"
 #include "platform/win/scoped_env.h"
 #include "platform/win/screen_metrics.h"
+#include "sim/command_interface.h"
 #include "ui/control_factories.h"
 #include "ui/device_option.h"
 #include "ui/device_power.h"
@@ -316,6 +320,106 @@ TEST_F(PagesTest, ALinkQuestionStillAskingIsStoppedByTheNextSwitchAndByTheWindow
     window.reset();
     EXPECT_EQ(CountTraceLines(trace, "获取2"), 0);
     std::filesystem::remove(trace);
+}
+
+// The longest time the interface thread spent in one step (a pump, a call), in clock time. The
+// clock moves inside a step only when the thread sits in a wait that nothing else ends: after two
+// seconds of real time inside one step, a watchdog moves it 5 ms at a time, so a stall shows as
+// the clock time it would have held the window, and a test that stalls still ends.
+class StallWatch {
+  public:
+    explicit StallWatch(win::ManualClock& clock) : m_clock(clock) {
+        m_watchdog = std::thread([this] {
+            std::unique_lock lock(m_mutex);
+            while (!m_done) {
+                m_wake.wait_for(lock, std::chrono::milliseconds(1));
+                if (m_inside &&
+                    std::chrono::steady_clock::now() - m_since > std::chrono::seconds(2))
+                    m_clock.Advance(5);
+            }
+        });
+    }
+    ~StallWatch() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_wake.notify_all();
+        m_watchdog.join();
+    }
+    StallWatch(const StallWatch&) = delete;
+    StallWatch& operator=(const StallWatch&) = delete;
+
+    template <typename F>
+    void Step(F&& step) {
+        const std::uint64_t start = m_clock.NowMs();
+        {
+            std::lock_guard lock(m_mutex);
+            m_inside = true;
+            m_since = std::chrono::steady_clock::now();
+        }
+        step();
+        {
+            std::lock_guard lock(m_mutex);
+            m_inside = false;
+        }
+        m_longest = std::max(m_longest, m_clock.NowMs() - start);
+    }
+    [[nodiscard]] std::uint64_t Longest() const { return m_longest; }
+
+  private:
+    win::ManualClock& m_clock;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_done = false;
+    bool m_inside = false;
+    std::chrono::steady_clock::time_point m_since;
+    std::uint64_t m_longest = 0;
+    std::thread m_watchdog;
+};
+
+// A receiver that never answers: its arrival, the entry's link checks and polls, a selection
+// change, the mouse's moves to its cable and back, and the receiver's removal while a link
+// question waits for it never hold the interface thread for 100 ms.
+TEST_F(PagesTest, ASilentReceiverNeverStallsTheInterfaceThread) {
+    sim::CommandInterface& receiver = set.Device("receiver350")->Commands();
+    for (int i = 0; i < 500; ++i)
+        receiver.AddFault({sim::Fault::Kind::kNoReply});
+    Start();
+    device::CHidReportChannel& channel = Channel(kMouse350Row);
+    StallWatch watch(driver.Clock());
+    // Rounds of 10 clock milliseconds, each pump watched, until `done` holds and at least
+    // `atLeastMs` went by.
+    auto drive = [&](const std::function<bool()>& done, std::uint64_t atLeastMs = 0) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (std::uint64_t ms = 0; !done() || ms < atLeastMs; ms += 10) {
+            if (std::chrono::steady_clock::now() > giveUp)
+                return false;
+            watch.Step([&] { driver.AdvanceClock(10); });
+        }
+        return true;
+    };
+    auto between = [&](auto change) {
+        ASSERT_TRUE(win::testing::WaitUntilBlocked(IdleBlockedThreads()));
+        change();
+    };
+
+    between([&] { Plug("receiver350"); });
+    ASSERT_TRUE(drive([&] { return channel.IsConnected(); }, 8000));
+    EXPECT_FALSE(Entry(kMouse350Row)->IsShown());  // the mouse never answered through it
+
+    watch.Step([&] { window->DeviceSelectChanger(kMouse350Row, true, true); });
+
+    between([&] { Plug("mouse350"); });
+    ASSERT_TRUE(drive([&] { return channel.m_bWireless == 0 && channel.IsConnected(); }));
+    between([&] { Unplug("mouse350"); });
+    ASSERT_TRUE(drive([&] { return channel.m_bWireless != 0; }, 4000));
+
+    between([&] { Unplug("receiver350"); });
+    ASSERT_TRUE(drive([&] { return !channel.IsConnected(); }));
+    EXPECT_FALSE(window->GetLinkQuestions().IsPending(MousePage(kMouse350Row)));
+
+    EXPECT_LT(watch.Longest(), 100u);
 }
 
 // A page device plugged in, pulled and plugged in again; the second mouse pad model is served

@@ -126,6 +126,13 @@ class RecordingMainWnd : public TestMainWnd {
             Record("SettingChanged", static_cast<long long>(wParam >> 16), wParam & 0xFFFF);
         return TestMainWnd::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
     }
+    void SaveSynchroFlags() override { Record("SaveSynchroFlags"); }
+    void SelectGameModeButton(int index) override { Record("SelectGameModeButton", index, 0); }
+    void SwitchDeviceProfile(int profile) override { Record("SwitchDeviceProfile", profile, 0); }
+    [[nodiscard]] bool IsSynchroLightWndOpen() const override { return synchroWindowOpen; }
+
+  public:
+    bool synchroWindowOpen = false;
 };
 
 // Creates the recording window in the fixture's place, runs its first layout pass and, unless

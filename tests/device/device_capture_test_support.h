@@ -51,7 +51,7 @@ class FakeCaptureHost final : public IDeviceCaptureHost {
     RecordingWindow window;
     CDeviceSlotList slots;
     CHidReportChannel headsetChannel;
-    CHeadsetAudioLibrary library{headsetChannel.m_csIo};
+    CHeadsetAudioLibrary library{headsetChannel.IoLock()};
     win::UINT instanceMessage = 0;
 };
 

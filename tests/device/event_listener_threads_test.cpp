@@ -229,14 +229,14 @@ class ListenerThreadTest : public win::testing::ManualClockTest {
     // As the arrival handling opens an event channel: under the I/O lock, flag set last.
     void Open(CHidReportChannel& channel, std::string_view model) {
         const std::u16string path = backend->PathsOf(*set.Device(model))[kEvents];
-        std::lock_guard io(channel.m_csIo);
+        std::lock_guard io(channel.IoLock());
         ASSERT_EQ(HidChannelOpen(&channel.m_Hid, path.c_str(), TRUE, FALSE, TRUE, FALSE), 1);
         channel.m_bConnected = 1;
     }
     // As the loss handling closes it: flag cleared first, then the close under the lock.
     static void Close(CHidReportChannel& channel) {
         channel.m_bConnected = 0;
-        std::lock_guard io(channel.m_csIo);
+        std::lock_guard io(channel.IoLock());
         HidChannelClose(&channel.m_Hid);
     }
     void Inject(std::string_view model, USHORT code) { set.Device(model)->InjectEvent(code); }

@@ -351,9 +351,9 @@ TEST_F(LightFrames, AChunkIsDroppedWhileACommandWaitsForItsReply) {
     EXPECT_EQ(set.Model("keyboard")->LightChunkCount(), 0u);
     // The I/O lock is held from the command's write to its read.
     EXPECT_FALSE(std::async(std::launch::async, [&] {
-                     bool got = channel.m_csIo.try_lock();
+                     bool got = channel.IoLock().try_lock();
                      if (got)
-                         channel.m_csIo.unlock();
+                         channel.IoLock().unlock();
                      return got;
                  }).get());
     Device("keyboard").ReleaseHeldReplies();

@@ -22,33 +22,20 @@ namespace device::testing {
 class ReportChannelTest : public win::testing::ManualClockTest {
   protected:
     void SetUp() override { set.PlugInto(backend); }
-    void TearDown() override {
-        std::lock_guard io(channel.m_csIo);
-        channel.m_bConnected = 0;
-        HidChannelClose(&channel.m_Hid);
-        HidChannelClose(&channel.m_HidWireless);
-    }
+    void TearDown() override { channel.CloseRecords(); }
 
     std::u16string CommandPath(std::string_view model) {
         return backend->PathsOf(*set.Device(model))[sim::ModelDevice::kCommandCollection];
     }
     // Opens the model's command interface on the first record (cable) and connects the channel.
     void OpenWired(std::string_view model, int linkMode = 1) {
-        std::lock_guard io(channel.m_csIo);
-        ASSERT_EQ(
-            HidChannelOpen(&channel.m_Hid, CommandPath(model).c_str(), TRUE, TRUE, TRUE, FALSE), 1);
-        if (linkMode != 0)
-            channel.SetLinkMode(linkMode);
-        channel.m_bConnected = 1;
+        ASSERT_TRUE(
+            channel.OpenRecord(CHidReportChannel::Record::kCable, CommandPath(model), linkMode));
     }
     // Opens a receiver on the second record only, as the receiver's channel is.
     void OpenWireless(std::string_view receiver) {
-        std::lock_guard io(channel.m_csIo);
-        ASSERT_EQ(HidChannelOpen(&channel.m_HidWireless, CommandPath(receiver).c_str(), TRUE, TRUE,
-                                 TRUE, FALSE),
-                  1);
-        channel.SetLinkMode(CHidReportChannel::kWirelessLinkMode);
-        channel.m_bConnected = 1;
+        ASSERT_TRUE(channel.OpenRecord(CHidReportChannel::Record::kReceiver, CommandPath(receiver),
+                                       CHidReportChannel::kWirelessLinkMode));
     }
 
     sim::CommandInterface& Device(std::string_view model) { return set.Device(model)->Commands(); }

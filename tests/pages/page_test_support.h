@@ -51,19 +51,12 @@ std::unique_ptr<T> BuildPage(const dui::CDuiString& layout, PageCallback* callba
 
 // Opens a channel's first record on `path` as the page binding does.
 inline bool OpenWired(device::CHidReportChannel& channel, const std::u16string& path) {
-    std::lock_guard io(channel.m_csIo);
-    if (device::HidChannelOpen(&channel.m_Hid, path.c_str(), win::TRUE, win::TRUE, win::TRUE,
-                               win::FALSE) != 1)
-        return false;
-    channel.m_bConnected = 1;
-    channel.SetLinkMode(1);
-    return true;
+    return channel.OpenRecord(device::CHidReportChannel::Record::kCable, path,
+                              device::CHidReportChannel::kWiredLinkMode);
 }
 
 inline void CloseWired(device::CHidReportChannel& channel) {
-    channel.m_bConnected = 0;
-    std::lock_guard io(channel.m_csIo);
-    device::HidChannelClose(&channel.m_Hid);
+    channel.CloseRecord(device::CHidReportChannel::Record::kCable, true);
 }
 
 // A window with a device list entry ("entry") and a place for one page ("pages"); the test adds
