@@ -87,10 +87,10 @@ CMainWnd::~CMainWnd() {
     m_pSynchroLightWnd = nullptr;
     RemoveVirtualWnd(u"mainpage");
     DestroyExtraDevicePages();
-    m_vecMousePages.clear();
-    m_vecMousePadPages.clear();
-    m_vecPowerControls.clear();
-    m_vecKeyboardPages.clear();
+    m_Binding.MousePages().clear();
+    m_Binding.MousePadPages().clear();
+    m_Binding.PowerControls().clear();
+    m_Binding.KeyboardPages().clear();
 }
 
 void CMainWnd::OnFinalMessage(win::HWND hWnd) {

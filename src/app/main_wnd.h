@@ -6,7 +6,8 @@
 // window-base overrides, control creation, skin change), main_wnd_notify.cpp (notification
 // routing), main_wnd_messages.cpp (window messages), main_wnd_workers.cpp (worker threads and the
 // restore-and-front step), main_wnd_window_init.cpp (the "windowinit" step), main_wnd_devices.cpp
-// (the device list and the arrival and loss of devices), main_wnd_pages.cpp (the device pages),
+// (the device list and the arrival and loss of devices; the device pages are bound by
+// pages::CDevicePageBinding),
 // main_wnd_click_dispatch.cpp (clicks, live DPI, the refit after a display change),
 // main_wnd_handlers.cpp (handlers whose subsystems are still to come), main_wnd_timers.cpp (timer
 // ticks), main_wnd_messages_system.cpp (activation, power, display, tray and private messages),
@@ -27,7 +28,6 @@
 #include "app/device_set_target.h"
 #include "app/main_wnd_state.h"
 #include "app/main_wnd_timers.h"
-#include "app/page_link_questions.h"
 #include "app/services/device_hook.h"
 #include "app/services/synchro_light_wnd.h"
 #include "app/services/usage_stats.h"
@@ -40,6 +40,7 @@
 #include "device/headset_audio_library.h"
 #include "device/hid_report_channel.h"
 #include "lighting/main_light_engine.h"
+#include "pages/device_page_binding.h"
 #include "platform/dui/controls/menu.h"
 #include "platform/dui/controls/tray_icon.h"
 #include "platform/dui/notify_pump.h"
@@ -94,7 +95,8 @@ enum class PreviewDevice { kMouse, kMousePad, kHeadset, kKeyboard, kHub };
 class CMainWnd : public dui::WindowImplBase,
                  public ui::SkinReceiver,
                  public device::IDeviceCaptureHost,
-                 public device::IEventListenerHost {
+                 public device::IEventListenerHost,
+                 public pages::IPageBindingHost {
   public:
     CMainWnd();
     ~CMainWnd() override;
@@ -119,7 +121,7 @@ class CMainWnd : public dui::WindowImplBase,
     // set of shown entries.
     void DeviceSelectChanger(int position, bool show, bool select);
     // Hides an entry; when it was the selected one, selects the lowest other fitting entry.
-    void HideDeviceOption(int position);
+    void HideDeviceOption(int position) override;
     // The lowest shown entry and the number of shown entries; false when none is shown.
     bool FindVisibleDeviceOptions(int& first, int& count);
     // Follows a new selection of the device list.
@@ -195,19 +197,30 @@ class CMainWnd : public dui::WindowImplBase,
 
     // The device pages in build order, their battery displays, and the built-in light-effect
     // names read at start (main_wnd_pages.cpp, main_wnd_window_init.cpp).
-    [[nodiscard]] const std::vector<pages::CSorvanelMouseDevice*>& GetMousePages() const {
-        return m_vecMousePages;
+    [[nodiscard]] const std::vector<pages::CSorvanelMouseDevice*>& GetMousePages() {
+        return m_Binding.MousePages();
     }
-    [[nodiscard]] const std::vector<pages::CSorvanelKeyboardDevice*>& GetKeyboardPages() const {
-        return m_vecKeyboardPages;
+    [[nodiscard]] const std::vector<pages::CSorvanelKeyboardDevice*>& GetKeyboardPages() {
+        return m_Binding.KeyboardPages();
     }
-    [[nodiscard]] const std::vector<pages::CSorvanelMousePadDevice*>& GetMousePadPages() const {
-        return m_vecMousePadPages;
+    [[nodiscard]] const std::vector<pages::CSorvanelMousePadDevice*>& GetMousePadPages() {
+        return m_Binding.MousePadPages();
     }
-    [[nodiscard]] const std::vector<ui::CMpDevicePowerUI*>& GetPowerControls() const {
-        return m_vecPowerControls;
+    [[nodiscard]] const std::vector<ui::CMpDevicePowerUI*>& GetPowerControls() {
+        return m_Binding.PowerControls();
     }
-    [[nodiscard]] const CPageLinkQuestions& GetLinkQuestions() const { return m_LinkQuestions; }
+    [[nodiscard]] const pages::CPageLinkQuestions& GetLinkQuestions() const {
+        return m_Binding.LinkQuestions();
+    }
+
+    // The binding's view of the window (pages::IPageBindingHost).
+    [[nodiscard]] dui::CPaintManagerUI& GetBindingManager() override { return m_pm; }
+    [[nodiscard]] dui::IDialogBuilderCallback* GetBuilderCallback() override { return this; }
+    [[nodiscard]] win::HWND GetBindingWindow() const override { return m_hWnd; }
+    [[nodiscard]] const dui::CDuiString& GetProfileName() const override {
+        return m_strProfileName;
+    }
+    [[nodiscard]] device::CDeviceSlotList& GetBindingSlots() override { return m_vecDeviceSlots; }
     // 0 keyboard, 1 mouse, 2 keyboard areas, 3 mouse areas; an empty list for another index.
     [[nodiscard]] const std::vector<dui::CDuiString>& GetLightNames(int list) const;
 
@@ -354,21 +367,17 @@ class CMainWnd : public dui::WindowImplBase,
     void OnHeadsetPresence(bool present);
     [[nodiscard]] bool FindVisibleDeviceOptions();
     // Shows an entry, selected when no entry was shown before.
-    void ShowDeviceOption(int position);
+    void ShowDeviceOption(int position) override;
     [[nodiscard]] device::CHidReportChannel* BuiltInChannel(int type, int subType);
-    [[nodiscard]] ui::CDeviceOptionUI* DeviceOptionAt(int position);
-    [[nodiscard]] int DeviceOptionCount();
+    [[nodiscard]] ui::CDeviceOptionUI* DeviceOptionAt(int position) override;
+    [[nodiscard]] int DeviceOptionCount() override;
     void ShowSynchroButton(bool show);
-    // A device path whose read-write open was refused: true the first time (the user is told
-    // once per run why); later refusals of the same path stay quiet.
-    bool NoteRefusedOpen(const std::u16string& path);
     // "tongbu_btn" shown or hidden; hidden, an open synchronised-lighting window is cancelled.
     void ShowSynchroControls(bool show);
     // Clears every entry's synchronised-lighting mark and stores the marks.
     void ClearSynchroMarks();
     // Game mode 0 selected, its buttons and the devices' profiles with it.
     void ResetToGameModeZero();
-    void DestroyExtraDevicePages();
 
     // Operations of subsystems still to come that messages and ticks already call
     // (main_wnd_handlers.cpp); virtual so tests can see who calls them.
@@ -440,56 +449,42 @@ class CMainWnd : public dui::WindowImplBase,
         return m_pSynchroLightWnd != nullptr;
     }
 
-    // Device pages (main_wnd_pages.cpp).
-    void BuildExtraDevicePages();
-    bool BuildMousePage(int slot, int subType);
-    bool BuildKeyboardPage(int slot, int subType);
-    bool BuildMousePadPage(int slot, int subType);
-    void RemoveMousePage(int slot, int subType);
-    void RemoveKeyboardPage(int slot, int subType);
-    void RemoveMousePadPage(int slot, int subType);
-    void RemovePageControls(int powerPosition, int devicePosition);
-    void BindMousePage(int slot);
-    void BindKeyboardPage(int slot);
-    void BindMousePadPage(int slot);
-    void UnbindMousePage(int slot);
-    void UnbindKeyboardPage(int slot);
-    void UnbindMousePadPage(int slot);
-    // A page slot's arrival (`arrived`) or loss, handed to the binder or unbinder of its type;
-    // other types bind nothing.
-    void BindPageSlot(int slot, int type, bool arrived);
-    void SwitchMousePageLink(int slot);
-    void OpenPageSyncInterface(int slot, int type);
-    void ClosePageSyncInterface(int slot, int type);
-    // The end of a page mouse's link question: its entry's link poll starts.
-    void OnPageLinkAsked(pages::CSorvanelMouseDevice& page);
+    // Device pages: the binding's operations under their names here.
+    void BuildExtraDevicePages() { m_Binding.BuildExtraDevicePages(); }
+    bool BuildMousePage(int slot, int subType) { return m_Binding.BuildMousePage(slot, subType); }
+    bool BuildKeyboardPage(int slot, int subType) {
+        return m_Binding.BuildKeyboardPage(slot, subType);
+    }
+    bool BuildMousePadPage(int slot, int subType) {
+        return m_Binding.BuildMousePadPage(slot, subType);
+    }
+    void DestroyExtraDevicePages() { m_Binding.DestroyExtraDevicePages(); }
+    void RemoveMousePage(int slot, int subType) { m_Binding.RemoveMousePage(slot, subType); }
+    void RemoveKeyboardPage(int slot, int subType) { m_Binding.RemoveKeyboardPage(slot, subType); }
+    void RemoveMousePadPage(int slot, int subType) { m_Binding.RemoveMousePadPage(slot, subType); }
+    void RemovePageControls(int powerPosition, int devicePosition) {
+        m_Binding.RemovePageControls(powerPosition, devicePosition);
+    }
+    void BindMousePage(int slot) { m_Binding.BindMousePage(slot); }
+    void BindKeyboardPage(int slot) { m_Binding.BindKeyboardPage(slot); }
+    void BindMousePadPage(int slot) { m_Binding.BindMousePadPage(slot); }
+    void UnbindMousePage(int slot) { m_Binding.UnbindMousePage(slot); }
+    void UnbindKeyboardPage(int slot) { m_Binding.UnbindKeyboardPage(slot); }
+    void UnbindMousePadPage(int slot) { m_Binding.UnbindMousePadPage(slot); }
+    void BindPageSlot(int slot, int type, bool arrived) {
+        m_Binding.BindPageSlot(slot, type, arrived);
+    }
+    void SwitchMousePageLink(int slot) { m_Binding.SwitchMousePageLink(slot); }
+    void OpenPageSyncInterface(int slot, int type) { m_Binding.OpenPageSyncInterface(slot, type); }
+    void ClosePageSyncInterface(int slot, int type) {
+        m_Binding.ClosePageSyncInterface(slot, type);
+    }
+    void OnPageLinkAsked(pages::CSorvanelMouseDevice& page) { m_Binding.OnPageLinkAsked(page); }
+    [[nodiscard]] int PagePosition(const pages::CSorvanelUSBDevice& page) {
+        return m_Binding.PagePosition(page);
+    }
     // The entries of the built-in devices (device list rows before the pages'), hidden.
     void BuildBuiltInEntries();
-    // The position of the page's entry in the device list, -1 without one.
-    [[nodiscard]] int PagePosition(const pages::CSorvanelUSBDevice& page);
-    // Opens the page's command record (the second one for a receiver) on the slot's path and
-    // gives the page `key`; false, with the slot released for the next pass, when it failed.
-    bool OpenPageChannel(pages::CSorvanelUSBDevice& page, int slot,
-                         const device::DeviceSlotRecord& key, bool secondRecord, int linkMode);
-    // A freshly bound page: its entry shown (selected when none was shown) when `show` is set,
-    // and its link check started.
-    void StartBoundPage(pages::CSorvanelUSBDevice& page, bool show);
-    // A lost page device: channel closed, entry hidden; the page stays for the next arrival.
-    void ReleasePageDevice(pages::CSorvanelUSBDevice& page);
-    // Sorts a page slot for a binder (`bind`) or an unbinder: its record when it is a command
-    // interface of `commandSubType`; an event interface is opened or closed here and, like any
-    // other slot, gives null.
-    const device::DeviceSlotRecord* PageCommandSlot(
-        const std::vector<device::DeviceSlotRecord>& slots, int slot, int commandSubType,
-        bool bind);
-    // The parts the keyboard and mouse-pad pages share with each other (and removal with the
-    // mouse pages): one interface, no receiver.
-    template <typename Page>
-    void RemovePageOf(std::vector<Page*>& list, int slot);
-    template <typename Page>
-    void BindCommandPage(std::vector<Page*>& list, int slot);
-    template <typename Page>
-    void UnbindCommandPage(std::vector<Page*>& list, int slot);
 
   private:
     // The click dispatch (main_wnd_click_dispatch.cpp) works on the window's state.
@@ -555,13 +550,8 @@ class CMainWnd : public dui::WindowImplBase,
     device::CHidReportChannel m_HeadsetChannel;
     device::CHeadsetAudioLibrary m_HeadsetLibrary;
 
-    // Device pages (owned by the UI tree) and their battery displays.
-    std::vector<pages::CSorvanelMousePadDevice*> m_vecMousePadPages;
-    std::vector<pages::CSorvanelMouseDevice*> m_vecMousePages;
-    std::vector<pages::CSorvanelKeyboardDevice*> m_vecKeyboardPages;
-    std::vector<ui::CMpDevicePowerUI*> m_vecPowerControls;
-    CPageLinkQuestions m_LinkQuestions{
-        [this](pages::CSorvanelMouseDevice& page) { OnPageLinkAsked(page); }};
+    // The device pages, their devices and link questions.
+    pages::CDevicePageBinding m_Binding{*this};
     // Built-in light-effect names: keyboard, mouse, keyboard area, mouse area.
     std::vector<dui::CDuiString> m_vecKeyboardLightNames;
     std::vector<dui::CDuiString> m_vecMouseLightNames;
@@ -575,9 +565,6 @@ class CMainWnd : public dui::WindowImplBase,
     int m_bMouseProfileSwitched = 0;
     int m_bCalibrating = 0;
     device::CDeviceSlotList m_vecDeviceSlots;
-    // Device paths whose open was refused, until they open.
-    std::set<std::u16string> m_setRefusedPaths;
-    bool m_bRefusalExplained = false;
 
     dui::CDuiString m_strProfileName;
     dui::CDuiString m_strFirstGmProfileName;

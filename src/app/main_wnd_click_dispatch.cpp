@@ -128,7 +128,7 @@ class ClickDispatch {
         if (Is(name.view(), u"closebtn")) {
             w.CloseChildWindows();
             if (HideToTray(w)) {
-                for (pages::CSorvanelMouseDevice* page : w.m_vecMousePages)
+                for (pages::CSorvanelMouseDevice* page : w.m_Binding.MousePages())
                     page->SetWindowHidden(1);
             }
             return true;

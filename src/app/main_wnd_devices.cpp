@@ -1,15 +1,14 @@
 // The device list of the main window and the arrival and loss of devices: opening and closing
 // the built-in devices' channels, handing page devices to their pages, showing, hiding and
 // selecting entries, following the selection.
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/builtin_device_slots.h"
 #include "app/main_wnd.h"
-#include "app/main_wnd_device_layout.h"
 #include "app/main_wnd_message_ids.h"
 #include "device/hid_channel.h"
+#include "pages/device_list_layout.h"
 #include "pages/sorvanel_usb_device.h"
 #include "platform/dui/button.h"
 #include "platform/dui/layouts.h"
@@ -19,12 +18,16 @@
 #include "ui/wp_button.h"
 
 namespace app {
+
+using pages::kDeviceListName;
+using pages::kDeviceTabName;
+using pages::kFirstPageRow;
+using pages::kNoDevicePanelName;
+using pages::kPowerTabName;
+using pages::kSynchroButtonName;
 namespace {
 
 constexpr const char16_t* kGameModeAddName = u"velmo_gm_hard_add";
-constexpr const char* kRefusedOpenNotice =
-    "a device cannot be opened for writing; install resources/udev/60-velmo.rules into "
-    "/etc/udev/rules.d/ and plug the device in again";
 constexpr int kMaxHardwareGameModes = 5;
 
 bool IsMultiProfileRow(int row) {
@@ -112,31 +115,17 @@ void CMainWnd::OnDeviceArrived(int slot) {
         if (!opened) {
             // Released, so the next capture pass tries the device again instead of leaving it
             // bound to a channel that never opened; quietly, and without raising the window.
-            NoteRefusedOpen(record.strDevicePath);
+            m_Binding.NoteRefusedOpen(record.strDevicePath);
             m_vecDeviceSlots.UnbindSlot(slot, record.strDevicePath);
             return;
         }
-        m_setRefusedPaths.erase(record.strDevicePath);
+        m_Binding.NoteOpened(record.strDevicePath);
         if (service.entry >= 0) {
             ShowDeviceOption(service.entry);
             win::SetTimer(m_hWnd, service.openTimer, kDeviceOpenDelayMs, nullptr);
         }
     }
     BringToFront(0);
-}
-
-bool CMainWnd::NoteRefusedOpen(const std::u16string& path) {
-    if (!m_setRefusedPaths.insert(path).second)
-        return false;
-    if (!m_bRefusalExplained) {
-        m_bRefusalExplained = true;
-        // Said once per run: on Linux a device node readable but not writable means the
-        // udev rule that grants the seat's user access is missing.
-        win::Trace("%s", kRefusedOpenNotice);
-        std::fprintf(stderr, "velmo: %s\n", kRefusedOpenNotice);
-    }
-    win::Trace("device refused a read-write open; retried with every pass");
-    return true;
 }
 
 void CMainWnd::OnDeviceRemoved(int slot) {

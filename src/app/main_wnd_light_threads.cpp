@@ -59,8 +59,8 @@ bool CMainWnd::IsSynchroLightActive() {
         }
         return false;
     };
-    return pageFlagged(m_vecMousePages) || pageFlagged(m_vecKeyboardPages) ||
-           pageFlagged(m_vecMousePadPages);
+    return pageFlagged(m_Binding.MousePages()) || pageFlagged(m_Binding.KeyboardPages()) ||
+           pageFlagged(m_Binding.MousePadPages());
 }
 
 win::DWORD CMainWnd::RunLightThread(int slot, win::HANDLE stop) {

@@ -79,7 +79,8 @@ void CMainWnd::SynchroLightOff() { m_LightEngine.m_Synchro.Off(); }
 void CMainWnd::PushSynchroColorToPages(win::BYTE red, win::BYTE green, win::BYTE blue,
                                        win::BYTE level) {
     lighting::PushSynchroColorToPages(lighting::PackSynchroColor(red, green, blue, level),
-                                      m_vecMousePages, m_vecMousePadPages, m_vecKeyboardPages);
+                                      m_Binding.MousePages(), m_Binding.MousePadPages(),
+                                      m_Binding.KeyboardPages());
 }
 
 }  // namespace app

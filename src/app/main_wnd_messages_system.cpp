@@ -21,11 +21,11 @@ namespace app {
 
 template <typename Fn>
 void CMainWnd::ForEachDevicePage(Fn&& fn) {
-    for (auto* page : m_vecMousePages)
+    for (auto* page : m_Binding.MousePages())
         fn(*page);
-    for (auto* page : m_vecMousePadPages)
+    for (auto* page : m_Binding.MousePadPages())
         fn(*page);
-    for (auto* page : m_vecKeyboardPages)
+    for (auto* page : m_Binding.KeyboardPages())
         fn(*page);
 }
 
@@ -127,7 +127,7 @@ void CMainWnd::OnTrayIconMessage(win::LPARAM lParam) {
     CloseChildWindows();
     if (shown) {
         win::ShowWindow(m_hWnd, win::SW_HIDE);
-        for (pages::CSorvanelMouseDevice* page : m_vecMousePages)
+        for (pages::CSorvanelMouseDevice* page : m_Binding.MousePages())
             page->SetWindowHidden(1);
         return;
     }
@@ -138,7 +138,7 @@ void CMainWnd::OnTrayIconMessage(win::LPARAM lParam) {
     win::SetWindowPos(m_hWnd, win::HWND_TOPMOST, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
     win::SetTimer(m_hWnd, kFrontTimerId, kFrontTopmostMs, nullptr);
     m_pm.Invalidate();
-    for (pages::CSorvanelMouseDevice* page : m_vecMousePages)
+    for (pages::CSorvanelMouseDevice* page : m_Binding.MousePages())
         page->SetWindowHidden(0);
     if (dui::CControlUI* root = m_pm.GetRoot())
         root->NeedUpdate();

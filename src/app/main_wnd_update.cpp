@@ -1,13 +1,15 @@
 // The main window's side of the update check: the device model list with the versions of the
 // devices connected now.
 #include "app/main_wnd.h"
-#include "app/main_wnd_device_layout.h"
 #include "app/update/set_wnd.h"
+#include "pages/device_list_layout.h"
 #include "pages/sorvanel_usb_device.h"
 #include "platform/win/constants.h"
 #include "platform/win/window.h"
 
 namespace app {
+
+using pages::kFirstPageRow;
 
 namespace {
 

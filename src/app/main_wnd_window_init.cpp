@@ -5,9 +5,9 @@
 #include "app/data/language_settings.h"
 #include "app/data/user_data_bootstrap.h"
 #include "app/main_wnd.h"
-#include "app/main_wnd_device_layout.h"
 #include "app/main_wnd_timers.h"
 #include "app/screen_size.h"
+#include "pages/device_list_layout.h"
 #include "platform/dui/dialog_builder.h"
 #include "platform/dui/layouts.h"
 #include "platform/dui/paint_manager.h"
@@ -23,6 +23,10 @@
 #include "ui/user_data_folder.h"
 
 namespace app {
+
+using pages::kDeviceListName;
+using pages::kDeviceTabName;
+using pages::kFirstPageRow;
 
 int g_nScreenWidth = 0;
 int g_nScreenHeight = 0;
@@ -87,7 +91,7 @@ void CMainWnd::OnWindowInit(dui::TNotifyUI& msg) {
 
     BuildBuiltInEntries();
     BuildExtraDevicePages();
-    m_pm.AddMessageFilter(&m_LinkQuestions);
+    m_pm.AddMessageFilter(&m_Binding.LinkQuestions());
 
     UsageStatsSettings smartEyes(m_UsageStats);
     const BootstrapResult bootstrap =

@@ -177,7 +177,7 @@ void CMainWnd::BringToFront(int flag) {
     const bool anyEntry = FindVisibleDeviceOptions();
     if (dui::CControlUI* noDevice = m_pm.FindControl(u"No_device_Link"))
         noDevice->SetVisible(!anyEntry);
-    for (pages::CSorvanelMouseDevice* page : m_vecMousePages)
+    for (pages::CSorvanelMouseDevice* page : m_Binding.MousePages())
         page->SetWindowHidden(0);
     win::SendMessage(m_hWnd, win::WM_SYSCOMMAND, win::SC_RESTORE, 0);
     // Above other applications for a moment, without staying on top; the timer takes it out of

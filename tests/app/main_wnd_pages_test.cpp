@@ -19,10 +19,10 @@
 #include <thread>
 #include <utility>
 
-#include "app/main_wnd_device_layout.h"
 #include "app/screen_size.h"
 #include "device/device_catalogue.h"
 #include "main_wnd_test_support.h"
+#include "pages/device_list_layout.h"
 #include "platform/dui/headless_cairo/cairo_headless_display.h"
 #include "platform/dui/headless_cairo/snapshot.h"
 #include "platform/dui/layouts.h"
@@ -34,6 +34,11 @@
 #include "ui/device_power.h"
 
 namespace app {
+
+using pages::kDeviceListName;
+using pages::kDeviceTabName;
+using pages::kFirstPageRow;
+using pages::kPowerTabName;
 namespace {
 
 using testing::MainWndTest;

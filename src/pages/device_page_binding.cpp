@@ -1,17 +1,17 @@
-// The device pages of the main window: one page, device list entry and battery display per
-// page-served model, built hidden at start; binding them to their devices as the slots come and
-// go, moving a wireless mouse's page between its cable and its receiver, and removing them.
+// The device pages and their devices: building, binding, unbinding, link switches and link
+// questions, event interfaces, removal.
+#include "pages/device_page_binding.h"
+
 #include <algorithm>
+#include <cstdio>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <type_traits>
 #include <vector>
 
-#include "app/main_wnd.h"
-#include "app/main_wnd_device_layout.h"
-#include "app/main_wnd_message_ids.h"
 #include "device/hid_channel.h"
+#include "device/window_messages.h"
+#include "pages/device_list_layout.h"
 #include "pages/sorvanel_keyboard_device.h"
 #include "pages/sorvanel_mouse_device.h"
 #include "pages/sorvanel_mouse_pad_device.h"
@@ -23,12 +23,15 @@
 #include "ui/device_option.h"
 #include "ui/device_power.h"
 
-namespace app {
+namespace pages {
 namespace {
 
 using device::DeviceSlotRecord;
 
 constexpr const char16_t* kPowerLayoutFile = u"XML\\CustomControlXML\\MpDevicePower.xml";
+constexpr const char* kRefusedOpenNotice =
+    "a device cannot be opened for writing; install resources/udev/60-velmo.rules into "
+    "/etc/udev/rules.d/ and plug the device in again";
 constexpr win::UINT kLinkPollMs = 2000;
 constexpr int kWiredLinkMode = device::CHidReportChannel::kWiredLinkMode;
 constexpr int kWirelessLinkMode = device::CHidReportChannel::kWirelessLinkMode;
@@ -122,7 +125,7 @@ Page* BuildPageControls(const PageBuildContext& ctx, const DeviceSlotRecord& slo
     page->SetLedCount(xml.nLedCount);
     page->SetOptionIndex(row);
     page->SetShowPower(xml.bShowPower);
-    if constexpr (std::is_same_v<Page, pages::CSorvanelMouseDevice>)
+    if constexpr (std::is_same_v<Page, CSorvanelMouseDevice>)
         page->SetPreviewLed(xml.nPreviewLed);
     page->SetMultiProfile(xml.bMultiProfile);
     page->SetProfileName(ctx.profileName.GetData());
@@ -156,7 +159,7 @@ int BuilderRow(const std::vector<DeviceSlotRecord>& slots, const DeviceSlotRecor
                int subType) {
     const DeviceSlotRecord* key = &record;
     int type = record.wDeviceType;
-    if (std::is_same_v<Page, pages::CSorvanelMouseDevice> && type == device::DEVTYPE_RECEIVER) {
+    if (std::is_same_v<Page, CSorvanelMouseDevice> && type == device::DEVTYPE_RECEIVER) {
         type = device::DEVTYPE_MOUSE;
         if (const DeviceSlotRecord* twin = TwinOf(slots, record))
             key = twin;
@@ -208,13 +211,16 @@ void PadTo(dui::CContainerUI* container, int count) {
 
 }  // namespace
 
-void CMainWnd::BuildExtraDevicePages() {
+void CDevicePageBinding::BuildExtraDevicePages() {
     // The entries of the built-in devices come first; a page's entry must sit at the same
     // position in the list as its page in the device tabs, and the battery positions of the
     // built-in entries must stay theirs, whatever the layout ships for them.
-    auto* list = dynamic_cast<dui::CContainerUI*>(m_pm.FindControl(kDeviceListName));
-    auto* deviceSwitch = dynamic_cast<dui::CContainerUI*>(m_pm.FindControl(kDeviceTabName));
-    auto* powerSwitch = dynamic_cast<dui::CContainerUI*>(m_pm.FindControl(kPowerTabName));
+    auto* list =
+        dynamic_cast<dui::CContainerUI*>(m_host.GetBindingManager().FindControl(kDeviceListName));
+    auto* deviceSwitch =
+        dynamic_cast<dui::CContainerUI*>(m_host.GetBindingManager().FindControl(kDeviceTabName));
+    auto* powerSwitch =
+        dynamic_cast<dui::CContainerUI*>(m_host.GetBindingManager().FindControl(kPowerTabName));
     if (list == nullptr || deviceSwitch == nullptr || powerSwitch == nullptr)
         return;
     const int aligned = std::max(list->GetCount(), deviceSwitch->GetCount());
@@ -222,7 +228,7 @@ void CMainWnd::BuildExtraDevicePages() {
     PadTo(deviceSwitch, aligned);
     int powerTabs = powerSwitch->GetCount();
     for (int i = 0; i < list->GetCount(); ++i) {
-        if (ui::CDeviceOptionUI* entry = DeviceOptionAt(i))
+        if (ui::CDeviceOptionUI* entry = m_host.DeviceOptionAt(i))
             powerTabs = std::max(powerTabs, entry->GetPowerTabIndex() + 1);
     }
     PadTo(powerSwitch, powerTabs);
@@ -237,29 +243,36 @@ void CMainWnd::BuildExtraDevicePages() {
     });
 }
 
-bool CMainWnd::BuildMousePage(int slot, int subType) {
-    if (!BuildPageInto({m_pm, this, m_hWnd, m_strProfileName}, m_vecDeviceSlots.Snapshot(), slot,
-                       subType, m_vecMousePages, m_vecPowerControls))
+bool CDevicePageBinding::BuildMousePage(int slot, int subType) {
+    if (!BuildPageInto({m_host.GetBindingManager(), m_host.GetBuilderCallback(),
+                        m_host.GetBindingWindow(), m_host.GetProfileName()},
+                       m_host.GetBindingSlots().Snapshot(), slot, subType, m_vecMousePages,
+                       m_vecPowerControls))
         return false;
     // The page's link through its receiver is learnt by questions on their own threads.
-    m_vecMousePages.back()->SetLinkAsker(
-        [this](pages::CSorvanelMouseDevice& page) { m_LinkQuestions.Refresh(m_hWnd, &page); });
+    m_vecMousePages.back()->SetLinkAsker([this](CSorvanelMouseDevice& page) {
+        m_LinkQuestions.Refresh(m_host.GetBindingWindow(), &page);
+    });
     return true;
 }
 
-bool CMainWnd::BuildKeyboardPage(int slot, int subType) {
-    return BuildPageInto({m_pm, this, m_hWnd, m_strProfileName}, m_vecDeviceSlots.Snapshot(), slot,
-                         subType, m_vecKeyboardPages, m_vecPowerControls);
+bool CDevicePageBinding::BuildKeyboardPage(int slot, int subType) {
+    return BuildPageInto({m_host.GetBindingManager(), m_host.GetBuilderCallback(),
+                          m_host.GetBindingWindow(), m_host.GetProfileName()},
+                         m_host.GetBindingSlots().Snapshot(), slot, subType, m_vecKeyboardPages,
+                         m_vecPowerControls);
 }
 
-bool CMainWnd::BuildMousePadPage(int slot, int subType) {
-    return BuildPageInto({m_pm, this, m_hWnd, m_strProfileName}, m_vecDeviceSlots.Snapshot(), slot,
-                         subType, m_vecMousePadPages, m_vecPowerControls);
+bool CDevicePageBinding::BuildMousePadPage(int slot, int subType) {
+    return BuildPageInto({m_host.GetBindingManager(), m_host.GetBuilderCallback(),
+                          m_host.GetBindingWindow(), m_host.GetProfileName()},
+                         m_host.GetBindingSlots().Snapshot(), slot, subType, m_vecMousePadPages,
+                         m_vecPowerControls);
 }
 
-void CMainWnd::DestroyExtraDevicePages() {
+void CDevicePageBinding::DestroyExtraDevicePages() {
     m_LinkQuestions.StopAll();
-    m_pm.RemoveMessageFilter(&m_LinkQuestions);
+    m_host.GetBindingManager().RemoveMessageFilter(&m_LinkQuestions);
     // Every page goes here, the mouse pad's too, so that no page thread outlives the members of
     // this window.
     ForEachPageRow([this](int type, int slot, int subType) {
@@ -292,7 +305,7 @@ Page* TakePage(std::vector<Page*>& list, std::vector<ui::CMpDevicePowerUI*>& pow
 }  // namespace
 
 template <typename Page>
-void CMainWnd::RemovePageOf(std::vector<Page*>& list, int slot) {
+void CDevicePageBinding::RemovePageOf(std::vector<Page*>& list, int slot) {
     Page* page = TakePage(list, m_vecPowerControls, slot);
     if (page == nullptr)
         return;
@@ -301,31 +314,34 @@ void CMainWnd::RemovePageOf(std::vector<Page*>& list, int slot) {
                        entry != nullptr ? entry->GetDeviceTabIndex() : -1);
 }
 
-void CMainWnd::RemoveMousePage(int slot, int subType) {
+void CDevicePageBinding::RemoveMousePage(int slot, int subType) {
     (void)subType;
     if (slot < 0 || slot >= static_cast<int>(device::g_HidInterfaceTable.size()))
         return;
-    if (pages::CSorvanelMouseDevice* found =
+    if (CSorvanelMouseDevice* found =
             FindPage(m_vecMousePages, device::g_HidInterfaceTable[static_cast<std::size_t>(slot)]))
         m_LinkQuestions.Stop(found);
     RemovePageOf(m_vecMousePages, slot);
 }
 
-void CMainWnd::RemoveKeyboardPage(int slot, int subType) {
+void CDevicePageBinding::RemoveKeyboardPage(int slot, int subType) {
     (void)subType;
     RemovePageOf(m_vecKeyboardPages, slot);
 }
 
-void CMainWnd::RemoveMousePadPage(int slot, int subType) {
+void CDevicePageBinding::RemoveMousePadPage(int slot, int subType) {
     (void)subType;
     RemovePageOf(m_vecMousePadPages, slot);
 }
 
-void CMainWnd::RemovePageControls(int powerPosition, int devicePosition) {
-    auto* powerSwitch = dynamic_cast<dui::CContainerUI*>(m_pm.FindControl(kPowerTabName));
-    auto* deviceSwitch = dynamic_cast<dui::CContainerUI*>(m_pm.FindControl(kDeviceTabName));
-    auto* list = dynamic_cast<dui::CContainerUI*>(m_pm.FindControl(kDeviceListName));
-    const int entries = DeviceOptionCount();
+void CDevicePageBinding::RemovePageControls(int powerPosition, int devicePosition) {
+    auto* powerSwitch =
+        dynamic_cast<dui::CContainerUI*>(m_host.GetBindingManager().FindControl(kPowerTabName));
+    auto* deviceSwitch =
+        dynamic_cast<dui::CContainerUI*>(m_host.GetBindingManager().FindControl(kDeviceTabName));
+    auto* list =
+        dynamic_cast<dui::CContainerUI*>(m_host.GetBindingManager().FindControl(kDeviceListName));
+    const int entries = m_host.DeviceOptionCount();
     const int powers = powerSwitch != nullptr ? powerSwitch->GetCount() : 0;
     const bool removesPower = powerPosition >= 0 && powerPosition < powers;
     const bool removesDevice = devicePosition >= 0 && devicePosition < entries;
@@ -333,7 +349,7 @@ void CMainWnd::RemovePageControls(int powerPosition, int devicePosition) {
         // Later entries move down by one before the controls go; a battery position is moved
         // only when a battery display is really removed.
         for (int i = 0; i < entries; ++i) {
-            ui::CDeviceOptionUI* entry = DeviceOptionAt(i);
+            ui::CDeviceOptionUI* entry = m_host.DeviceOptionAt(i);
             if (entry == nullptr)
                 continue;
             const int power = entry->GetPowerTabIndex();
@@ -354,21 +370,21 @@ void CMainWnd::RemovePageControls(int powerPosition, int devicePosition) {
     }
 }
 
-int CMainWnd::PagePosition(const pages::CSorvanelUSBDevice& page) {
+int CDevicePageBinding::PagePosition(const CSorvanelUSBDevice& page) {
     const ui::IDevicePage* wanted = &page;
-    const int entries = DeviceOptionCount();
+    const int entries = m_host.DeviceOptionCount();
     for (int i = 0; i < entries; ++i) {
-        ui::CDeviceOptionUI* entry = DeviceOptionAt(i);
+        ui::CDeviceOptionUI* entry = m_host.DeviceOptionAt(i);
         if (entry != nullptr && entry->GetDevicePage() == wanted)
             return i;
     }
     return -1;
 }
 
-bool CMainWnd::OpenPageChannel(pages::CSorvanelUSBDevice& page, int slot,
-                               const device::DeviceSlotRecord& key, bool secondRecord,
-                               int linkMode) {
-    const std::u16string path = m_vecDeviceSlots.BoundPath(slot);
+bool CDevicePageBinding::OpenPageChannel(CSorvanelUSBDevice& page, int slot,
+                                         const device::DeviceSlotRecord& key, bool secondRecord,
+                                         int linkMode) {
+    const std::u16string path = m_host.GetBindingSlots().BoundPath(slot);
     device::CHidReportChannel& channel = *page.GetChannel();
     const bool opened =
         channel.OpenRecord(secondRecord ? device::CHidReportChannel::Record::kReceiver
@@ -376,33 +392,33 @@ bool CMainWnd::OpenPageChannel(pages::CSorvanelUSBDevice& page, int slot,
                            path, linkMode);
     if (opened) {
         page.SetSlotRecord(key);
-        m_setRefusedPaths.erase(path);
+        NoteOpened(path);
     } else {
         // Not shown as connected, and released, so the next capture pass tries it again.
         if (NoteRefusedOpen(path))
             win::Trace("device page %d: the device refused its command interface",
                        page.GetOptionIndex());
-        m_vecDeviceSlots.UnbindSlot(slot, path);
+        m_host.GetBindingSlots().UnbindSlot(slot, path);
     }
     return opened;
 }
 
-void CMainWnd::StartBoundPage(pages::CSorvanelUSBDevice& page, bool show) {
+void CDevicePageBinding::StartBoundPage(CSorvanelUSBDevice& page, bool show) {
     const int position = PagePosition(page);
-    ui::CDeviceOptionUI* entry = DeviceOptionAt(position);
+    ui::CDeviceOptionUI* entry = m_host.DeviceOptionAt(position);
     if (entry == nullptr)
         return;
     if (show)
-        ShowDeviceOption(position);
+        m_host.ShowDeviceOption(position);
     entry->StartLinkCheck();
 }
 
-void CMainWnd::ReleasePageDevice(pages::CSorvanelUSBDevice& page) {
+void CDevicePageBinding::ReleasePageDevice(CSorvanelUSBDevice& page) {
     page.GetChannel()->CloseRecords();
-    HideDeviceOption(PagePosition(page));
+    m_host.HideDeviceOption(PagePosition(page));
 }
 
-void CMainWnd::BindPageSlot(int slot, int type, bool arrived) {
+void CDevicePageBinding::BindPageSlot(int slot, int type, bool arrived) {
     if (type == device::DEVTYPE_KEYBOARD)
         arrived ? BindKeyboardPage(slot) : UnbindKeyboardPage(slot);
     else if (type == device::DEVTYPE_MOUSE || type == device::DEVTYPE_RECEIVER)
@@ -411,8 +427,8 @@ void CMainWnd::BindPageSlot(int slot, int type, bool arrived) {
         arrived ? BindMousePadPage(slot) : UnbindMousePadPage(slot);
 }
 
-const DeviceSlotRecord* CMainWnd::PageCommandSlot(const std::vector<DeviceSlotRecord>& slots,
-                                                  int slot, int commandSubType, bool bind) {
+const DeviceSlotRecord* CDevicePageBinding::PageCommandSlot(
+    const std::vector<DeviceSlotRecord>& slots, int slot, int commandSubType, bool bind) {
     if (!InRange(slots, slot))
         return nullptr;
     const DeviceSlotRecord& record = slots[static_cast<std::size_t>(slot)];
@@ -426,36 +442,36 @@ const DeviceSlotRecord* CMainWnd::PageCommandSlot(const std::vector<DeviceSlotRe
     return record.wSubType == commandSubType ? &record : nullptr;
 }
 
-void CMainWnd::BindMousePage(int slot) {
-    const std::vector<DeviceSlotRecord> slots = m_vecDeviceSlots.Snapshot();
+void CDevicePageBinding::BindMousePage(int slot) {
+    const std::vector<DeviceSlotRecord> slots = m_host.GetBindingSlots().Snapshot();
     const DeviceSlotRecord* command =
         PageCommandSlot(slots, slot, device::kSubTypePageMouseCommand, true);
     if (command == nullptr)
         return;
     const DeviceSlotRecord& record = *command;
     const bool receiver = record.wDeviceType == device::DEVTYPE_RECEIVER;
-    if (m_vecDeviceSlots.IsPairedSlotBound(slot)) {
+    if (m_host.GetBindingSlots().IsPairedSlotBound(slot)) {
         // Both links present: the page runs over the cable.
         if (!receiver)
             SwitchMousePageLink(slot);
         return;
     }
     const DeviceSlotRecord key = MousePageKey(slots, record);
-    pages::CSorvanelMouseDevice* page = FindPage(m_vecMousePages, key);
+    CSorvanelMouseDevice* page = FindPage(m_vecMousePages, key);
     if (page == nullptr || page->GetChannel()->IsConnected())
         return;
     m_LinkQuestions.Stop(page);
     page->SetKnownLink(false);
     if (!OpenPageChannel(*page, slot, key, receiver, receiver ? kWirelessLinkMode : kWiredLinkMode))
         return;
-    page->SetProfileName(m_strProfileName.GetData());
+    page->SetProfileName(m_host.GetProfileName().GetData());
     // A mouse behind its receiver is shown once it answers through it (the entry's link check).
     StartBoundPage(*page, !receiver);
 }
 
 template <typename Page>
-void CMainWnd::BindCommandPage(std::vector<Page*>& list, int slot) {
-    const std::vector<DeviceSlotRecord> slots = m_vecDeviceSlots.Snapshot();
+void CDevicePageBinding::BindCommandPage(std::vector<Page*>& list, int slot) {
+    const std::vector<DeviceSlotRecord> slots = m_host.GetBindingSlots().Snapshot();
     const DeviceSlotRecord* command = PageCommandSlot(slots, slot, device::kSubTypeCommand, true);
     if (command == nullptr)
         return;
@@ -467,16 +483,16 @@ void CMainWnd::BindCommandPage(std::vector<Page*>& list, int slot) {
         StartBoundPage(*page, true);
 }
 
-void CMainWnd::BindKeyboardPage(int slot) {
+void CDevicePageBinding::BindKeyboardPage(int slot) {
     BindCommandPage(m_vecKeyboardPages, slot);
 }
 
-void CMainWnd::BindMousePadPage(int slot) {
+void CDevicePageBinding::BindMousePadPage(int slot) {
     BindCommandPage(m_vecMousePadPages, slot);
 }
 
-void CMainWnd::UnbindMousePage(int slot) {
-    const std::vector<DeviceSlotRecord> slots = m_vecDeviceSlots.Snapshot();
+void CDevicePageBinding::UnbindMousePage(int slot) {
+    const std::vector<DeviceSlotRecord> slots = m_host.GetBindingSlots().Snapshot();
     const DeviceSlotRecord* command =
         PageCommandSlot(slots, slot, device::kSubTypePageMouseCommand, false);
     if (command == nullptr)
@@ -484,8 +500,8 @@ void CMainWnd::UnbindMousePage(int slot) {
     const DeviceSlotRecord& record = *command;
     win::Trace("%s", "鼠标设备丢失");
     const bool receiver = record.wDeviceType == device::DEVTYPE_RECEIVER;
-    pages::CSorvanelMouseDevice* page = FindPage(m_vecMousePages, MousePageKey(slots, record));
-    if (m_vecDeviceSlots.IsPairedSlotBound(slot)) {
+    CSorvanelMouseDevice* page = FindPage(m_vecMousePages, MousePageKey(slots, record));
+    if (m_host.GetBindingSlots().IsPairedSlotBound(slot)) {
         // The other link is still there: the page moves to it, or stays on it.
         if (!receiver) {
             SwitchMousePageLink(slot);
@@ -509,8 +525,8 @@ void CMainWnd::UnbindMousePage(int slot) {
 }
 
 template <typename Page>
-void CMainWnd::UnbindCommandPage(std::vector<Page*>& list, int slot) {
-    const std::vector<DeviceSlotRecord> slots = m_vecDeviceSlots.Snapshot();
+void CDevicePageBinding::UnbindCommandPage(std::vector<Page*>& list, int slot) {
+    const std::vector<DeviceSlotRecord> slots = m_host.GetBindingSlots().Snapshot();
     const DeviceSlotRecord* command = PageCommandSlot(slots, slot, device::kSubTypeCommand, false);
     if (command == nullptr)
         return;
@@ -519,24 +535,24 @@ void CMainWnd::UnbindCommandPage(std::vector<Page*>& list, int slot) {
         ReleasePageDevice(*page);
 }
 
-void CMainWnd::UnbindKeyboardPage(int slot) {
+void CDevicePageBinding::UnbindKeyboardPage(int slot) {
     UnbindCommandPage(m_vecKeyboardPages, slot);
 }
 
-void CMainWnd::UnbindMousePadPage(int slot) {
+void CDevicePageBinding::UnbindMousePadPage(int slot) {
     UnbindCommandPage(m_vecMousePadPages, slot);
 }
 
-void CMainWnd::SwitchMousePageLink(int slot) {
-    const std::vector<DeviceSlotRecord> slots = m_vecDeviceSlots.Snapshot();
+void CDevicePageBinding::SwitchMousePageLink(int slot) {
+    const std::vector<DeviceSlotRecord> slots = m_host.GetBindingSlots().Snapshot();
     if (!InRange(slots, slot))
         return;
     const DeviceSlotRecord& record = slots[static_cast<std::size_t>(slot)];
     const DeviceSlotRecord* twin = TwinOf(slots, record);
     if (twin == nullptr)
         return;
-    pages::CSorvanelMouseDevice* page = nullptr;
-    for (pages::CSorvanelMouseDevice* candidate : m_vecMousePages) {
+    CSorvanelMouseDevice* page = nullptr;
+    for (CSorvanelMouseDevice* candidate : m_vecMousePages) {
         const DeviceSlotRecord own = candidate->GetSlotRecord();
         if (own.IsSameInterface(record) || own.IsSameInterface(*twin)) {
             page = candidate;
@@ -569,9 +585,9 @@ void CMainWnd::SwitchMousePageLink(int slot) {
         win::Trace("device page %d: link switch failed, %s", page->GetOptionIndex(),
                    kept ? "kept the previous link" : "no link left");
         // Released, so the next capture pass tries the refused link again.
-        m_vecDeviceSlots.UnbindSlot(target, targetPath);
+        m_host.GetBindingSlots().UnbindSlot(target, targetPath);
         if (!kept)
-            HideDeviceOption(PagePosition(*page));
+            m_host.HideDeviceOption(PagePosition(*page));
         return;
     }
 
@@ -579,19 +595,19 @@ void CMainWnd::SwitchMousePageLink(int slot) {
     if (!toCable) {
         // The receiver may not reach the mouse yet: the question runs on its own thread and
         // its end starts the link poll.
-        if (!page->IsShowPower() || !m_LinkQuestions.Start(m_hWnd, page))
+        if (!page->IsShowPower() || !m_LinkQuestions.Start(m_host.GetBindingWindow(), page))
             OnPageLinkAsked(*page);
         return;
     }
     if (entry != nullptr)
         entry->StartLinkCheck();
-    win::SendMessage(m_hWnd, UWM_DEVICE_LINK_MSG, static_cast<win::WPARAM>(page->GetOptionIndex()),
-                     1);
+    win::SendMessage(m_host.GetBindingWindow(), device::UWM_DEVICE_LINK_MSG,
+                     static_cast<win::WPARAM>(page->GetOptionIndex()), 1);
     if (page->IsShowPower())
         page->ReadDeviceStatus();
 }
 
-void CMainWnd::OnPageLinkAsked(pages::CSorvanelMouseDevice& page) {
+void CDevicePageBinding::OnPageLinkAsked(CSorvanelMouseDevice& page) {
     if (ui::CDeviceOptionUI* entry = page.GetOptionUI())
         entry->StartPresenceTimer(kLinkPollMs);
 }
@@ -625,8 +641,8 @@ void CloseFirstSyncInterface(const std::vector<Page*>& list, const DeviceSlotRec
 
 }  // namespace
 
-void CMainWnd::OpenPageSyncInterface(int slot, int type) {
-    const std::vector<DeviceSlotRecord> slots = m_vecDeviceSlots.Snapshot();
+void CDevicePageBinding::OpenPageSyncInterface(int slot, int type) {
+    const std::vector<DeviceSlotRecord> slots = m_host.GetBindingSlots().Snapshot();
     if (!InRange(slots, slot))
         return;
     const DeviceSlotRecord& record = slots[static_cast<std::size_t>(slot)];
@@ -641,32 +657,32 @@ void CMainWnd::OpenPageSyncInterface(int slot, int type) {
             OpenFirstSyncInterface(m_vecMousePadPages, record, tried, opened);
             break;
         case device::DEVTYPE_MOUSE:
-            for (pages::CSorvanelMouseDevice* page : m_vecMousePages) {
+            for (CSorvanelMouseDevice* page : m_vecMousePages) {
                 const DeviceSlotRecord own = page->GetSlotRecord();
                 const DeviceSlotRecord* ownTwin = TwinOf(slots, own);
-                if (!page->IsSyncInterfaceOpen(pages::kSyncKindWired)) {
+                if (!page->IsSyncInterfaceOpen(kSyncKindWired)) {
                     if (!SameDevice(own, record))
                         continue;
-                    page->OpenSyncInterface(path, pages::kSyncKindWired);
+                    page->OpenSyncInterface(path, kSyncKindWired);
                 } else if (ownTwin != nullptr && SameDevice(*ownTwin, record)) {
-                    page->ReopenSyncInterface(path, pages::kSyncKindWired);
+                    page->ReopenSyncInterface(path, kSyncKindWired);
                 } else {
                     continue;
                 }
                 tried = true;
-                opened = opened || page->IsSyncInterfaceOpen(pages::kSyncKindWired);
+                opened = opened || page->IsSyncInterfaceOpen(kSyncKindWired);
             }
             break;
         case device::DEVTYPE_RECEIVER: {
             const DeviceSlotRecord* twin = TwinOf(slots, record);
             const DeviceSlotRecord& mouse = twin != nullptr ? *twin : record;
-            for (pages::CSorvanelMouseDevice* page : m_vecMousePages) {
-                if (page->IsSyncInterfaceOpen(pages::kSyncKindReceiver) ||
+            for (CSorvanelMouseDevice* page : m_vecMousePages) {
+                if (page->IsSyncInterfaceOpen(kSyncKindReceiver) ||
                     !SameDevice(page->GetSlotRecord(), mouse))
                     continue;
-                page->OpenSyncInterface(path, pages::kSyncKindReceiver);
+                page->OpenSyncInterface(path, kSyncKindReceiver);
                 tried = true;
-                opened = opened || page->IsSyncInterfaceOpen(pages::kSyncKindReceiver);
+                opened = opened || page->IsSyncInterfaceOpen(kSyncKindReceiver);
             }
             break;
         }
@@ -677,14 +693,14 @@ void CMainWnd::OpenPageSyncInterface(int slot, int type) {
         // As for a command interface: released, so the next capture pass tries it again.
         if (NoteRefusedOpen(record.strDevicePath))
             win::Trace("device page: event interface of slot %d refused", slot);
-        m_vecDeviceSlots.UnbindSlot(slot, record.strDevicePath);
+        m_host.GetBindingSlots().UnbindSlot(slot, record.strDevicePath);
     } else if (opened) {
-        m_setRefusedPaths.erase(record.strDevicePath);
+        NoteOpened(record.strDevicePath);
     }
 }
 
-void CMainWnd::ClosePageSyncInterface(int slot, int type) {
-    const std::vector<DeviceSlotRecord> slots = m_vecDeviceSlots.Snapshot();
+void CDevicePageBinding::ClosePageSyncInterface(int slot, int type) {
+    const std::vector<DeviceSlotRecord> slots = m_host.GetBindingSlots().Snapshot();
     if (!InRange(slots, slot))
         return;
     const DeviceSlotRecord& record = slots[static_cast<std::size_t>(slot)];
@@ -696,19 +712,19 @@ void CMainWnd::ClosePageSyncInterface(int slot, int type) {
             CloseFirstSyncInterface(m_vecMousePadPages, record);
             return;
         case device::DEVTYPE_MOUSE:
-            for (pages::CSorvanelMouseDevice* page : m_vecMousePages) {
-                if (page->IsSyncInterfaceOpen(pages::kSyncKindWired) &&
+            for (CSorvanelMouseDevice* page : m_vecMousePages) {
+                if (page->IsSyncInterfaceOpen(kSyncKindWired) &&
                     SameDevice(page->GetSlotRecord(), record))
-                    page->CloseSyncInterface(pages::kSyncKindWired);
+                    page->CloseSyncInterface(kSyncKindWired);
             }
             return;
         case device::DEVTYPE_RECEIVER: {
             const DeviceSlotRecord* twin = TwinOf(slots, record);
             const DeviceSlotRecord& mouse = twin != nullptr ? *twin : record;
-            for (pages::CSorvanelMouseDevice* page : m_vecMousePages) {
-                if (page->IsSyncInterfaceOpen(pages::kSyncKindReceiver) &&
+            for (CSorvanelMouseDevice* page : m_vecMousePages) {
+                if (page->IsSyncInterfaceOpen(kSyncKindReceiver) &&
                     SameDevice(page->GetSlotRecord(), mouse))
-                    page->CloseSyncInterface(pages::kSyncKindReceiver);
+                    page->CloseSyncInterface(kSyncKindReceiver);
             }
             return;
         }
@@ -717,4 +733,18 @@ void CMainWnd::ClosePageSyncInterface(int slot, int type) {
     }
 }
 
-}  // namespace app
+bool CDevicePageBinding::NoteRefusedOpen(const std::u16string& path) {
+    if (!m_setRefusedPaths.insert(path).second)
+        return false;
+    if (!m_bRefusalExplained) {
+        m_bRefusalExplained = true;
+        // Said once per run: on Linux a device node readable but not writable means the
+        // udev rule that grants the seat's user access is missing.
+        win::Trace("%s", kRefusedOpenNotice);
+        std::fprintf(stderr, "velmo: %s\n", kRefusedOpenNotice);
+    }
+    win::Trace("device refused a read-write open; retried with every pass");
+    return true;
+}
+
+}  // namespace pages

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-namespace app {
+namespace pages {
 
 inline constexpr const char16_t* kDeviceListName = u"device_select_layout";
 inline constexpr const char16_t* kDeviceTabName = u"velmo_device_switch";
@@ -16,4 +16,4 @@ inline constexpr const char16_t* kNoDevicePanelName = u"No_device_Link";
 // it on each have a device page.
 inline constexpr std::size_t kFirstPageRow = 5;
 
-}  // namespace app
+}  // namespace pages

@@ -1,5 +1,5 @@
 // The link questions of page mice moved to their receiver: one short-lived thread per page.
-#include "app/page_link_questions.h"
+#include "pages/page_link_questions.h"
 
 #include <algorithm>
 
@@ -8,7 +8,7 @@
 #include "platform/win/sync.h"
 #include "platform/win/trace.h"
 
-namespace app {
+namespace pages {
 namespace {
 
 bool IsSignalled(win::HANDLE event) {
@@ -22,7 +22,7 @@ void StopAndJoin(win::CStoppableThread& thread) {
 }
 
 // One refresh: the answer, unless stopped, becomes the page's known link state.
-win::DWORD RefreshLink(pages::CSorvanelMouseDevice* page, win::HANDLE stop, win::HWND window,
+win::DWORD RefreshLink(CSorvanelMouseDevice* page, win::HANDLE stop, win::HWND window,
                        win::WPARAM ticket) {
     const bool linked = page->GetChannel()->IsLinkUp(stop);
     if (IsSignalled(stop))
@@ -34,7 +34,7 @@ win::DWORD RefreshLink(pages::CSorvanelMouseDevice* page, win::HANDLE stop, win:
 
 // The question itself. Its exchange and the pause after a negative answer both watch the stop
 // event, so a stop ends it at once; a stopped question neither reads the status nor reports.
-win::DWORD AskLink(pages::CSorvanelMouseDevice* page, win::HANDLE stop, win::HWND window,
+win::DWORD AskLink(CSorvanelMouseDevice* page, win::HANDLE stop, win::HWND window,
                    win::WPARAM ticket) {
     device::CHidReportChannel* channel = page->GetChannel();
     for (int query = 0; query < CPageLinkQuestions::kMaxQueries; ++query) {
@@ -65,19 +65,19 @@ CPageLinkQuestions::~CPageLinkQuestions() {
     StopAll();
 }
 
-bool CPageLinkQuestions::Start(win::HWND window, pages::CSorvanelMouseDevice* page) {
+bool CPageLinkQuestions::Start(win::HWND window, CSorvanelMouseDevice* page) {
     if (page == nullptr)
         return false;
     Stop(page);
     return Launch(window, page, false);
 }
 
-void CPageLinkQuestions::Refresh(win::HWND window, pages::CSorvanelMouseDevice* page) {
+void CPageLinkQuestions::Refresh(win::HWND window, CSorvanelMouseDevice* page) {
     if (page != nullptr && !IsPending(page))
         Launch(window, page, true);
 }
 
-bool CPageLinkQuestions::Launch(win::HWND window, pages::CSorvanelMouseDevice* page, bool refresh) {
+bool CPageLinkQuestions::Launch(win::HWND window, CSorvanelMouseDevice* page, bool refresh) {
     auto question = std::make_unique<Question>();
     question->page = page;
     question->ticket = m_nextTicket++;
@@ -92,7 +92,7 @@ bool CPageLinkQuestions::Launch(win::HWND window, pages::CSorvanelMouseDevice* p
     return true;
 }
 
-void CPageLinkQuestions::Stop(const pages::CSorvanelMouseDevice* page) {
+void CPageLinkQuestions::Stop(const CSorvanelMouseDevice* page) {
     auto it = std::find_if(m_questions.begin(), m_questions.end(),
                            [page](const auto& q) { return q->page == page; });
     if (it == m_questions.end())
@@ -107,7 +107,7 @@ void CPageLinkQuestions::StopAll() {
         Stop(m_questions.front()->page);
 }
 
-bool CPageLinkQuestions::IsPending(const pages::CSorvanelMouseDevice* page) const {
+bool CPageLinkQuestions::IsPending(const CSorvanelMouseDevice* page) const {
     return std::any_of(m_questions.begin(), m_questions.end(),
                        [page](const auto& q) { return q->page == page; });
 }
@@ -129,4 +129,4 @@ win::LRESULT CPageLinkQuestions::MessageHandler(win::UINT uMsg, win::WPARAM wPar
     return 0;
 }
 
-}  // namespace app
+}  // namespace pages

@@ -18,10 +18,8 @@
 #include "platform/win/types.h"
 
 namespace pages {
-class CSorvanelMouseDevice;
-}
 
-namespace app {
+class CSorvanelMouseDevice;
 
 // Posted by a question's thread to the main window as its last step.
 using device::UWM_PAGE_LINK_ASKED_MSG;
@@ -33,7 +31,7 @@ class CPageLinkQuestions : public dui::IMessageFilterUI {
     static constexpr win::DWORD kRetryMs = 50;
 
     // Runs on the interface thread when a question that was not stopped has ended.
-    using DoneHandler = std::function<void(pages::CSorvanelMouseDevice& page)>;
+    using DoneHandler = std::function<void(CSorvanelMouseDevice& page)>;
 
     explicit CPageLinkQuestions(DoneHandler onDone) : m_onDone(std::move(onDone)) {}
     // Stops every question still running.
@@ -43,17 +41,17 @@ class CPageLinkQuestions : public dui::IMessageFilterUI {
 
     // Interface thread. Stops a question still running for the page, then starts one whose end
     // is posted to `window`. False when the thread could not be started.
-    bool Start(win::HWND window, pages::CSorvanelMouseDevice* page);
+    bool Start(win::HWND window, CSorvanelMouseDevice* page);
     // Interface thread. Asks the link once in the background unless a question for the page is
     // running; its answer only updates the page's known link state.
-    void Refresh(win::HWND window, pages::CSorvanelMouseDevice* page);
+    void Refresh(win::HWND window, CSorvanelMouseDevice* page);
     // Stops the page's question: its exchange in flight ends, its thread is waited for (serving
     // messages sent to the caller meanwhile) and its end is never reported. Nothing when none
     // runs.
-    void Stop(const pages::CSorvanelMouseDevice* page);
+    void Stop(const CSorvanelMouseDevice* page);
     void StopAll();
     // A question was started for the page and its end not yet handled.
-    [[nodiscard]] bool IsPending(const pages::CSorvanelMouseDevice* page) const;
+    [[nodiscard]] bool IsPending(const CSorvanelMouseDevice* page) const;
 
     // The main window's message filter: takes UWM_PAGE_LINK_ASKED_MSG.
     win::LRESULT MessageHandler(win::UINT uMsg, win::WPARAM wParam, win::LPARAM lParam,
@@ -61,17 +59,17 @@ class CPageLinkQuestions : public dui::IMessageFilterUI {
 
   private:
     struct Question {
-        pages::CSorvanelMouseDevice* page = nullptr;
+        CSorvanelMouseDevice* page = nullptr;
         win::WPARAM ticket = 0;
         bool refresh = false;
         win::CStoppableThread thread;
     };
 
-    bool Launch(win::HWND window, pages::CSorvanelMouseDevice* page, bool refresh);
+    bool Launch(win::HWND window, CSorvanelMouseDevice* page, bool refresh);
 
     DoneHandler m_onDone;
     std::vector<std::unique_ptr<Question>> m_questions;
     win::WPARAM m_nextTicket = 1;
 };
 
-}  // namespace app
+}  // namespace pages
