@@ -190,9 +190,18 @@ int BroadcastBus::Impl::OnMessage(sd_bus_message* message, void* self,
         name == nullptr || !IsValidName(name)) {
         return 0;
     }
+    // The sender's process from the bus daemon, which a sender cannot forge.
+    int senderPid = 0;
+    sd_bus_creds* creds = nullptr;
+    if (sd_bus_query_sender_creds(message, SD_BUS_CREDS_PID, &creds) >= 0) {
+        pid_t pid = 0;
+        if (sd_bus_creds_get_pid(creds, &pid) >= 0)
+            senderPid = static_cast<int>(pid);
+        sd_bus_creds_unref(creds);
+    }
     try {
-        bus->m_received.push_back(
-            BroadcastSignal{name, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam)});
+        bus->m_received.push_back(BroadcastSignal{name, static_cast<WPARAM>(wParam),
+                                                  static_cast<LPARAM>(lParam), senderPid});
     } catch (const std::exception&) {
         // Out of memory: this signal is lost, the bus goes on.
     }

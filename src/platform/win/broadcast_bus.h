@@ -35,7 +35,12 @@ struct BroadcastSignal {
     std::string name;
     WPARAM wParam = 0;
     LPARAM lParam = 0;
-    friend bool operator==(const BroadcastSignal&, const BroadcastSignal&) = default;
+    // On receipt: the sending process as the bus daemon knows it, 0 when it could not tell.
+    // Not part of the wire format, and not compared.
+    int senderPid = 0;
+    friend bool operator==(const BroadcastSignal& a, const BroadcastSignal& b) {
+        return a.name == b.name && a.wParam == b.wParam && a.lParam == b.lParam;
+    }
 };
 
 // A session bus connection that emits broadcast signals and hands those of other processes to a

@@ -30,6 +30,9 @@ struct Registry {
     // Our other processes without a session bus: sockets in the private folder.
     std::unique_ptr<LocalBroadcastListener> local;
     std::string localFolder;
+    // The sender checks, under a lock of their own: they run on the bus thread.
+    std::mutex checkMutex;
+    std::map<UINT, std::function<bool(int)>> senderChecks;
 };
 
 Registry& Reg() {
@@ -125,6 +128,16 @@ bool ConnectBroadcastBus() {
         UINT id = LookupId(Utf8ToUtf16(signal.name));
         if (id == 0)
             return;
+        {
+            Registry& r = Reg();
+            std::lock_guard lock(r.checkMutex);
+            auto it = r.senderChecks.find(id);
+            if (it != r.senderChecks.end() && !it->second(signal.senderPid)) {
+                Trace("broadcast: %s from process %d ignored", signal.name.c_str(),
+                      signal.senderPid);
+                return;
+            }
+        }
         DeliverLocally(BSF_POSTMESSAGE, id, signal.wParam, signal.lParam);
     };
     auto bus = BroadcastBus::Connect(receive);
@@ -140,6 +153,15 @@ bool ConnectBroadcastBus() {
               r.bus->ErrorText().c_str());
     }
     return r.bus && r.bus->IsConnected();
+}
+
+void SetBroadcastSenderCheck(UINT message, std::function<bool(int senderPid)> check) {
+    Registry& r = Reg();
+    std::lock_guard lock(r.checkMutex);
+    if (check)
+        r.senderChecks[message] = std::move(check);
+    else
+        r.senderChecks.erase(message);
 }
 
 void DisconnectBroadcastBus() {

@@ -2,6 +2,7 @@
 // over the session bus (see broadcast_bus.h for the wire format).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/win/types.h"
@@ -30,6 +31,10 @@ long BroadcastSystemMessageW(DWORD flags, DWORD* recipients, UINT message, WPARA
 // session bus, broadcasts go to our other processes that way. Returns whether a bus is
 // connected.
 bool ConnectBroadcastBus();
+// Broadcasts of `message` from other applications reach this process's windows only when `check`
+// accepts the sending process id (0 when the bus could not tell); an empty check lets all
+// through again. The check runs on the bus thread, under a lock that clearing it also takes.
+void SetBroadcastSenderCheck(UINT message, std::function<bool(int senderPid)> check);
 void DisconnectBroadcastBus();
 
 }  // namespace win

@@ -3,9 +3,12 @@
 #include "platform/win/registered_message.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <string>
 
+#include "platform/win/broadcast_bus.h"
 #include "platform/win/constants.h"
 #include "platform/win/helper_process.h"
 #include "platform/win/message.h"
@@ -161,6 +164,32 @@ TEST(RegisteredMessageBusTest, WithoutASessionBusOurOtherProcessIsReachedThrough
     ASSERT_TRUE(listener.WaitForMessage());
     EXPECT_EQ(listener.message, id);
     EXPECT_EQ(listener.lParam, 1);
+    DisconnectBroadcastBus();
+}
+
+TEST(RegisteredMessageBusTest, ASenderCheckHearsTheSendingProcessAndCanDropItsBroadcasts) {
+    PrivateSessionBus bus;
+    if (bus.state() == PrivateSessionBus::State::kNotInstalled)
+        GTEST_SKIP() << "no dbus-daemon";
+    ASSERT_EQ(bus.state(), PrivateSessionBus::State::kRunning);
+    UINT checked = RegisterWindowMessageW(u"{4695579F-999A-41d4-9FAF-EFFCE93EBF18}");
+    UINT open = RegisterWindowMessageW(u"{4695579F-999A-41d4-9FAF-EFFCE93EBF19}");
+    ASSERT_TRUE(ConnectBroadcastBus());
+    std::atomic<int> heardPid{0};
+    SetBroadcastSenderCheck(checked, [&](int pid) {
+        heardPid = pid;
+        return false;
+    });
+    Listener listener;
+    // A second connection of this process stays on the bus, so the bus can name its process.
+    auto sender = BroadcastBus::Connect(nullptr);
+    ASSERT_TRUE(sender->IsConnected());
+    ASSERT_TRUE(sender->Send({"{4695579F-999A-41d4-9FAF-EFFCE93EBF18}", 2, 0}));
+    ASSERT_TRUE(sender->Send({"{4695579F-999A-41d4-9FAF-EFFCE93EBF19}", 2, 0}));
+    ASSERT_TRUE(listener.WaitForMessage());
+    EXPECT_EQ(listener.message, open) << "the refused sender's broadcast came first";
+    EXPECT_EQ(heardPid.load(), static_cast<int>(::getpid()));
+    SetBroadcastSenderCheck(checked, {});
     DisconnectBroadcastBus();
 }
 
