@@ -14,7 +14,11 @@
 #include "main_wnd_test_support.h"
 #include "platform/dui/label.h"
 #include "platform/dui/resource_manager.h"
+#include "platform/win/broadcast_bus.h"
+#include "platform/win/private_session_bus.h"
+#include "platform/win/registered_message.h"
 #include "platform/win/system_message_box.h"
+#include "profile/text_conversion.h"
 #include "profile/update_time.h"
 #include "ui/control_factories.h"
 #include "ui/update_list_item.h"
@@ -224,6 +228,38 @@ TEST_F(SetWndTest, AnErrorPageIsNeverTakenForTheInstaller) {
     ASSERT_TRUE(WaitFor([&] { return State(1) == ui::UPDATE_ITEM_UPDATE_FAIL; }));
     EXPECT_FALSE(std::filesystem::exists(Downloaded()));
     EXPECT_TRUE(Row(1)->IsChecked());
+}
+
+TEST_F(SetWndTest, OnlyTheStartedInstallerIsHeardOverTheSessionBus) {
+    win::testing_support::PrivateSessionBus bus;
+    if (bus.state() == win::testing_support::PrivateSessionBus::State::kNotInstalled)
+        GTEST_SKIP() << "no dbus-daemon";
+    ASSERT_EQ(bus.state(), win::testing_support::PrivateSessionBus::State::kRunning);
+    ASSERT_TRUE(win::ConnectBroadcastBus());
+    const std::string name = profile::WideToUtf8(kUpdaterMessageName);
+    const std::string report =
+        "dbus-send --session --type=signal /org/velmo/Broadcast "
+        "org.velmo.Broadcast.Message string:" +
+        name;
+    // The installer reports its progress and its end from a child process, as installers do.
+    std::ofstream(m_installer) << "#!/bin/sh\nwhile [ ! -e \"$0.go\" ]; do sleep 0.02; done\n"
+                               << report << " uint64:4 int64:70\n"
+                               << report << " uint64:1 int64:0\n";
+    m_service.Script("GET", "/download/AP.exe", {200, ReadAll(m_installer)});
+    Offer(cloud::FileSha256Hex(m_installer));
+    CheckAndConfirm();
+    ASSERT_TRUE(WaitFor([&] { return State(1) == ui::UPDATE_ITEM_UPDATING; }));
+    // Another process on the bus reporting a failure first is not heard (here a connection of
+    // the test's own); the installer then reports its end.
+    auto stranger = win::BroadcastBus::Connect(nullptr);
+    ASSERT_TRUE(stranger->Send({name, 2, 0}));
+    std::ofstream(Downloaded() + ".go") << "go";
+    ASSERT_TRUE(WaitFor([&] { return State(1) == ui::UPDATE_ITEM_UPDATE_OK; }));
+    EXPECT_EQ(m_wnd->GetUpdateState(), UPDATE_PAGE_UP_TO_DATE);
+    m_wnd->StopThreads();
+    win::DestroyWindow(m_wnd->GetHWND());
+    m_wnd.reset();
+    win::DisconnectBroadcastBus();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/win/handle.h"
 #include "platform/win/message.h"
 #include "platform/win/path.h"
+#include "platform/win/registered_message.h"
 #include "platform/win/sync.h"
 #include "platform/win/system_message_box.h"
 #include "platform/win/window.h"
@@ -47,6 +48,8 @@ CSetWnd::CSetWnd()
       m_hInstallWake(win::CreateEventW(nullptr, win::FALSE, win::FALSE, nullptr)) {}
 
 CSetWnd::~CSetWnd() {
+    if (g_uUpdaterMsg != 0)
+        win::SetBroadcastSenderCheck(g_uUpdaterMsg, {});
     StopThreads();
     win::CloseHandle(m_hDownloadWake);
     win::CloseHandle(m_hInstallWake);
@@ -99,6 +102,17 @@ void CSetWnd::OnWindowInit() {
     m_strLastUpdateTime =
         profile::Utf8ToDuiString(profile::ReadUpdateTime(m_JsonFile.ReadJson(UpdateTimePath())));
     m_strUpdateFolder = MakePrivateUpdateFolder();
+    // Installer reports count only while this window's installer runs, and from it or its
+    // children. A sender that left the bus before the bus could name it (a one-shot reporting
+    // tool) cannot be told apart and is heard.
+    if (g_uUpdaterMsg != 0) {
+        win::SetBroadcastSenderCheck(g_uUpdaterMsg, [this](int senderPid) {
+            const pid_t installer = m_installerPid.load();
+            return installer != 0 &&
+                   (senderPid == 0 ||
+                    IsProcessOrDescendant(static_cast<pid_t>(senderPid), installer));
+        });
+    }
     StartThreads();
 }
 
