@@ -31,6 +31,7 @@
 #include "app/services/device_hook.h"
 #include "app/services/synchro_light_wnd.h"
 #include "app/services/usage_stats.h"
+#include "app/update/update_check.h"
 #include "app/worker_threads.h"
 #include "cloud/http_client.h"
 #include "device/device_capture_host.h"
@@ -150,6 +151,7 @@ class CMainWnd : public dui::WindowImplBase,
     [[nodiscard]] const std::vector<device::DeviceCodeRecord>& GetDeviceCodes() const {
         return m_vecDeviceCodes;
     }
+    [[nodiscard]] CUpdateModelsExchange& GetUpdateModels() { return m_UpdateModels; }
 
     // Worker threads (main_wnd_workers.cpp).
     void StartWorkers();
@@ -600,6 +602,7 @@ class CMainWnd : public dui::WindowImplBase,
     SettingUsageStats m_UsageStats;
     std::vector<device::DeviceCodeRecord> m_vecDeviceCodes;
     cloud::CHttpClient m_HttpClient;
+    CUpdateModelsExchange m_UpdateModels;
 
     SmartEyesClock m_SmartEyesClock;
     int m_nDpi = 96;

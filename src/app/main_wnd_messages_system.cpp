@@ -263,9 +263,7 @@ void CMainWnd::HandlePrivateMessage(win::UINT uMsg, win::WPARAM wParam, win::LPA
             OpenSetWnd(1);
             break;
         case UWM_UPDATE_MODELS_MSG:
-            if (lParam != 0)
-                *reinterpret_cast<std::vector<device::DeviceCodeRecord>*>(lParam) =
-                    ConnectedDeviceCodes();
+            m_UpdateModels.Answer(ConnectedDeviceCodes());
             break;
         case UWM_UPDATE_BADGE_CLEAR_MSG:
             if (dui::CControlUI* settings = m_pm.FindControl(u"setbtn"))

@@ -31,8 +31,8 @@ constexpr win::UINT UWM_SYNCHRO_APPLY_MSG = 0xC10;
 constexpr win::UINT UWM_LANGUAGE_CHANGED_MSG = 0xC11;
 constexpr win::UINT UWM_UPDATE_AVAILABLE_MSG = 0xC15;
 constexpr win::UINT UWM_UPDATE_BADGE_CLEAR_MSG = 0xC16;
-// Sent by the update check: lParam points to a vector of DeviceCodeRecord that the window fills
-// with the model records that have a version, rebuilt just now.
+// Posted by the update check: the window rebuilds the model list and answers through its
+// exchange.
 constexpr win::UINT UWM_UPDATE_MODELS_MSG = 0xC18;
 
 // Device capture thread (sent): wParam the slot index, lParam 0; the headset's presence: wParam

@@ -85,7 +85,7 @@ TEST_F(UpdatePassTest, AnUnreachableServiceEndsThePassAtTheFirstModelAsNothingFo
 // A host that hands out a model list and records the reports.
 class FakeHost : public IUpdateCheckHost {
   public:
-    std::vector<device::DeviceCodeRecord> FetchDeviceCodes() override {
+    std::vector<device::DeviceCodeRecord> FetchDeviceCodes(win::HANDLE) override {
         std::lock_guard<std::mutex> lock(m_lock);
         return m_codes;
     }
@@ -151,9 +151,12 @@ class UpdateModelsTest : public testing::MainWndTest {};
 
 TEST_F(UpdateModelsTest, WithoutDevicesOnlyTheApplicationIsListedWithTheInstalledVersion) {
     Create();
+    win::HANDLE stop = win::CreateEventW(nullptr, win::TRUE, win::FALSE, nullptr);
     std::vector<device::DeviceCodeRecord> codes;
-    win::SendMessage(window->GetHWND(), UWM_UPDATE_MODELS_MSG, 0,
-                     reinterpret_cast<win::LPARAM>(&codes));
+    std::thread worker([&] { codes = window->GetUpdateModels().Request(window->GetHWND(), stop); });
+    ASSERT_TRUE(PumpUntil([&] { return !codes.empty(); }));
+    worker.join();
+    win::CloseHandle(stop);
     ASSERT_EQ(codes.size(), 1U);
     EXPECT_EQ(codes[0].nDeviceCode, 0);
     EXPECT_EQ(codes[0].strProductCode, u"AP");

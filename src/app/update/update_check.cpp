@@ -5,6 +5,7 @@
 #include "app/main_wnd_message_ids.h"
 #include "app/worker_threads.h"
 #include "platform/win/constants.h"
+#include "platform/win/handle.h"
 #include "platform/win/message.h"
 #include "platform/win/no_case.h"
 #include "platform/win/sync.h"
@@ -18,16 +19,13 @@ bool IsStopped(win::HANDLE stop) {
     return win::WaitForSingleObject(stop, 0) == win::WAIT_OBJECT_0;
 }
 
-// The host over the main window's messages: the model list is asked for with a sent message,
-// which the interface thread serves even while it waits for the workers to stop.
+// The host over the main window: the model list through its exchange, the result posted.
 class MainWindowUpdateHost : public IUpdateCheckHost {
   public:
-    explicit MainWindowUpdateHost(win::HWND mainWnd) : m_hMainWnd(mainWnd) {}
-    std::vector<device::DeviceCodeRecord> FetchDeviceCodes() override {
-        std::vector<device::DeviceCodeRecord> codes;
-        win::SendMessage(m_hMainWnd, UWM_UPDATE_MODELS_MSG, 0,
-                         reinterpret_cast<win::LPARAM>(&codes));
-        return codes;
+    explicit MainWindowUpdateHost(CMainWnd& mainWnd)
+        : m_hMainWnd(mainWnd.GetMainWindow()), m_exchange(mainWnd.GetUpdateModels()) {}
+    std::vector<device::DeviceCodeRecord> FetchDeviceCodes(win::HANDLE stop) override {
+        return m_exchange.Request(m_hMainWnd, stop);
     }
     void ReportUpdateCheck(bool found) override {
         win::PostMessage(m_hMainWnd, found ? UWM_UPDATE_AVAILABLE_MSG : UWM_UPDATE_BADGE_CLEAR_MSG,
@@ -36,9 +34,37 @@ class MainWindowUpdateHost : public IUpdateCheckHost {
 
   private:
     win::HWND m_hMainWnd;
+    CUpdateModelsExchange& m_exchange;
 };
 
 }  // namespace
+
+CUpdateModelsExchange::CUpdateModelsExchange()
+    : m_hAnswered(win::CreateEventW(nullptr, win::FALSE, win::FALSE, nullptr)) {}
+
+CUpdateModelsExchange::~CUpdateModelsExchange() {
+    win::CloseHandle(m_hAnswered);
+}
+
+std::vector<device::DeviceCodeRecord> CUpdateModelsExchange::Request(win::HWND window,
+                                                                     win::HANDLE stop) {
+    win::ResetEvent(m_hAnswered);
+    if (win::PostMessage(window, UWM_UPDATE_MODELS_MSG, 0, 0) == win::FALSE)
+        return {};
+    const win::HANDLE waits[2] = {stop, m_hAnswered};
+    if (win::WaitForMultipleObjects(2, waits, win::FALSE, win::INFINITE) != win::WAIT_OBJECT_0 + 1)
+        return {};
+    std::lock_guard<std::mutex> lock(m_lock);
+    return std::move(m_codes);
+}
+
+void CUpdateModelsExchange::Answer(std::vector<device::DeviceCodeRecord> codes) {
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_codes = std::move(codes);
+    }
+    win::SetEvent(m_hAnswered);
+}
 
 bool CheckModelsOnce(const std::vector<device::DeviceCodeRecord>& codes,
                      const cloud::CHttpClient& client, win::HANDLE stop) {
@@ -65,7 +91,7 @@ win::DWORD RunUpdateCheck(IUpdateCheckHost& host, const cloud::CHttpClient& clie
             break;
         if (checkNeeded) {
             checkNeeded = false;
-            const bool found = CheckModelsOnce(host.FetchDeviceCodes(), client, stop);
+            const bool found = CheckModelsOnce(host.FetchDeviceCodes(stop), client, stop);
             if (IsStopped(stop))
                 break;
             host.ReportUpdateCheck(found);
@@ -87,7 +113,7 @@ win::DWORD RunUpdateCheck(IUpdateCheckHost& host, const cloud::CHttpClient& clie
 }
 
 win::DWORD UpdateCheckThread(WorkerThreadParam& param) {
-    MainWindowUpdateHost host(param.m_pMainWnd->GetMainWindow());
+    MainWindowUpdateHost host(*param.m_pMainWnd);
     const cloud::CHttpClient client;
     return RunUpdateCheck(host, client, param.m_hStopEvent, g_hRecheckEvent);
 }

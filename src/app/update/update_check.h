@@ -4,6 +4,7 @@
 // interface thread for the model list and hands its result back through its host.
 #pragma once
 
+#include <mutex>
 #include <vector>
 
 #include "cloud/http_client.h"
@@ -19,10 +20,30 @@ class IUpdateCheckHost {
   public:
     virtual ~IUpdateCheckHost() = default;
     // The model records with a version, in table order, as the interface thread rebuilt them
-    // just now; empty when the window could not answer.
-    virtual std::vector<device::DeviceCodeRecord> FetchDeviceCodes() = 0;
+    // just now; empty when `stop` was signalled first.
+    virtual std::vector<device::DeviceCodeRecord> FetchDeviceCodes(win::HANDLE stop) = 0;
     // The end of a pass: a newer version exists (the thread then ends) or not.
     virtual void ReportUpdateCheck(bool found) = 0;
+};
+
+// The hand-over of the model list: the worker posts its request to the window and waits for
+// the answer or its stop, so the window never serves it while it stops or goes away.
+class CUpdateModelsExchange {
+  public:
+    CUpdateModelsExchange();
+    ~CUpdateModelsExchange();
+    CUpdateModelsExchange(const CUpdateModelsExchange&) = delete;
+    CUpdateModelsExchange& operator=(const CUpdateModelsExchange&) = delete;
+
+    // Worker: posts UWM_UPDATE_MODELS_MSG to `window` and waits; empty after a stop.
+    std::vector<device::DeviceCodeRecord> Request(win::HWND window, win::HANDLE stop);
+    // Interface thread: the answer to the request.
+    void Answer(std::vector<device::DeviceCodeRecord> codes);
+
+  private:
+    std::mutex m_lock;
+    std::vector<device::DeviceCodeRecord> m_codes;
+    win::HANDLE m_hAnswered = nullptr;
 };
 
 // One pass over `codes` in order: the first model offered a newer version ends it found; a
