@@ -12,6 +12,8 @@
 #include "cloud/file_digest.h"
 #include "cloud/http_test_support.h"
 #include "main_wnd_test_support.h"
+#include "platform/dui/headless_cairo/cairo_headless_display.h"
+#include "platform/dui/headless_cairo/snapshot.h"
 #include "platform/dui/label.h"
 #include "platform/dui/resource_manager.h"
 #include "platform/win/broadcast_bus.h"
@@ -37,6 +39,8 @@ std::string Quoted(const std::string& text) {
 
 class SetWndTest : public testing::MainWndTest {
   protected:
+    explicit SetWndTest(std::shared_ptr<dui::HeadlessDisplay> display = nullptr)
+        : MainWndTest(std::move(display)) {}
     void SetUp() override {
         ui::RegisterUiControls();
         const cloud_test::TestCa& ca = cloud_test::SharedTestCa();
@@ -57,7 +61,7 @@ class SetWndTest : public testing::MainWndTest {
     void TearDown() override {
         if (m_wnd != nullptr) {
             m_wnd->StopThreads();
-            if (win::IsWindow(m_wnd->GetHWND()) != win::FALSE)
+            if (win::IsWindow(m_wnd->GetHWND()) != 0)
                 win::DestroyWindow(m_wnd->GetHWND());
             driver.Pump();
             m_wnd.reset();
@@ -191,7 +195,7 @@ TEST_F(SetWndTest, AnInstallerWithAMatchingDigestRunsAndItsEndReportFinishesTheR
     EXPECT_EQ(ReadAll(Downloaded()), ReadAll(m_installer));
     // The window refuses to close while the row installs.
     win::SendMessage(m_wnd->GetHWND(), win::WM_CLOSE, 0, 0);
-    EXPECT_NE(win::IsWindow(m_wnd->GetHWND()), win::FALSE);
+    EXPECT_NE(win::IsWindow(m_wnd->GetHWND()), 0);
 
     win::SendMessage(m_wnd->GetHWND(), g_uUpdaterMsg, 4, 60);
     EXPECT_EQ(Row(1)->GetProgress(), 60);
@@ -217,7 +221,7 @@ TEST_F(SetWndTest, AnInstallerWithoutAMatchingDigestNeverRuns) {
         // A failed row lets the window close.
         win::SendMessage(m_wnd->GetHWND(), win::WM_CLOSE, 0, 0);
         driver.Pump();
-        EXPECT_EQ(win::IsWindow(m_wnd->GetHWND()), win::FALSE);
+        EXPECT_EQ(win::IsWindow(m_wnd->GetHWND()), 0);
         m_wnd.reset();
     }
 }
@@ -260,6 +264,29 @@ TEST_F(SetWndTest, OnlyTheStartedInstallerIsHeardOverTheSessionBus) {
     win::DestroyWindow(m_wnd->GetHWND());
     m_wnd.reset();
     win::DisconnectBroadcastBus();
+}
+
+// Pictures of the window with an update offered, in both languages, for a person to look at
+// (build/debug/tests/app/setwnd_<language>.png).
+class SetWndSnapshotTest : public SetWndTest {
+  protected:
+    SetWndSnapshotTest() : SetWndTest(std::make_shared<dui::CairoHeadlessDisplay>()) {}
+};
+
+TEST_F(SetWndSnapshotTest, TheOfferedUpdateIsDrawnInBothLanguages) {
+    for (const char* language : {"en", "cn"}) {
+        dui::CResourceManager::GetInstance()->LoadLanguage(
+            dui::CDuiString::FromUtf8(std::string("lan_") + language + ".xml"));
+        Open();
+        ASSERT_TRUE(WaitFor([&] { return m_wnd->GetUpdateState() == UPDATE_PAGE_AVAILABLE; }));
+        driver.Pump();
+        const std::string path = std::string("setwnd_") + language + ".png";
+        EXPECT_TRUE(dui::SaveSnapshot(m_wnd->GetHWND(), dui::CDuiString::FromUtf8(path)));
+        EXPECT_GT(std::filesystem::file_size(path), 0U);
+        m_wnd->StopThreads();
+        win::DestroyWindow(m_wnd->GetHWND());
+        m_wnd.reset();
+    }
 }
 
 }  // namespace
