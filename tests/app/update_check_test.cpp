@@ -151,6 +151,8 @@ class UpdateModelsTest : public testing::MainWndTest {};
 
 TEST_F(UpdateModelsTest, WithoutDevicesOnlyTheApplicationIsListedWithTheInstalledVersion) {
     Create();
+    // No worker of the window's own asks at the same time.
+    window->SetWorkerTable({});
     win::HANDLE stop = win::CreateEventW(nullptr, win::TRUE, win::FALSE, nullptr);
     std::vector<device::DeviceCodeRecord> codes;
     std::thread worker([&] { codes = window->GetUpdateModels().Request(window->GetHWND(), stop); });
