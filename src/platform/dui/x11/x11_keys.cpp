@@ -62,6 +62,10 @@ struct CodeScan {
 
 // Codes past the first block, where evdev and set 1 part ways.
 constexpr CodeScan kExtendedCodes[] = {
+    {89, 0x73, false},   // ro
+    {92, 0x79, false},   // henkan
+    {93, 0x70, false},   // katakana / hiragana
+    {94, 0x7B, false},   // muhenkan
     {96, 0x1C, true},    // keypad enter
     {97, 0x1D, true},    // right control
     {98, 0x35, true},    // keypad divide
@@ -78,6 +82,10 @@ constexpr CodeScan kExtendedCodes[] = {
     {110, 0x52, true},   // insert
     {111, 0x53, true},   // delete
     {119, 0x45, false},  // pause
+    {121, 0x7E, false},  // keypad comma
+    {122, 0x72, false},  // hangeul
+    {123, 0x71, false},  // hanja
+    {124, 0x7D, false},  // yen
     {125, 0x5B, true},   // left windows
     {126, 0x5C, true},   // right windows
     {127, 0x5D, true},   // menu
@@ -97,7 +105,9 @@ KeyInfo TranslateKey(unsigned long keysym, unsigned keycode) {
     if (evdev >= 1 && evdev <= 88 && evdev != 84 && evdev != 85) {
         // The first block of evdev codes is the set-1 make code itself.
         key.scan = evdev;
-        key.extended = evdev == 69;  // num lock
+        // Num Lock and right Shift come with the extended flag, as a low-level key hook reports
+        // them; that flag is what tells them from Pause and left Shift.
+        key.extended = evdev == 69 || evdev == 54;
         return key;
     }
     for (const CodeScan& entry : kExtendedCodes) {
