@@ -1,15 +1,11 @@
-// CDeviceHook: the keyboard and mouse hook object of the main window. The hooks come with the
-// device settings window; until then the object holds nothing.
+// The main window's hook object is the device settings window's kind: its end removes whatever
+// capture is still running.
 #pragma once
+
+#include "editor/device_hook.h"
 
 namespace app {
 
-class CDeviceHook {
-  public:
-    CDeviceHook() = default;
-    ~CDeviceHook() = default;
-    CDeviceHook(const CDeviceHook&) = delete;
-    CDeviceHook& operator=(const CDeviceHook&) = delete;
-};
+using editor::CDeviceHook;
 
 }  // namespace app
