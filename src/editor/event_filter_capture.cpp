@@ -48,7 +48,7 @@ bool CEventFilterCapture::Start(win::HWND target, IInputSink* sink) {
     if (target == nullptr || sink == nullptr || !win::IsWindow(target))
         return false;
     dui::CPaintManagerUI* manager = dui::CPaintManagerUI::FromWindow(target);
-    if (manager == nullptr || !manager->AddPreMessageFilter(this))
+    if (manager == nullptr || !manager->AddPreMessageFilter(this, true))
         return false;
     m_pManager = manager;
     m_hTarget = target;

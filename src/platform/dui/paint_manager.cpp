@@ -525,12 +525,15 @@ void CPaintManagerUI::SendNotify(CControlUI* pControl, LPCTSTR pstrMessage, WPAR
     SendNotify(msg, bAsync);
 }
 
-bool CPaintManagerUI::AddPreMessageFilter(IMessageFilterUI* pFilter) {
+bool CPaintManagerUI::AddPreMessageFilter(IMessageFilterUI* pFilter, bool bFirst) {
     if (pFilter == nullptr || std::find(m_preMessageFilters.begin(), m_preMessageFilters.end(),
                                         pFilter) != m_preMessageFilters.end()) {
         return false;
     }
-    m_preMessageFilters.push_back(pFilter);
+    if (bFirst)
+        m_preMessageFilters.insert(m_preMessageFilters.begin(), pFilter);
+    else
+        m_preMessageFilters.push_back(pFilter);
     return true;
 }
 

@@ -102,7 +102,9 @@ class CPaintManagerUI {
                     bool bAsync = false);
 
     // Message filters.
-    bool AddPreMessageFilter(IMessageFilterUI* pFilter);
+    // bFirst puts the filter before those added earlier (an input capture that must see keys
+    // before the window's own key handling).
+    bool AddPreMessageFilter(IMessageFilterUI* pFilter, bool bFirst = false);
     bool RemovePreMessageFilter(IMessageFilterUI* pFilter);
     bool AddMessageFilter(IMessageFilterUI* pFilter);
     bool RemoveMessageFilter(IMessageFilterUI* pFilter);
