@@ -1,0 +1,25 @@
+// Opens the device settings window modally over the main window on one device of a profile.
+#pragma once
+
+#include <vector>
+
+#include <json/value.h>
+
+#include "platform/dui/dui_string.h"
+#include "platform/win/types.h"
+
+namespace editor {
+
+struct DeviceSetResult {
+    win::UINT result = 0;         // 1 when the user confirmed with OK
+    bool profileChanged = false;  // other game modes' profiles were rewritten
+};
+
+// `zones` marks the keys or LED zones edited (empty: the whole device); `openWindow` holds the
+// window's handle while it runs and is null again afterwards.
+DeviceSetResult RunDeviceSetWindow(win::HWND owner, const std::vector<win::BYTE>& zones,
+                                   int pageFlags, const Json::Value& profile,
+                                   const dui::CDuiString& path, int keyIndex, int deviceKind,
+                                   int dpi, win::HWND& openWindow);
+
+}  // namespace editor

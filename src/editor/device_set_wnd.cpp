@@ -1,0 +1,320 @@
+// The device settings window's frame: set-up, initialisation, routing of notifications and
+// messages, and the OK and close paths.
+#include "editor/device_set_wnd.h"
+
+#include <algorithm>
+
+#include "editor/hook_mode.h"
+#include "platform/dui/controls/combo.h"
+#include "platform/dui/controls/edit.h"
+#include "platform/dui/layouts.h"
+#include "platform/dui/option.h"
+#include "platform/win/constants.h"
+#include "platform/win/registered_message.h"
+#include "profile/json_file.h"
+#include "ui/dialog_dpi.h"
+#include "ui/msg_wnd.h"
+#include "ui/user_data_folder.h"
+
+namespace editor {
+namespace {
+
+constexpr LPCTSTR kPageOptions[] = {u"button_select_option", u"macro_select_option",
+                                    u"light_select_option", u"game_select_option"};
+constexpr LPCTSTR kKeyboardHidden[] = {u"DPI_SELECT_0", u"DPI_SELECT_1", u"DPI_SELECT_2",
+                                       u"DPI_SELECT_3", u"fire_key",     u"special_fire_key"};
+// Pages of "device_funtion_select".
+constexpr int kTabWholeLighting = 2;
+constexpr int kTabGameModes = 3;
+constexpr int kTabZoneLighting = 4;
+
+bool Is(const CDuiString& name, LPCTSTR expected) {
+    return name.CompareNoCase(expected) == 0;
+}
+
+}  // namespace
+
+CVelmoDeviceSetWnd::~CVelmoDeviceSetWnd() {
+    m_DeviceHook.StopHook();
+}
+
+void CVelmoDeviceSetWnd::SetEditTarget(const win::BYTE* zones, int count, win::WORD pageFlags,
+                                       const Json::Value& profile, const CDuiString& path,
+                                       win::WORD keyIndex, int deviceKind, int dpi) {
+    m_wPageFlags = pageFlags;
+    m_ZoneMask.fill(0);
+    if (zones != nullptr && count > 0) {
+        // The mask holds 512 zones; more would be written past it.
+        m_nZoneCount = std::min(count, kMaxZones);
+        std::copy_n(zones, m_nZoneCount, m_ZoneMask.begin());
+        m_bWholeDevice = std::all_of(m_ZoneMask.begin(), m_ZoneMask.begin() + m_nZoneCount,
+                                     [](win::BYTE b) { return b == 1; });
+    }
+    m_ProfileDoc = profile;
+    m_strProfilePath = path;
+    m_wKeyIndex = keyIndex;
+    m_nDeviceKind = deviceKind;
+    m_nDeviceIndex = deviceKind >= 1 && deviceKind <= 5 ? deviceKind - 1 : 0;
+    if (dpi != m_nDpi) {
+        m_nDpi = ui::IsAcceptedDpi(dpi) ? dpi : 96;
+        m_pm.SetDPI(m_nDpi);
+    }
+}
+
+void CVelmoDeviceSetWnd::SetLightEditTarget(const std::vector<win::BYTE>& zones,
+                                            win::WORD pageFlags, const Json::Value& profile,
+                                            const CDuiString& path, win::WORD keyIndex,
+                                            int deviceKind, int lightIndex, int dpi) {
+    SetEditTarget(zones.data(), static_cast<int>(zones.size()), pageFlags, profile, path, keyIndex,
+                  deviceKind, dpi);
+    m_nDeviceIndex = lightIndex;
+}
+
+void CVelmoDeviceSetWnd::SetDeviceUsbIds(win::WORD vendorId, win::WORD productId) {
+    m_wVendorId = vendorId;
+    m_wProductId = productId;
+}
+
+void CVelmoDeviceSetWnd::InitWindow() {
+    const LPCTSTR tips[] = {u"BUTTON", u"MACRO", u"LIGHTING"};
+    for (int i = 0; i < 3; ++i) {
+        if (dui::CControlUI* option = Find(kPageOptions[i]))
+            option->SetToolTip(tips[i]);
+    }
+    Show(u"macro_name_edit", false);
+    for (LPCTSTR name : kPageOptions) {
+        if (dui::CControlUI* option = Find(name)) {
+            option->SetEnabled(false);
+            option->SetVisible(false);
+        }
+    }
+    if (auto* dpi = dynamic_cast<dui::CEditUI*>(Find(u"key_DPI_shift_edit"))) {
+        dpi->SetMaxNum(kDpiShiftMax);
+        dpi->SetMinNum(kDpiShiftMin);
+    }
+}
+
+void CVelmoDeviceSetWnd::Notify(dui::TNotifyUI& msg) {
+    const CDuiString& type = msg.sType;
+    if (Is(type, u"windowinit"))
+        OnWindowInit();
+    else if (Is(type, u"click"))
+        OnClick(msg);
+    else if (Is(type, u"selectchanged"))
+        OnSelectChanged(msg);
+    else if (Is(type, u"checkclick"))
+        OnCheckClick(msg);
+    else if (Is(type, u"itemselect"))
+        OnItemSelect(msg);
+    else if (Is(type, u"textchanged"))
+        OnTextChanged(msg);
+    else if (Is(type, u"killfocus"))
+        OnKillFocus(msg);
+}
+
+void CVelmoDeviceSetWnd::OnWindowInit() {
+    if (dui::CControlUI* edit = Find(u"macro_name_edit"))
+        edit->SetToolTip(u"message_text_14");
+    if (auto* smart = dynamic_cast<dui::CEditUI*>(Find(u"smart_key_edit"))) {
+        smart->SetMinNum(kSmartCountMin);
+        smart->SetMaxNum(kSmartCountMax);
+    }
+    m_strMacroConfigPath = ui::GetUserDataFolder() + u"velmo_macro.config";
+
+    const profile::CJsonFile file;
+    m_ProfileDoc = file.ReadJson(m_strProfilePath.view());
+    if (m_ProfileDoc.isNull()) {
+        // Nothing can be shown or saved without the profile: say so and end here.
+        ui::ShowMsgWnd(m_hWnd, u"", u"device_set_profile_error_text", m_nDpi, 1,
+                       ui::MSGWND_CONFIRM);
+        Close(0);
+        return;
+    }
+    m_bProfileRead = true;
+    if (m_wKeyIndex < kNoKey) {
+        const Json::Value& key =
+            m_ProfileDoc["Device"][m_nDeviceIndex]["KeyList"][static_cast<int>(m_wKeyIndex)];
+        m_CurAssign = KeyFunctionRecord::FromCode(key["Assignment"].asInt());
+        m_NewAssign = m_CurAssign;
+        m_DefAssign = KeyFunctionRecord::FromCode(key["DefaultAssignment"].asInt());
+    }
+    if (m_nDeviceKind == 1) {
+        for (LPCTSTR name : kKeyboardHidden)
+            Show(name, false);
+    }
+    if (m_wVendorId != 0x3938 && m_wProductId != 0x1172)
+        Show(u"special_fire_key", false);
+
+    m_MacroConfig = file.ReadJson(m_strMacroConfigPath.view());
+    const Json::Value macros = m_MacroConfig.isNull() ? Json::Value() : m_MacroConfig["MacroInfo"];
+
+    if ((m_wPageFlags & kPageKeys) != 0) {
+        for (LPCTSTR name : {u"button_select_option", u"macro_select_option"}) {
+            if (dui::CControlUI* option = Find(name)) {
+                option->SetEnabled(true);
+                option->SetVisible(true);
+            }
+        }
+        FillMacroNameList(macros);
+        // A key on its default shows the layout's first page, except on a mouse.
+        if (!(IsDefaultAssignment() && m_nDeviceKind != 2))
+            SetupKeyPage();
+    }
+    auto* pages = dynamic_cast<dui::CTabLayoutUI*>(Find(u"device_funtion_select"));
+    if ((m_wPageFlags & kPageLighting) != 0) {
+        if (auto* option = dynamic_cast<dui::COptionUI*>(Find(u"light_select_option"))) {
+            option->SetEnabled(true);
+            option->SetVisible(true);
+            if (m_wPageFlags == kPageLighting) {
+                option->Selected(true, true);
+                if (pages != nullptr)
+                    pages->SelectItem(m_bWholeDevice ? kTabWholeLighting : kTabZoneLighting);
+            }
+        }
+    }
+    if ((m_wPageFlags & kPageGameModes) != 0) {
+        if (auto* option = dynamic_cast<dui::COptionUI*>(Find(u"game_select_option"))) {
+            option->SetEnabled(true);
+            option->SetVisible(true);
+            if (m_wPageFlags == kPageGameModes) {
+                option->Selected(true, true);
+                if (pages != nullptr)
+                    pages->SelectItem(kTabGameModes);
+            }
+        }
+    }
+}
+
+void CVelmoDeviceSetWnd::OnClick(dui::TNotifyUI& msg) {
+    if (msg.pSender == nullptr)
+        return;
+    const CDuiString name = msg.pSender->GetName();
+    if (Is(name, u"closebtn"))
+        Close(0);
+    else if (Is(name, u"Okbtn"))
+        OkPath();
+    else if (Is(name, u"minbtn"))
+        SendMessage(win::WM_SYSCOMMAND, win::SC_MINIMIZE, 0);
+    else if (Is(name, u"maxbtn"))
+        SendMessage(win::WM_SYSCOMMAND, win::SC_MAXIMIZE, 0);
+    else if (Is(name, u"restorebtn"))
+        SendMessage(win::WM_SYSCOMMAND, win::SC_RESTORE, 0);
+}
+
+void CVelmoDeviceSetWnd::OkPath() {
+    if (m_bClosing)
+        return;
+    if ((m_wPageFlags & kPageKeys) != 0 && m_bProfileRead)
+        SaveKeyAssignment();
+    // The macro list and the lighting are saved by their pages, which come with their own work.
+    m_bClosing = true;
+    m_DeviceHook.StopHook();
+    Close(1);
+}
+
+win::LRESULT CVelmoDeviceSetWnd::OnClose(win::UINT uMsg, win::WPARAM wParam, win::LPARAM lParam,
+                                         win::BOOL& bHandled) {
+    // The close button, Escape and the window manager's close all end here. OK has done its
+    // saves already; the others keep only the macro library, whose page saves it.
+    if (!m_bClosing) {
+        m_bClosing = true;
+        m_DeviceHook.StopHook();
+    }
+    return WindowImplBase::OnClose(uMsg, wParam, lParam, bHandled);
+}
+
+win::LRESULT CVelmoDeviceSetWnd::OnSysCommand(win::UINT uMsg, win::WPARAM wParam,
+                                              win::LPARAM lParam, win::BOOL& bHandled) {
+    // A system close is the window's own close, never the program's end.
+    if ((wParam & 0xFFF0) == win::SC_CLOSE) {
+        Close(0);
+        bHandled = win::TRUE;
+        return 0;
+    }
+    return WindowImplBase::OnSysCommand(uMsg, wParam, lParam, bHandled);
+}
+
+win::LRESULT CVelmoDeviceSetWnd::HandleCustomMessage(win::UINT uMsg, win::WPARAM wParam,
+                                                     win::LPARAM lParam, win::BOOL& bHandled) {
+    if (uMsg == HookKeyMessage(HOOK_KEY_SINGLEKEY) && lParam != 0)
+        OnSingleKeyMsg(wParam, lParam);
+    bHandled = win::FALSE;
+    return 0;
+}
+
+void CVelmoDeviceSetWnd::OnItemSelect(dui::TNotifyUI& msg) {
+    if (msg.pSender == nullptr)
+        return;
+    if (Is(msg.pSender->GetName(), u"macro_stop_way_combo")) {
+        if (!m_bSettingUp)
+            m_bEdited = true;
+        const auto* combo = dynamic_cast<dui::CComboUI*>(msg.pSender);
+        Show(u"macro_repeat_times", combo != nullptr && combo->GetCurSel() == 4);
+    }
+}
+
+void CVelmoDeviceSetWnd::OnTextChanged(dui::TNotifyUI& msg) {
+    if (msg.pSender == nullptr)
+        return;
+    const CDuiString name = msg.pSender->GetName();
+    if (!m_bSettingUp && (Is(name, u"smart_key_edit") || Is(name, u"key_DPI_shift_edit") ||
+                          Is(name, u"macro_repeat_time_edit")))
+        m_bEdited = true;
+    if (Is(name, u"macro_repeat_time_edit"))
+        ClampEdit(u"macro_repeat_time_edit", kRepeatMin, kRepeatMax);
+}
+
+void CVelmoDeviceSetWnd::OnKillFocus(dui::TNotifyUI& msg) {
+    if (msg.pSender == nullptr)
+        return;
+    const CDuiString name = msg.pSender->GetName();
+    if (Is(name, u"key_DPI_shift_edit"))
+        ClampEdit(u"key_DPI_shift_edit", kDpiShiftMin, kDpiShiftMax);
+    else if (Is(name, u"smart_key_edit"))
+        ClampEdit(u"smart_key_edit", kSmartCountMin, kSmartCountMax);
+}
+
+void CVelmoDeviceSetWnd::Show(LPCTSTR name, bool visible) {
+    if (dui::CControlUI* control = Find(name))
+        control->SetVisible(visible);
+}
+
+void CVelmoDeviceSetWnd::SetText(LPCTSTR name, LPCTSTR text) {
+    if (dui::CControlUI* control = Find(name))
+        control->SetText(text);
+}
+
+void CVelmoDeviceSetWnd::SetOkTip(LPCTSTR key) {
+    if (dui::CControlUI* ok = Find(u"Okbtn"))
+        ok->SetToolTip(key);
+}
+
+int CVelmoDeviceSetWnd::EditNumber(LPCTSTR name) const {
+    const dui::CControlUI* edit = Find(name);
+    if (edit == nullptr)
+        return 0;
+    long long value = 0;
+    const CDuiString text = edit->GetText();
+    for (char16_t c : text.view()) {
+        if (c < u'0' || c > u'9')
+            break;
+        value = std::min<long long>(value * 10 + (c - u'0'), 1'000'000'000);
+    }
+    return static_cast<int>(value);
+}
+
+void CVelmoDeviceSetWnd::SetEditNumber(LPCTSTR name, int value) {
+    SetText(name, dui::FormatString(u"%d", value));
+}
+
+void CVelmoDeviceSetWnd::ClampEdit(LPCTSTR name, int low, int high) {
+    const dui::CControlUI* edit = Find(name);
+    if (edit == nullptr || edit->GetText().IsEmpty())
+        return;
+    const int value = EditNumber(name);
+    const int clamped = std::clamp(value, low, high);
+    if (clamped != value)
+        SetEditNumber(name, clamped);
+}
+
+}  // namespace editor
