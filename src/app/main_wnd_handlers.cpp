@@ -1,6 +1,7 @@
 // Main-window handlers whose subsystems (device list, pages, settings, game modes) are still to
 // come: each does nothing yet.
 #include "app/main_wnd.h"
+#include "editor/device_set_opener.h"
 
 namespace app {
 
@@ -85,8 +86,12 @@ void CMainWnd::LoadMacroNames() {}
 bool CMainWnd::CheckLeftClickKept(const Json::Value&, int) {
     return true;
 }
-DeviceSetOutcome CMainWnd::RunDeviceSetWnd(const DeviceSetTarget&) {
-    return {};
+DeviceSetOutcome CMainWnd::RunDeviceSetWnd(const DeviceSetTarget& target) {
+    const editor::DeviceSetResult run = editor::RunDeviceSetWindow(
+        m_hWnd, target.zones, target.pageFlags,
+        target.document != nullptr ? *target.document : Json::Value(), target.path, target.keyIndex,
+        target.deviceKind, target.dpi, m_hDeviceSetWnd);
+    return {static_cast<int>(run.result), run.profileChanged};
 }
 void CMainWnd::SaveSynchroFlags() {}
 void CMainWnd::SelectGameModeButton(int) {}
