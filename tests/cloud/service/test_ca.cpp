@@ -1,14 +1,10 @@
 // Runs the openssl command with argument vectors (no shell) to make the test certificates.
 #include "service/test_ca.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <fstream>
 #include <vector>
 
-extern char** environ;
+#include "platform/win/helper_process.h"
 
 namespace cloud_test {
 
@@ -16,23 +12,7 @@ namespace {
 
 bool RunOpenssl(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), "openssl");
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, "openssl", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return false;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return win::testing_support::RunProgram(std::move(arguments)) == 0;
 }
 
 bool MakeAuthority(const std::string& key, const std::string& cert, const std::string& name) {
