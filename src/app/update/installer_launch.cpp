@@ -92,6 +92,10 @@ InstallerStart StartVerifiedInstaller(const std::string& path, const std::string
     return InstallerStart::kStarted;
 }
 
+bool ProcessExists(pid_t pid) {
+    return pid > 0 && ::access(("/proc/" + std::to_string(pid)).c_str(), F_OK) == 0;
+}
+
 bool IsProcessOrDescendant(pid_t pid, pid_t root) {
     if (root <= 0)
         return false;

@@ -27,5 +27,7 @@ InstallerStart StartVerifiedInstaller(const std::string& path, const std::string
 
 // True when `pid` is `root` or a descendant of it (followed through /proc).
 [[nodiscard]] bool IsProcessOrDescendant(pid_t pid, pid_t root);
+// False once the process has gone (and its parent has reaped it).
+[[nodiscard]] bool ProcessExists(pid_t pid);
 
 }  // namespace app

@@ -103,13 +103,13 @@ void CSetWnd::OnWindowInit() {
         profile::Utf8ToDuiString(profile::ReadUpdateTime(m_JsonFile.ReadJson(UpdateTimePath())));
     m_strUpdateFolder = MakePrivateUpdateFolder();
     // Installer reports count only while this window's installer runs, and from it or its
-    // children. A sender that left the bus before the bus could name it (a one-shot reporting
-    // tool) cannot be told apart and is heard.
+    // children. A sender that left before it could be named or traced (a one-shot reporting
+    // tool such as dbus-send) cannot be told apart and is heard.
     if (g_uUpdaterMsg != 0) {
         win::SetBroadcastSenderCheck(g_uUpdaterMsg, [this](int senderPid) {
             const pid_t installer = m_installerPid.load();
             return installer != 0 &&
-                   (senderPid == 0 ||
+                   (senderPid == 0 || !ProcessExists(static_cast<pid_t>(senderPid)) ||
                     IsProcessOrDescendant(static_cast<pid_t>(senderPid), installer));
         });
     }
