@@ -1,0 +1,66 @@
+// The device settings window drawn in both languages on a key with a modifier; the pictures are
+// kept under the build folder (editor_snapshots/) for a person to look at.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "editor/device_set_opener.h"
+#include "platform/dui/headless_cairo/cairo_headless_display.h"
+#include "platform/dui/headless_cairo/snapshot.h"
+#include "profile/json_file.h"
+#include "ui/control_factories.h"
+#include "ui/skin_test_support.h"
+
+namespace editor {
+namespace {
+
+class DeviceSetSnapshotTest : public ::testing::TestWithParam<const char16_t*> {
+  protected:
+    void SetUp() override {
+        dui::CPaintManagerUI::SetAllDPI(96);
+        dui::CPaintManagerUI::SetResourcePath(ui::testing::SkinFolder());
+        auto* rm = dui::CResourceManager::GetInstance();
+        rm->Release();
+        ASSERT_TRUE(rm->LoadResource(u"res.xml"));
+        ASSERT_TRUE(rm->LoadLanguage(GetParam()));
+        ui::RegisterUiControls();
+    }
+    void TearDown() override { dui::CResourceManager::GetInstance()->Release(); }
+
+    std::shared_ptr<dui::CairoHeadlessDisplay> display =
+        std::make_shared<dui::CairoHeadlessDisplay>();
+    dui::testing::UiDriver driver{display};
+    ui::testing::ScopedDataHome home;
+};
+
+TEST_P(DeviceSetSnapshotTest, KeyPage) {
+    const std::filesystem::path profile = home.UserFolder().parent_path() / "profile.json";
+    Json::Value doc;
+    Json::Value key;
+    key["Assignment"] = 32 << 16 | 2 << 8 | 4;  // left Shift + A
+    key["DefaultAssignment"] = 32 << 16 | 4;
+    doc["Device"][0]["KeyList"].append(key);
+    const profile::CJsonFile file;
+    const auto path = dui::CDuiString::FromUtf8(profile.string());
+    ASSERT_EQ(file.WriteJson(path.view(), doc), 0);
+
+    const std::filesystem::path folder = VELMO_EDITOR_SNAPSHOT_DIR;
+    std::filesystem::create_directories(folder);
+    const std::string language = GetParam() == std::u16string_view(u"lan_cn.xml") ? "cn" : "en";
+    const std::filesystem::path picture = folder / ("device_set_keys_" + language + ".png");
+    bool written = false;
+    driver.AnswerModal(u"DeviceSetWnd", [&](dui::testing::UiDriver& d, dui::CWindowWnd& w) {
+        written = dui::SaveSnapshot(w, dui::CDuiString::FromUtf8(picture.string()));
+        d.Click(w, u"closebtn");
+    });
+    win::HWND open = nullptr;
+    RunDeviceSetWindow(nullptr, {}, 1, Json::Value(), path, 0, 1, -1, 96, open);
+    EXPECT_TRUE(written);
+    EXPECT_GT(std::filesystem::file_size(picture), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DeviceSetSnapshotTest,
+                         ::testing::Values(u"lan_en.xml", u"lan_cn.xml"));
+
+}  // namespace
+}  // namespace editor
