@@ -24,6 +24,8 @@ struct DeviceSetTarget {
     dui::CDuiString path;
     int keyIndex = 0;
     int deviceKind = 0;  // an EDeviceType value
+    // The device's profile index; -1 derives it from the kind (the built-in devices).
+    int lightIndex = -1;
     int dpi = 96;
 };
 

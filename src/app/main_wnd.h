@@ -434,6 +434,9 @@ class CMainWnd : public dui::WindowImplBase,
     virtual void RestoreHeadsetDefaults();
     virtual void LoadMouseLightSettings();
     virtual void LoadHubLightSettings();
+    virtual void LoadMousePadLightSettings();
+    // A drag over a device page's picture: the lighting of the selected LEDs.
+    virtual void OpenKeyLightEditor(dui::CControlUI* panel);
     virtual void LoadKeyboardSettings(const Json::Value& node);
     virtual void ShowKeyboardSettings();
     virtual void LoadMouseSettings(const Json::Value& node);

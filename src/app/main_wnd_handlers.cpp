@@ -14,9 +14,6 @@ void CMainWnd::OnValueChanged(dui::TNotifyUI& msg) {
 void CMainWnd::OnEditKillFocus(dui::TNotifyUI& msg) {
     (void)msg;
 }
-void CMainWnd::OnSelectEnd(dui::TNotifyUI& msg) {
-    (void)msg;
-}
 void CMainWnd::OnGameModeRemove(dui::CControlUI* sender) {
     (void)sender;
 }
@@ -78,6 +75,7 @@ void CMainWnd::RestoreKeyboardDefaults() {}
 void CMainWnd::RestoreHeadsetDefaults() {}
 void CMainWnd::LoadMouseLightSettings() {}
 void CMainWnd::LoadHubLightSettings() {}
+void CMainWnd::LoadMousePadLightSettings() {}
 void CMainWnd::LoadKeyboardSettings(const Json::Value&) {}
 void CMainWnd::ShowKeyboardSettings() {}
 void CMainWnd::LoadMouseSettings(const Json::Value&) {}
@@ -90,7 +88,7 @@ DeviceSetOutcome CMainWnd::RunDeviceSetWnd(const DeviceSetTarget& target) {
     const editor::DeviceSetResult run = editor::RunDeviceSetWindow(
         m_hWnd, target.zones, target.pageFlags,
         target.document != nullptr ? *target.document : Json::Value(), target.path, target.keyIndex,
-        target.deviceKind, target.dpi, m_hDeviceSetWnd);
+        target.deviceKind, target.lightIndex, target.dpi, m_hDeviceSetWnd);
     return {static_cast<int>(run.result), run.profileChanged};
 }
 void CMainWnd::SaveSynchroFlags() {}

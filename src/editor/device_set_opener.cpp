@@ -8,7 +8,7 @@ namespace editor {
 DeviceSetResult RunDeviceSetWindow(win::HWND owner, const std::vector<win::BYTE>& zones,
                                    int pageFlags, const Json::Value& profile,
                                    const dui::CDuiString& path, int keyIndex, int deviceKind,
-                                   int dpi, win::HWND& openWindow) {
+                                   int lightIndex, int dpi, win::HWND& openWindow) {
     // Popup and visible; a tool window.
     constexpr win::DWORD kStyle = 0x90000000;
     constexpr win::DWORD kExStyle = 0x80;
@@ -16,9 +16,13 @@ DeviceSetResult RunDeviceSetWindow(win::HWND owner, const std::vector<win::BYTE>
     openWindow = wnd.Create(owner, u"DeviceSetWnd", kStyle, kExStyle, 0, 0, 800, 572);
     if (openWindow == nullptr)
         return {};
-    wnd.SetEditTarget(zones.empty() ? nullptr : zones.data(), static_cast<int>(zones.size()),
-                      static_cast<win::WORD>(pageFlags), profile, path,
-                      static_cast<win::WORD>(keyIndex), deviceKind, dpi);
+    if (lightIndex >= 0)
+        wnd.SetLightEditTarget(zones, static_cast<win::WORD>(pageFlags), profile, path,
+                               static_cast<win::WORD>(keyIndex), deviceKind, lightIndex, dpi);
+    else
+        wnd.SetEditTarget(zones.empty() ? nullptr : zones.data(), static_cast<int>(zones.size()),
+                          static_cast<win::WORD>(pageFlags), profile, path,
+                          static_cast<win::WORD>(keyIndex), deviceKind, dpi);
     wnd.CenterWindow();
     DeviceSetResult result;
     result.result = wnd.ShowModal();

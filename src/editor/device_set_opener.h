@@ -15,11 +15,12 @@ struct DeviceSetResult {
     bool profileChanged = false;  // other game modes' profiles were rewritten
 };
 
-// `zones` marks the keys or LED zones edited (empty: the whole device); `openWindow` holds the
+// `zones` marks the keys or LED zones edited (empty: the whole device); `lightIndex` is the
+// device's profile index, -1 to derive it from the kind; `openWindow` holds the
 // window's handle while it runs and is null again afterwards.
 DeviceSetResult RunDeviceSetWindow(win::HWND owner, const std::vector<win::BYTE>& zones,
                                    int pageFlags, const Json::Value& profile,
                                    const dui::CDuiString& path, int keyIndex, int deviceKind,
-                                   int dpi, win::HWND& openWindow);
+                                   int lightIndex, int dpi, win::HWND& openWindow);
 
 }  // namespace editor

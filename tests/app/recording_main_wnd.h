@@ -105,6 +105,7 @@ class RecordingMainWnd : public TestMainWnd {
     void RestoreHeadsetDefaults() override { Record("RestoreHeadsetDefaults"); }
     void LoadMouseLightSettings() override { Record("LoadMouseLightSettings"); }
     void LoadHubLightSettings() override { Record("LoadHubLightSettings"); }
+    void LoadMousePadLightSettings() override { Record("LoadMousePadLightSettings"); }
     void LoadKeyboardSettings(const Json::Value&) override { Record("LoadKeyboardSettings"); }
     void ShowKeyboardSettings() override { Record("ShowKeyboardSettings"); }
     void LoadMouseSettings(const Json::Value&) override { Record("LoadMouseSettings"); }

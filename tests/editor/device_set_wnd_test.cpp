@@ -263,8 +263,9 @@ TEST_F(DeviceSetWndTest, TheOpenerKeepsTheHandleWhileTheWindowRuns) {
         d.Select(w.GetHWND(), u"check_function_1");
         d.Click(w.GetHWND(), u"Okbtn");
     });
-    const DeviceSetResult run = RunDeviceSetWindow(
-        nullptr, std::vector<win::BYTE>(126, 1), kPageKeys, Json::Value(), Path(), 1, 1, 96, open);
+    const DeviceSetResult run =
+        RunDeviceSetWindow(nullptr, std::vector<win::BYTE>(126, 1), kPageKeys, Json::Value(),
+                           Path(), 1, 1, -1, 96, open);
     EXPECT_EQ(run.result, 1u);
     EXPECT_FALSE(run.profileChanged);
     EXPECT_EQ(open, nullptr);
