@@ -39,6 +39,7 @@ using pages::kDeviceListName;
 using pages::kDeviceTabName;
 using pages::kFirstPageRow;
 using pages::kPowerTabName;
+using pages::kSynchroButtonName;
 namespace {
 
 using testing::MainWndTest;
@@ -678,6 +679,98 @@ TEST_F(PagesSnapshotTest, TheEntriesOfTheAttachedDevicesAreDrawn) {
         EXPECT_GT(DrawnPixels(picture.get(), rc), area / 50) << position;  // its icon and name
     }
     EXPECT_FALSE(Entry(kMouse335Row)->IsVisible());
+}
+
+// The device bar lays out the same way for every set of devices: the entries stand at the same
+// places, the divider and the synchronised-lighting button keep their slots whether or not a
+// battery display is shown, and no scroll bar appears while the entries fit.
+struct DeviceBarLayout {
+    std::vector<win::RECT> entries;  // the shown entries, left to right
+    win::RECT divider{};
+    win::RECT button{};
+    bool scrollBar = false;
+};
+
+bool SameRect(const win::RECT& a, const win::RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+std::string RectText(const win::RECT& rc) {
+    return "(" + std::to_string(rc.left) + "," + std::to_string(rc.top) + "," +
+           std::to_string(rc.right) + "," + std::to_string(rc.bottom) + ")";
+}
+
+TEST_F(PagesTest, TheDeviceBarLaysOutTheSameWayForEveryDeviceSet) {
+    constexpr int kHeadsetEntry = 3;
+    struct BarSet {
+        const char* name;
+        std::vector<const char*> models;
+        bool headset;
+    };
+    const std::vector<BarSet> sets = {{"three mice", {"mouse330", "mouse350", "mouse335"}, false},
+                                      {"keyboard, pad and headset", {"keyboard-r58", "pad2"}, true},
+                                      {"two keyboards", {"keyboard", "keyboard-r58"}, false}};
+    Start();
+    auto* list = Container(kDeviceListName);
+    auto layoutNow = [&] {
+        driver.Pump();
+        DeviceBarLayout layout;
+        for (int i = 0; i < list->GetCount(); ++i) {
+            if (list->GetItemAt(i)->IsVisible())
+                layout.entries.push_back(list->GetItemAt(i)->GetPos());
+        }
+        std::sort(layout.entries.begin(), layout.entries.end(),
+                  [](const win::RECT& a, const win::RECT& b) { return a.left < b.left; });
+        if (dui::CControlUI* divider = Find(u"device_bar_divider"); divider && divider->IsVisible())
+            layout.divider = divider->GetPos();
+        layout.button = Find(kSynchroButtonName)->GetPos();
+        layout.scrollBar = list->GetHorizontalScrollBar() != nullptr &&
+                           list->GetHorizontalScrollBar()->IsVisible();
+        return layout;
+    };
+    auto headset = [&](bool on) {
+        ASSERT_TRUE(win::testing::WaitUntilBlocked(IdleBlockedThreads()));
+        ext::HeadsetAudioStandIn::Instance().SetHeadsetPresent(on);
+        ASSERT_TRUE(DriveUntil([&] { return Entry(kHeadsetEntry)->IsShown() == on; }));
+    };
+
+    std::vector<DeviceBarLayout> layouts;
+    for (const BarSet& bar : sets) {
+        std::size_t shown = 0;
+        for (const char* model : bar.models) {
+            PlugAndWait(model, [&] { return layoutNow().entries.size() == shown + 1; });
+            ++shown;
+        }
+        if (bar.headset)
+            headset(true);
+        layouts.push_back(layoutNow());
+        if (bar.headset)
+            headset(false);
+        for (const char* model : bar.models) {
+            --shown;
+            UnplugAndWait(model, [&] { return layoutNow().entries.size() == shown; });
+        }
+    }
+
+    const DeviceBarLayout& first = layouts.front();
+    ASSERT_EQ(first.entries.size(), 3u);
+    for (std::size_t s = 0; s < sets.size(); ++s) {
+        SCOPED_TRACE(sets[s].name);
+        const DeviceBarLayout& layout = layouts[s];
+        EXPECT_FALSE(layout.scrollBar);
+        EXPECT_TRUE(SameRect(layout.divider, first.divider))
+            << RectText(layout.divider) << " " << RectText(first.divider);
+        EXPECT_TRUE(SameRect(layout.button, first.button))
+            << RectText(layout.button) << " " << RectText(first.button);
+        for (std::size_t i = 0; i < layout.entries.size(); ++i) {
+            EXPECT_TRUE(SameRect(layout.entries[i], first.entries[i]))
+                << i << ": " << RectText(layout.entries[i]) << " " << RectText(first.entries[i]);
+        }
+        // The button stands right of the divider, the divider right of the last entry.
+        EXPECT_LE(layout.entries.back().right, layout.divider.left);
+        EXPECT_LT(layout.divider.right, layout.button.left);
+        EXPECT_GT(layout.button.right, layout.button.left);
+    }
 }
 
 }  // namespace
