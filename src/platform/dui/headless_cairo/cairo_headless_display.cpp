@@ -2,8 +2,14 @@
 #include "platform/dui/headless_cairo/cairo_headless_display.h"
 
 #include "platform/dui/render/picture_pixels.h"
+#include "platform/dui/render/text_render.h"
 
 namespace dui {
+
+SIZE CairoHeadlessDisplay::MeasureText(const CDuiString& text, const TFontInfo& font, UINT style,
+                                       int maxWidth) {
+    return render::MeasureTextExtent(text, font, style, maxWidth);
+}
 
 CairoHeadlessDisplay::CairoHeadlessDisplay() {
     InstallImageFrameSource();

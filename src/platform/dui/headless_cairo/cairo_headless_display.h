@@ -16,6 +16,11 @@ class CairoHeadlessDisplay : public HeadlessDisplay, public render::WindowPictur
     IRenderContext& BeginPaint(HWND hWnd) override;
     void EndPaint(HWND hWnd) override;
 
+    // Layout measures text with the font engine that paints it, so a control sized to its
+    // text (autocalcwidth, DT_CALCRECT) holds the text as drawn.
+    [[nodiscard]] SIZE MeasureText(const CDuiString& text, const TFontInfo& font, UINT style,
+                                   int maxWidth) override;
+
     [[nodiscard]] render::SurfacePtr CopyWindowPicture(HWND hwnd) const override;
     // The ARGB pixel of the window's last picture at client (x, y); 0 outside or before a paint.
     [[nodiscard]] DWORD PixelAt(HWND hwnd, int x, int y) const;
