@@ -172,6 +172,10 @@ void COptionUI::PaintText(HDC hDC) {
     CButtonUI::PaintText(hDC);
 }
 
+CCheckBoxUI::CCheckBoxUI() {
+    m_uTextStyle = DT_SINGLELINE | DT_VCENTER | DT_LEFT;
+}
+
 LPCTSTR CCheckBoxUI::GetClass() const {
     return u"CheckBoxUI";
 }

@@ -55,8 +55,11 @@ class COptionUI : public CButtonUI {
     CDuiString m_sBindTabLayoutName;
 };
 
+// A check box's text reads from its box: left-aligned beside it (the text padding leaves room
+// for the box image), vertically centred; an "align" attribute still decides.
 class CCheckBoxUI : public COptionUI {
   public:
+    CCheckBoxUI();
     [[nodiscard]] LPCTSTR GetClass() const override;
     void* GetInterface(LPCTSTR pstrName) override;
     void SetCheck(bool bCheck, bool bTriggerEvent = true) { Selected(bCheck, bTriggerEvent); }

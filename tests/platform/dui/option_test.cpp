@@ -1,8 +1,11 @@
 // Options and check boxes: notification order, groups, tab binding, and what does not notify.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/dui/layouts.h"
 #include "platform/dui/option.h"
+#include "platform/dui/render.h"
 #include "platform/dui/testing/notify_recorder.h"
 #include "platform/dui/testing/ui_driver.h"
 #include "test_window.h"
@@ -99,6 +102,36 @@ TEST_F(OptionTest, CheckBoxTogglesAndCodeChangesNotifyOnlyWhenAsked) {
     check->SetFocus();
     driver.PressKey(w.GetHWND(), win::VK_SPACE);
     EXPECT_FALSE(check->GetCheck());
+}
+
+// Where each kind draws its text: a check box beside its box (after the text padding), an
+// option centred as a tab or button, and an "align" attribute over either default.
+TEST(OptionTextTest, CheckBoxTextStandsBesideItsBoxAndOptionTextIsCentred) {
+    struct Case {
+        const char* name;
+        bool checkBox;
+        const char16_t* align;  // nullptr: the default
+        bool centred;
+    };
+    for (const Case& c :
+         {Case{"check box", true, nullptr, false}, Case{"option", false, nullptr, true},
+          Case{"check box asked to centre", true, u"center", true}}) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<COptionUI> control =
+            c.checkBox ? std::make_unique<CCheckBoxUI>() : std::make_unique<COptionUI>();
+        control->SetText(u"Lock Windows key");
+        control->SetAttribute(u"textpadding", u"22,0,0,0");
+        if (c.align != nullptr)
+            control->SetAttribute(u"align", c.align);
+        control->SetPos(RECT{10, 0, 210, 24}, false);
+        RecordingRenderContext rc;
+        control->PaintText(ToHdc(&rc));
+        ASSERT_EQ(rc.Calls().size(), 1u);
+        const auto& call = rc.Calls().front();
+        EXPECT_EQ(call.rc.left, 32);  // the text area starts after the box
+        EXPECT_EQ((call.style & DT_CENTER) != 0, c.centred);
+        EXPECT_NE(call.style & DT_VCENTER, 0u);
+    }
 }
 
 TEST_F(OptionTest, GroupMembershipFollowsRenamingAndRemoval) {
