@@ -299,5 +299,26 @@ TEST(SkinCompleteness, EveryPictureAndLayoutFileExists) {
         EXPECT_TRUE(fs::exists(Skin() / n.attribute("path").value())) << n.attribute("id").value();
 }
 
+// A slider the user moves shows its knob: every slider a layout shows names a thumb picture
+// (whose file the test above checks) and a thumb size.
+TEST(SkinCompleteness, EveryShownSliderHasAThumb) {
+    int sliders = 0;
+    for (const fs::path& layout : Layouts()) {
+        pugi::xml_document document;
+        ASSERT_TRUE(document.load_file(layout.c_str())) << layout;
+        for (const pugi::xpath_node& found : document.select_nodes("//Slider")) {
+            const pugi::xml_node slider = found.node();
+            if (std::string(slider.attribute("visible").as_string("true")) == "false")
+                continue;
+            ++sliders;
+            EXPECT_NE(std::string(slider.attribute("thumbimage").as_string()), "")
+                << layout.filename() << " " << slider.attribute("name").value();
+            EXPECT_NE(std::string(slider.attribute("thumbsize").as_string()), "")
+                << layout.filename() << " " << slider.attribute("name").value();
+        }
+    }
+    EXPECT_GT(sliders, 0);
+}
+
 }  // namespace
 }  // namespace ui

@@ -463,6 +463,18 @@ void SmallMarks() {
                   cairo_fill(cr);
               });
     }
+    // The slider thumb: a round knob in the text colour ringed with the accent (hot: filled).
+    for (int hot = 0; hot < 2; ++hot) {
+        Write(hot ? "common/slider_thumb_hot.png" : "common/slider_thumb.png", 16, 16,
+              [hot](cairo_t* cr, int, int) {
+                  cairo_arc(cr, 8, 8, 6.5, 0, 2 * M_PI);
+                  Set(cr, hot ? kAccent : kText);
+                  cairo_fill_preserve(cr);
+                  Set(cr, kAccent);
+                  cairo_set_line_width(cr, 2);
+                  cairo_stroke(cr);
+              });
+    }
     Write("common/swatch_selected.png", 24, 24, [](cairo_t* cr, int, int) {
         RoundRect(cr, 1, 1, 22, 22, 4);
         Set(cr, kText);
