@@ -54,9 +54,9 @@ void CMsgWnd::SetDPI(int dpi) {
     if (value == m_nDpi)
         return;
     m_nDpi = value;
-    // The main window scales every window the same way, so a box given its DPI changes nothing
-    // elsewhere.
-    dui::CPaintManagerUI::SetAllDPI(m_nDpi);
+    // Only the box is scaled: a caller with another DPI than the main window's must not rescale
+    // every window of the program.
+    m_pm.SetDPI(m_nDpi);
 }
 
 void CMsgWnd::SetMode(int mode) {

@@ -101,6 +101,7 @@ TEST_F(MsgWndTest, TextIsTranslatedOnlyWithTheKeyFlag) {
     EXPECT_EQ(title, u"Title here");
 }
 
+// A box's DPI applies to the box alone.
 TEST_F(MsgWndTest, DpiRuleAcrossWindows) {
     OtherWnd other;
     other.Create(nullptr, u"other", win::WS_POPUP | win::WS_VISIBLE, 0);
@@ -109,16 +110,20 @@ TEST_F(MsgWndTest, DpiRuleAcrossWindows) {
 
     struct Case {
         int dpi;
-        int expectOther;
+        int expectBox;
     };
-    // 96 on a fresh box applies nothing; 0 keeps the windows as they are; an unsupported value
-    // becomes the box's own 96 and so rescales nothing; an accepted one reaches every window.
-    for (const Case c : {Case{96, 144}, Case{0, 144}, Case{100, 144}, Case{120, 120}}) {
+    // The box takes an accepted value, keeps its 96 for 0 and turns an unsupported one into 96;
+    // whatever it takes, the other windows keep their own DPI.
+    for (const Case c : {Case{96, 96}, Case{0, 96}, Case{100, 96}, Case{120, 120}, Case{48, 48}}) {
         other.GetPaintManager().SetDPI(144);
-        driver.AnswerModal(u"MsgWnd",
-                           [](UiDriver& d, dui::CWindowWnd& w) { d.Click(w, u"confirm_btn"); });
+        int boxDpi = 0;
+        driver.AnswerModal(u"MsgWnd", [&boxDpi](UiDriver& d, dui::CWindowWnd& w) {
+            boxDpi = static_cast<CMsgWnd&>(w).GetPaintManager().GetDPIObj()->GetDPI();
+            d.Click(w, u"confirm_btn");
+        });
         ShowMsgWnd(other.GetHWND(), u"", u"message_text_22", c.dpi, 1, MSGWND_CONFIRM);
-        EXPECT_EQ(other.GetPaintManager().GetDPIObj()->GetDPI(), c.expectOther) << c.dpi;
+        EXPECT_EQ(boxDpi, c.expectBox) << c.dpi;
+        EXPECT_EQ(other.GetPaintManager().GetDPIObj()->GetDPI(), 144) << c.dpi;
     }
     other.Close(0);
     driver.Pump();
