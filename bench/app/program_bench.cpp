@@ -1,0 +1,139 @@
+// The whole program as a user runs it, on a private Xvfb: the time from exec to its window
+// mapped (median of several starts; goal 150 ms on a quiet machine), and the CPU the idle
+// program takes over 20 s (goals: 0.1 % of a core with no device, 0.3 % with every simulated
+// device and light control off).
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "app/app_messages.h"
+#include "platform/dui/x11/xvfb_server.h"
+#include "platform/win/codepage.h"
+#include "platform/win/local_broadcast.h"
+
+// Xlib last (through the process helper): its macros clash with names in the headers above.
+#include "app/program_process.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using app::testing::ProgramProcess;
+
+constexpr auto kStartLimit = 30s;
+constexpr auto kSettle = 3s;
+constexpr auto kIdleSpan = 20s;
+
+// One server for every run, started on first use and stopped at the end; null when there is
+// none.
+dui::testing::XvfbServer* Server() {
+    static dui::testing::XvfbServer server;
+    static const bool started = server.Start("1920x1080x24");
+    return started ? &server : nullptr;
+}
+
+bool HaveServer(benchmark::State& state) {
+    if (!dui::testing::XvfbServer::Installed() || Server() == nullptr) {
+        state.SkipWithError("Xvfb is not installed or did not start");
+        return false;
+    }
+    return true;
+}
+
+const char* DeviceSet(std::int64_t arg) {
+    return arg == 0 ? "" : "all";
+}
+
+// User and system CPU seconds the process has used so far.
+double ProcessCpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t end = text.rfind(')');
+    if (end == std::string::npos)
+        return 0;
+    std::istringstream fields(text.substr(end + 2));
+    std::string field;
+    double ticks = 0;
+    // After the command: state is field 3; utime and stime are fields 14 and 15.
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i >= 14)
+            ticks += std::stod(field);
+    }
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Exec to the first map of the program's window. Argument: 0 no device, 1 every simulated
+// device.
+void BM_ProgramExecToWindowMapped(benchmark::State& state) {
+    if (!HaveServer(state))
+        return;
+    for (auto _ : state) {
+        ProgramProcess program(Server()->Name());
+        program.SetEnv("VELMO_SIM_DEVICES", DeviceSet(state.range(0)));
+        if (!program.Start(VELMO_PROGRAM)) {
+            state.SkipWithError("the program did not start");
+            return;
+        }
+        const auto mapped = program.WaitMapped(kStartLimit);
+        if (!mapped) {
+            state.SkipWithError("the window never mapped");
+            return;
+        }
+        state.SetIterationTime(
+            std::chrono::duration<double>(*mapped - program.StartedAt()).count());
+        program.Drain();
+        state.counters["maps"] = program.Maps();
+        state.counters["unmaps"] = program.Unmaps();
+    }
+    state.counters["goal_ms"] = 150;
+}
+BENCHMARK(BM_ProgramExecToWindowMapped)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The started program left alone for 20 s after it settled: CPU time over wall time, in percent
+// of one core. Argument: 0 no device; 1 every simulated device with light control handed to
+// another application (the request other applications send).
+void BM_ProgramIdleCpu(benchmark::State& state) {
+    if (!HaveServer(state))
+        return;
+    for (auto _ : state) {
+        ProgramProcess program(Server()->Name());
+        program.SetEnv("VELMO_SIM_DEVICES", DeviceSet(state.range(0)));
+        if (!program.Start(VELMO_PROGRAM) || !program.WaitMapped(kStartLimit)) {
+            state.SkipWithError("the program did not come up");
+            return;
+        }
+        if (state.range(0) == 1) {
+            const std::string name = win::Utf16ToUtf8(app::kLightControlRequestMessageName);
+            win::SendLocalBroadcast(program.RuntimeFolder() + "/velmo", {name, 1, 0});
+        }
+        std::this_thread::sleep_for(kSettle);
+        const double cpuStart = ProcessCpuSeconds(program.Pid());
+        const auto wallStart = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(kIdleSpan);
+        const double cpu = ProcessCpuSeconds(program.Pid()) - cpuStart;
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        state.counters["cpu_percent_of_core"] = 100.0 * cpu / wall;
+        state.counters["goal_percent"] = state.range(0) == 0 ? 0.1 : 0.3;
+    }
+}
+BENCHMARK(BM_ProgramIdleCpu)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+
+}  // namespace
