@@ -2,9 +2,9 @@
 // entry; the request travels to the interface thread, which alone arms control timers.
 #pragma once
 
-#include <atomic>
 #include <functional>
 
+#include "pages/interface_mailbox.h"
 #include "platform/win/types.h"
 
 namespace pages {
@@ -15,8 +15,6 @@ class CEntryTimerRequests {
     using ArmFunction = std::function<void(win::UINT timerId, win::UINT elapseMs)>;
 
     explicit CEntryTimerRequests(ArmFunction arm) : m_arm(std::move(arm)) {}
-    // On the thread that prepared it.
-    ~CEntryTimerRequests();
     CEntryTimerRequests(const CEntryTimerRequests&) = delete;
     CEntryTimerRequests& operator=(const CEntryTimerRequests&) = delete;
 
@@ -25,11 +23,12 @@ class CEntryTimerRequests {
     bool Prepare();
     // Any thread: posts the request. False when nothing was prepared or the post failed.
     bool Request(win::UINT timerId, win::UINT elapseMs) const;
-    [[nodiscard]] win::HWND GetWindow() const { return m_hWnd.load(); }
+    [[nodiscard]] win::HWND GetWindow() const { return m_mailbox.GetWindow(); }
 
   private:
     ArmFunction m_arm;
-    std::atomic<win::HWND> m_hWnd{nullptr};
+    // Destroyed on the thread that prepared it.
+    mutable CInterfaceMailbox m_mailbox;
 };
 
 }  // namespace pages
