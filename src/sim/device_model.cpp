@@ -2,7 +2,12 @@
 #include "sim/device_model.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <string_view>
+
+#include "platform/win/file_contents.h"
+#include "sim/factory_key_tables.h"
 
 namespace sim {
 
@@ -16,6 +21,38 @@ constexpr std::size_t kLightSize = 1024;
 constexpr Byte kStatusOk = 0x00;
 constexpr Byte kStatusRefused = 0xFE;
 constexpr Byte kStatusUnknown = 0xFF;
+constexpr std::size_t kKeyTransferSize = 512;
+constexpr std::string_view kStateMagic = "VELMOSIM1";
+
+void PutCode(std::vector<Byte>& memory, std::size_t position, std::uint32_t code) {
+    memory[position * 3] = static_cast<Byte>(code >> 16);
+    memory[position * 3 + 1] = static_cast<Byte>(code >> 8);
+    memory[position * 3 + 2] = static_cast<Byte>(code);
+}
+
+// The state file: the magic, then each memory as a 32-bit length (low byte first) and its bytes.
+void AppendMemory(std::string& out, const std::vector<Byte>& memory) {
+    const auto size = static_cast<std::uint32_t>(memory.size());
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<char>((size >> shift) & 0xFF));
+    out.append(reinterpret_cast<const char*>(memory.data()), memory.size());
+}
+
+// Takes the next memory from `in` when its length is that of `memory`.
+bool TakeMemory(std::string_view& in, std::vector<Byte>& memory) {
+    if (in.size() < 4)
+        return false;
+    std::uint32_t size = 0;
+    for (int i = 0; i < 4; ++i)
+        size |= static_cast<std::uint32_t>(static_cast<Byte>(in[static_cast<std::size_t>(i)]))
+                << (8 * i);
+    in.remove_prefix(4);
+    if (size != memory.size() || in.size() < size)
+        return false;
+    std::memcpy(memory.data(), in.data(), size);
+    in.remove_prefix(size);
+    return true;
+}
 
 void PutLe16(std::vector<Byte>& memory, std::size_t at, Word value) {
     memory[at] = static_cast<Byte>(value & 0xFF);
@@ -36,6 +73,46 @@ DeviceModel::DeviceModel(const ModelTraits& traits) : m_traits(traits) {
     FillFactoryContents();
 }
 
+DeviceModel::~DeviceModel() {
+    std::lock_guard lock(m_mutex);
+    SaveState();
+}
+
+bool DeviceModel::KeepStateIn(std::string path, bool reset) {
+    std::lock_guard lock(m_mutex);
+    m_statePath = std::move(path);
+    if (reset)
+        return true;
+    const win::FileRead read = win::ReadFileContents(m_statePath);
+    if (!read.ok())
+        return read.errnoValue == ENOENT;
+    std::string_view in = read.data;
+    if (in.substr(0, kStateMagic.size()) != kStateMagic)
+        return true;
+    in.remove_prefix(kStateMagic.size());
+    // Taken only whole: a file of another model or size leaves the factory contents.
+    std::vector<Byte> settings = m_settings;
+    std::vector<Byte> keys = m_keys;
+    std::vector<Byte> macros = m_macros;
+    if (TakeMemory(in, settings) && TakeMemory(in, keys) && TakeMemory(in, macros)) {
+        m_settings = std::move(settings);
+        m_keys = std::move(keys);
+        m_macros = std::move(macros);
+    }
+    return true;
+}
+
+void DeviceModel::SaveState() {
+    if (m_statePath.empty() || !m_stateDirty)
+        return;
+    std::string out(kStateMagic);
+    AppendMemory(out, m_settings);
+    AppendMemory(out, m_keys);
+    AppendMemory(out, m_macros);
+    if (win::ReplaceFileContents(m_statePath, out) == 0)
+        m_stateDirty = false;
+}
+
 void DeviceModel::FillFactoryContents() {
     m_info.assign(kInfoSize, 0);
     m_info[5] = m_traits.keyCount;
@@ -44,15 +121,18 @@ void DeviceModel::FillFactoryContents() {
     PutLe16(m_info, 14, m_traits.minDpi);
     PutLe16(m_info, 25, m_traits.firmwareVersion);
 
-    m_keys.assign(kKeyMemorySize, 0);
-    for (std::size_t k = 0; k < m_traits.keyCount; ++k) {
-        if (m_traits.kind == ModelKind::kKeyboard) {
-            m_keys[k * 3 + 2] = static_cast<Byte>(4 + k);
-        } else {
-            m_keys[k * 3] = 16;
-            m_keys[k * 3 + 2] = static_cast<Byte>(k + 1);
-        }
+    m_factoryKeys.assign(kKeyTransferSize, 0);
+    for (std::size_t k = 0; k < m_traits.keyCount && k * 3 < kKeyTransferSize; ++k) {
+        if (m_traits.kind == ModelKind::kKeyboard && k < kFactoryKeyboardKeys.size())
+            PutCode(m_factoryKeys, k, kFactoryKeyboardKeys[k]);
+        else if (m_traits.kind == ModelKind::kMouse && k < kFactoryMouseKeys.size())
+            PutCode(m_factoryKeys, k, kFactoryMouseKeys[k]);
     }
+    // Every profile starts with the factory table.
+    m_keys.assign(kKeyMemorySize, 0);
+    for (std::size_t p = 0; p < std::max<std::size_t>(m_traits.profileCount, 1); ++p)
+        std::copy(m_factoryKeys.begin(), m_factoryKeys.end(),
+                  m_keys.begin() + static_cast<std::ptrdiff_t>(p * kKeyTransferSize));
     m_keyCodes.assign(kKeyCodeMemorySize, 0);
     for (std::size_t k = 0; k < m_traits.keyCount; ++k)
         m_keyCodes[k] = static_cast<Byte>(k);
@@ -123,8 +203,10 @@ ServeResult DeviceModel::Serve(const CommandReport& request) {
     const std::size_t offset = request[5] | (request[6] << 8);
     bool ok = true;
     switch (command) {
+        case 0x02:  // end session: what the session wrote is kept
+            SaveState();
+            break;
         case 0x01:  // begin session
-        case 0x02:  // end session
         case 0x1C:
             break;
         case 0x03:
@@ -135,12 +217,14 @@ ServeResult DeviceModel::Serve(const CommandReport& request) {
             break;
         case 0x06:
             ok = WriteFrom(m_settings, offset, length, request);
+            m_stateDirty = m_stateDirty || ok;
             break;
         case 0x07:
-            ok = ReadInto(m_keys, offset, length, reply);
+            ok = ReadInto(m_factoryKeys, offset, length, reply);
             break;
         case 0x09:
             ok = WriteFrom(m_keys, offset, length, request);
+            m_stateDirty = m_stateDirty || ok;
             break;
         case 0x12:
             ok = WriteFrom(m_light, offset, length, request);
@@ -148,6 +232,7 @@ ServeResult DeviceModel::Serve(const CommandReport& request) {
             break;
         case 0x15:
             ok = WriteFrom(m_macros, offset, length, request);
+            m_stateDirty = m_stateDirty || ok;
             break;
         case 0x19:
             ++m_calibrations;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "sim/model_traits.h"
@@ -9,13 +10,19 @@
 
 namespace sim {
 
-// Memories, sized per model: device information (37 bytes), key tables (64 KiB, any offset the
-// 16-bit field reaches), key codes, macro memory, settings memory, status bytes and the light
-// frame. A transfer that runs past the end of its memory is refused with status 0xFE; an unknown
-// command gets status 0xFF. Thread-safe: the host's writes and a test's inspection may overlap.
+// Memories, sized per model: device information (37 bytes), the factory key table (command 0x07
+// answers it, whatever was written since: the pages find each key by its factory code), key
+// tables written per profile (64 KiB, any offset the 16-bit field reaches), key codes, macro
+// memory, settings memory, status bytes and the light frame. With a state file the settings, key
+// and macro memories outlive the process, as a real device keeps its settings. A transfer that runs
+// past the end of its memory is refused with status 0xFE; an unknown command gets status 0xFF.
+// Thread-safe: the host's writes and a test's inspection may overlap.
 class DeviceModel final : public ProtocolEndpoint {
   public:
     explicit DeviceModel(const ModelTraits& traits);
+    ~DeviceModel() override;
+    DeviceModel(const DeviceModel&) = delete;
+    DeviceModel& operator=(const DeviceModel&) = delete;
 
     ServeResult Serve(const CommandReport& request) override;
 
@@ -30,6 +37,11 @@ class DeviceModel final : public ProtocolEndpoint {
     [[nodiscard]] std::size_t LightChunkCount() const;   // 0x12 requests served
     [[nodiscard]] std::size_t CalibrationCount() const;
 
+    // Keeps the written memories in `path`: loads them from it now (unless `reset`, or the file
+    // does not fit this model), and writes them back at every closing command (0x02) after a
+    // write and when the model goes. False when a file there could not be read.
+    bool KeepStateIn(std::string path, bool reset);
+
     void SetStatusBytes(std::size_t offset, const std::vector<Byte>& bytes);
     void SetSettingsBytes(std::size_t offset, const std::vector<Byte>& bytes);
     // The next calibrations report failure (0x408) instead of a result (0x409).
@@ -42,10 +54,13 @@ class DeviceModel final : public ProtocolEndpoint {
     static bool WriteFrom(std::vector<Byte>& memory, std::size_t offset, std::size_t length,
                           const CommandReport& request);
     void FillFactoryContents();
+    // Under the lock.
+    void SaveState();
 
     const ModelTraits& m_traits;
     mutable std::mutex m_mutex;
     std::vector<Byte> m_info;
+    std::vector<Byte> m_factoryKeys;
     std::vector<Byte> m_keys;
     std::vector<Byte> m_keyCodes;
     std::vector<Byte> m_macros;
@@ -55,6 +70,8 @@ class DeviceModel final : public ProtocolEndpoint {
     std::size_t m_lightChunks = 0;
     std::size_t m_calibrations = 0;
     bool m_calibrationFails = false;
+    std::string m_statePath;
+    bool m_stateDirty = false;
 };
 
 }  // namespace sim

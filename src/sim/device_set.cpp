@@ -6,6 +6,7 @@
 #include "platform/ext/headset_audio_stand_in.h"
 #include "platform/hid/backend.h"
 #include "platform/hid/hidraw/hidraw_backend.h"
+#include "platform/win/folders.h"
 #include "platform/win/trace.h"
 
 namespace sim {
@@ -86,6 +87,17 @@ void DeviceSet::PlugInto(const std::shared_ptr<hid::sim::SimBackend>& backend) {
     }
 }
 
+void DeviceSet::KeepStateIn(const std::string& folder, bool reset) {
+    if (!win::CreateDirectories(folder)) {
+        win::Trace("simulated devices: cannot keep their memories in %s", folder.c_str());
+        return;
+    }
+    for (const auto& [name, model] : m_models) {
+        if (!model->KeepStateIn(folder + "/" + name + ".state", reset))
+            win::Trace("simulated device %s: its kept memories could not be read", name.c_str());
+    }
+}
+
 std::shared_ptr<ModelDevice> DeviceSet::Device(std::string_view name) const {
     for (const auto& device : m_devices) {
         if (device->Traits().name == name)
@@ -110,6 +122,10 @@ std::shared_ptr<DeviceSet> InstallSimulatedDevicesFromEnvironment() {
     auto set = std::make_shared<DeviceSet>(DeviceSet::FromList(named ? list : ""));
     for (const std::string& name : set->Unknown())
         win::Trace("VELMO_SIM_DEVICES: no simulated device named \"%s\"", name.c_str());
+    if (const std::string state = named ? win::GetStateFolder() : std::string(); !state.empty()) {
+        const char* reset = std::getenv("VELMO_SIM_RESET");
+        set->KeepStateIn(state + "/velmo/sim", reset != nullptr && std::string_view(reset) == "1");
+    }
 
     // A device list implies the simulated devices alone unless VELMO_HID says otherwise; without
     // one the real devices are used unless it says otherwise.

@@ -26,6 +26,10 @@ class DeviceSet {
     // Plugs every HID model into `backend` (the headset goes through its audio library instead).
     void PlugInto(const std::shared_ptr<hid::sim::SimBackend>& backend);
 
+    // Every model keeps its written memories in "<folder>/<model name>.state" (see
+    // DeviceModel::KeepStateIn); with `reset` each starts from its factory contents.
+    void KeepStateIn(const std::string& folder, bool reset);
+
     [[nodiscard]] std::shared_ptr<ModelDevice> Device(std::string_view name) const;
     [[nodiscard]] std::shared_ptr<DeviceModel> Model(std::string_view name) const;
     [[nodiscard]] std::shared_ptr<ReceiverModel> Receiver(std::string_view name) const;
@@ -47,7 +51,9 @@ class DeviceSet {
 
 // The program's one HID set-up. VELMO_HID chooses the backends ("hidraw", "sim" or "both"); by
 // default the real devices, or the simulated ones alone when VELMO_SIM_DEVICES names models. The
-// named models are plugged into the simulated backend (none named: it stays empty), and a
+// named models are plugged into the simulated backend (none named: it stays empty); they keep
+// their memories across runs in "velmo/sim" of the state folder ($XDG_STATE_HOME, else
+// ~/.local/state), and VELMO_SIM_RESET=1 starts them from their factory contents. A
 // "headset" in the list makes the headset audio library stand-in report the headset. Unknown
 // names are traced and skipped. Null without a list; the set stays alive for the rest of the
 // process.

@@ -81,8 +81,9 @@ TEST_F(ChannelCommands, KeyTableAndKeyCodesReadBack) {
     std::vector<BYTE> codes(104);
     EXPECT_EQ(channel.ReadKeyTable(keys.data()), kResultOk);
     EXPECT_EQ(channel.ReadKeyCodes(codes.data()), kResultOk);
-    EXPECT_EQ(keys[2], 4);  // key 0: usage 4
-    EXPECT_EQ(keys[103 * 3 + 2], 4 + 103);
+    // The factory table lists the keys by code: the empty code, then usage 4 (A).
+    EXPECT_EQ(std::vector<BYTE>(keys.begin(), keys.begin() + 6),
+              (std::vector<BYTE>{0x20, 0x00, 0x00, 0x20, 0x00, 0x04}));
     EXPECT_EQ(codes[57], 57);
     EXPECT_EQ(Sent("keyboard").back()[3], 0x1B);
 }

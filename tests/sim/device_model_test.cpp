@@ -128,10 +128,11 @@ TEST_F(ModelFixture, KeyTableAtAnyOffsetAndKeyCodes) {
     std::vector<Byte> chunk(24, 0x5A);
     EXPECT_EQ(Exchange(Request(0x09, 24, 4608, chunk))[7], 0x00);
     EXPECT_EQ(model->KeyMemory(4608, 24), chunk);
+    // 0x07 answers the factory table whatever was written: the left and right buttons first.
+    EXPECT_EQ(Exchange(Request(0x09, 6, 0, std::vector<Byte>(6, 0x5A)))[7], 0x00);
     std::vector<Byte> keys = Exchange(Request(0x07, 6, 0));
-    EXPECT_EQ(keys[8], 16);  // mouse button
-    EXPECT_EQ(keys[10], 1);
-    EXPECT_EQ(keys[13], 2);
+    EXPECT_EQ(std::vector<Byte>(keys.begin() + 8, keys.begin() + 14),
+              (std::vector<Byte>{0x10, 0x01, 0x00, 0x10, 0x02, 0x00}));
     std::vector<Byte> codes = Exchange(Request(0x1B, 6, 0));
     EXPECT_EQ(std::vector<Byte>(codes.begin() + 8, codes.begin() + 14),
               (std::vector<Byte>{0, 1, 2, 3, 4, 5}));

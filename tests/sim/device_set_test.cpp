@@ -10,6 +10,7 @@
 #include "platform/hid/backend.h"
 #include "platform/win/kernel_test_support.h"
 #include "platform/win/scoped_env.h"
+#include "platform/win/temp_dir.h"
 #include "sim/device_set.h"
 #include "sim_test_support.h"
 
@@ -155,6 +156,8 @@ class Environment : public ::testing::Test {
   protected:
     void TearDown() override { ext::HeadsetAudioStandIn::Instance().Reset(); }
     hid::ScopedBackends restore{hid::InstalledBackends()};
+    win::testing_support::TempDir state;
+    win::testing_support::ScopedEnv stateHome{"XDG_STATE_HOME", state.path().c_str()};
 };
 
 TEST_F(Environment, DeviceListImpliesOnlySimulatedDevices) {
@@ -187,6 +190,27 @@ TEST_F(Environment, BothKeepsTheRealDevicesBeside) {
     EXPECT_EQ(hid::InstalledBackends().size(), 2u);
     EXPECT_TRUE(set->Device("hub")->plugged());
     EXPECT_FALSE(ext::HeadsetAudioStandIn::Instance().IsHeadsetPresent());
+}
+
+TEST_F(Environment, WrittenMemoriesOutliveTheRunUnlessReset) {
+    win::testing_support::ScopedEnv devices("VELMO_SIM_DEVICES", "keyboard");
+    win::testing_support::ScopedEnv reset("VELMO_SIM_RESET", nullptr);
+    auto write = [](DeviceModel& model, std::vector<Byte> payload) {
+        model.Serve(Request(0x06, static_cast<Byte>(payload.size()), 30, payload));
+        model.Serve(Request(0x02, 0, 0));
+    };
+    {
+        std::shared_ptr<DeviceSet> set = InstallSimulatedDevicesFromEnvironment();
+        write(*set->Model("keyboard"), {7, 8, 9});
+    }
+    std::shared_ptr<DeviceSet> again = InstallSimulatedDevicesFromEnvironment();
+    std::vector<Byte> memory = again->Model("keyboard")->SettingsMemory();
+    EXPECT_EQ(std::vector<Byte>(memory.begin() + 30, memory.begin() + 33),
+              (std::vector<Byte>{7, 8, 9}));
+
+    win::testing_support::ScopedEnv fresh("VELMO_SIM_RESET", "1");
+    std::shared_ptr<DeviceSet> factory = InstallSimulatedDevicesFromEnvironment();
+    EXPECT_EQ(factory->Model("keyboard")->SettingsMemory()[30], 0);
 }
 
 }  // namespace

@@ -128,6 +128,14 @@ std::string GetAppDataFolder() {
     return folder;
 }
 
+std::string GetStateFolder() {
+    std::string folder = XdgFolder("XDG_STATE_HOME", "/.local/state");
+    if (!folder.empty()) {
+        EnsurePrivateFolder(folder);
+    }
+    return folder;
+}
+
 std::string GetTempFolder() {
     std::string folder = AbsoluteEnv("TMPDIR");
     if (folder.empty()) {

@@ -18,6 +18,8 @@ struct SECURITY_ATTRIBUTES;
 [[nodiscard]] std::string GetLocalAppDataFolder();
 // $XDG_CONFIG_HOME, else ~/.config; otherwise as GetLocalAppDataFolder.
 [[nodiscard]] std::string GetAppDataFolder();
+// $XDG_STATE_HOME, else ~/.local/state; otherwise as GetLocalAppDataFolder.
+[[nodiscard]] std::string GetStateFolder();
 // $TMPDIR, else /tmp; with a trailing '/'.
 [[nodiscard]] std::string GetTempFolder();
 
