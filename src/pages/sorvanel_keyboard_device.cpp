@@ -1,10 +1,26 @@
-// The keyboard page: construction, button binding, event interface and event codes.
+// The keyboard page: construction, button binding, event codes, the connection and record
+// exchanges, and the key table and macro uploads.
 #include "pages/sorvanel_keyboard_device.h"
 
+#include <algorithm>
+#include <new>
+
+#include "pages/key_code_table.h"
+#include "pages/key_index_maps.h"
+#include "pages/key_table_image.h"
 #include "pages/sync_event_codes.h"
+#include "platform/win/message.h"
+#include "profile/macro_library.h"
 #include "ui/device_option.h"
+#include "ui/device_power.h"
 
 namespace pages {
+namespace {
+
+constexpr WORD kKeyboardTableStride = 512;
+constexpr std::size_t kStatusLength = 6;
+
+}  // namespace
 
 CSorvanelKeyboardDevice::CSorvanelKeyboardDevice() {
     m_nDeviceType = device::DEVTYPE_KEYBOARD;
@@ -14,6 +30,7 @@ CSorvanelKeyboardDevice::CSorvanelKeyboardDevice() {
 }
 
 CSorvanelKeyboardDevice::~CSorvanelKeyboardDevice() {
+    m_DeviceWorker.Stop();
     StopSyncThread();
 }
 
@@ -39,9 +56,246 @@ void CSorvanelKeyboardDevice::HandleSyncCode(USHORT code) {
     }
 }
 
-void CSorvanelKeyboardDevice::ClearRepeatInput() {
-    if (dui::CControlUI* field = FindSubControl(u"repeat_input_richedit"))
-        field->SetText(u"");
+// ---- connection
+
+void CSorvanelKeyboardDevice::OnConnect() {
+    m_DeviceWorker.Post([this]() -> CInterfaceMailbox::Step {
+        KeyboardConfigRead read = ExchangeDeviceConfig();
+        return [this, read] {
+            TakeDeviceConfig(read);
+            ReloadProfile();
+            RefreshOptionUI();
+            if (m_hMainWnd != nullptr)
+                win::SendMessage(m_hMainWnd, UWM_DEVICE_CONNECTED_MSG,
+                                 static_cast<win::WPARAM>(m_nOptionIndex), 0);
+        };
+    });
+}
+
+KeyboardConfigRead CSorvanelKeyboardDevice::ExchangeDeviceConfig() {
+    KeyboardConfigRead read;
+    if (!m_Channel.IsConnected())
+        return read;
+    static_cast<void>(m_Channel.BeginSession());
+    device::DeviceInfoRecord info;
+    const int infoResult = m_Channel.ReadDeviceInfo(info);
+    if (infoResult == device::kResultOk)
+        read.info = info;
+    const int keyCount = (read.info ? *read.info : m_DeviceInfo).KeyCount();
+    // A keyboard whose table a transfer cannot hold keeps what the page knew.
+    if (m_Channel.SetBlockSize(static_cast<WORD>(3 * keyCount)) != 1) {
+        static_cast<void>(m_Channel.EndSession());
+        return read;
+    }
+    KeyTableBuffer buffer{};
+    const int tableResult = m_Channel.ReadKeyTable(buffer.data());
+    if (tableResult == device::kResultOk)
+        read.keyTable = buffer;
+    KeyTableBuffer leds{};
+    const int ledResult = m_Channel.ReadKeyCodes(leds.data());
+    if (ledResult == device::kResultOk)
+        read.keyLeds = leds;
+    static_cast<void>(m_Channel.EndSession());
+    read.result = read.info && read.keyTable && read.keyLeds ? 1 : 0;
+    return read;
+}
+
+void CSorvanelKeyboardDevice::TakeDeviceConfig(const KeyboardConfigRead& read) {
+    if (read.info)
+        m_DeviceInfo = *read.info;
+    if (read.keyTable)
+        m_DeviceKeyTable = *read.keyTable;
+    if (read.keyLeds)
+        m_DeviceKeyLeds = *read.keyLeds;
+    if (read.keyTable || read.keyLeds)
+        BuildKeyIndexMaps();
+}
+
+int CSorvanelKeyboardDevice::ReadDeviceConfig() {
+    const KeyboardConfigRead read = ExchangeDeviceConfig();
+    TakeDeviceConfig(read);
+    return read.result;
+}
+
+void CSorvanelKeyboardDevice::BuildKeyIndexMaps() {
+    const int keyCount = std::min<int>(m_DeviceInfo.KeyCount(), kMaxKeyPositions);
+    m_mapKeyPosition = BuildKeyPositionMap(m_DeviceKeyTable, keyCount, g_KeyCodeTable);
+    m_mapKeyLed = BuildKeyLedMap(m_mapKeyPosition, m_DeviceKeyLeds, keyCount);
+}
+
+// ---- settings record
+
+void CSorvanelKeyboardDevice::ReadCurrentProfile() {
+    m_DeviceWorker.Post([this]() -> CInterfaceMailbox::Step {
+        KeyboardRecordRead read = ExchangeSettingsRecord();
+        if (read.result != 1)
+            return nullptr;
+        return [this, read] { TakeSettingsRecord(read); };
+    });
+}
+
+KeyboardRecordRead CSorvanelKeyboardDevice::ExchangeSettingsRecord() {
+    KeyboardRecordRead read;
+    read.result = ReadDeviceRecord(profile::kKeyboardRecordStride, read.profile, read.record);
+    return read;
+}
+
+void CSorvanelKeyboardDevice::TakeSettingsRecord(const KeyboardRecordRead& read) {
+    const BYTE previousMode = m_LightState.mode;
+    m_CurrentRecord[0] = read.profile;
+    std::copy_n(read.record.begin() + 1, 8, m_CurrentRecord.begin() + 1);
+    const profile::LightInfoRecord light =
+        profile::LightInfoFromSettingsRecord(m_CurrentRecord.data());
+    m_LightState.mode = light.byEffect;
+    m_LightState.brightness = light.byBrightness;
+    m_LightState.speed = light.bySpeed;
+    m_LightState.direction = light.byDirection;
+    m_LightState.multiColor = light.byMultiColor;
+    m_LightState.red = light.byRed;
+    m_LightState.green = light.byGreen;
+    m_LightState.blue = light.byBlue;
+    if (m_LightState.mode != previousMode) {
+        ResetRippleBuffers();
+        if (m_LightState.mode == 9)
+            SeedAutoRipple();
+        else
+            SeedKeyHues();
+    }
+    m_SystemStages.wKey6Flag = read.record[20];
+    m_SystemStages.wWinFlag = read.record[21];
+    m_SystemStages.wWFlag = read.record[19];
+    SetDeviceDataRead(1);
+    if (m_hMainWnd != nullptr)
+        win::SendMessage(m_hMainWnd, UWM_DEVICE_PROFILE_MSG, read.profile, 0);
+}
+
+int CSorvanelKeyboardDevice::ReadSettingsRecord(int& profile) {
+    const KeyboardRecordRead read = ExchangeSettingsRecord();
+    if (read.result != 1)
+        return 0;
+    TakeSettingsRecord(read);
+    profile = read.profile;
+    return 1;
+}
+
+int CSorvanelKeyboardDevice::WriteSettingsRecord(int profileSlot,
+                                                 profile::KeyboardSettingsRecord record) {
+    record[3] = profile::InvertSpeed(record[3]);
+    return WriteDeviceRecord(profile::SettingsRecordKind::Keyboard, profileSlot, record);
+}
+
+int CSorvanelKeyboardDevice::UploadSettingsRecord(int profileSlot, int profileByte, int, int, int) {
+    const profile::KeyboardSettingsRecord record = profile::BuildKeyboardSettingsRecord(
+        static_cast<BYTE>(profileByte), m_Profile.GetLightInfo(), m_Profile.GetSystemStages());
+    return QueueDeviceRecord(profile::SettingsRecordKind::Keyboard, profileSlot,
+                             {record.begin(), record.end()});
+}
+
+// ---- status
+
+void CSorvanelKeyboardDevice::RefreshStatus() {
+    m_DeviceWorker.Post([this]() -> CInterfaceMailbox::Step {
+        auto status = ExchangeStatus();
+        if (!status)
+            return nullptr;
+        return [this, bytes = *status] { ShowStatus(bytes); };
+    });
+}
+
+std::optional<std::array<BYTE, 6>> CSorvanelKeyboardDevice::ExchangeStatus() {
+    if (!m_Channel.IsConnected())
+        return std::nullopt;
+    std::array<BYTE, kStatusLength> status{};
+    if (m_Channel.ReadStatus(status.data(), kStatusLength, 0) != 1)
+        return std::nullopt;
+    status[3] = m_Channel.m_bWireless ? 1 : 0;
+    return status;
+}
+
+void CSorvanelKeyboardDevice::ShowStatus(std::array<BYTE, 6> status) {
+    if (m_pPowerUI != nullptr)
+        m_pPowerUI->UpdatePowerState(status.data(), kStatusLength, false);
+    if (m_hMainWnd != nullptr)
+        win::SendMessage(m_hMainWnd, UWM_DEVICE_STATUS_MSG, status[4], 0);
+}
+
+int CSorvanelKeyboardDevice::ReadDeviceStatus() {
+    auto status = ExchangeStatus();
+    if (!status)
+        return 0;
+    ShowStatus(*status);
+    return 1;
+}
+
+// ---- key table and macros
+
+device::DeviceInfoRecord CSorvanelKeyboardDevice::FreshDeviceInfo() {
+    device::DeviceInfoRecord info = m_DeviceInfo;
+    if (m_Channel.IsConnected())
+        static_cast<void>(m_Channel.ReadDeviceInfo(info));  // kept only when it worked
+    return info;
+}
+
+int CSorvanelKeyboardDevice::UploadKeyTable(int profileSlot,
+                                            std::vector<profile::KeyAssignmentEntry> keys) {
+    if (!m_Channel.IsConnected() || !IsProfileSlot(profileSlot))
+        return 0;
+    const int keyCount = FreshDeviceInfo().KeyCount();
+    // One profile's table must not reach into the next one's.
+    if (keyCount * 3 > kKeyboardTableStride)
+        return 0;
+    const std::vector<BYTE> image =
+        BuildKeyTableImage(m_DeviceKeyTable, keyCount, m_mapKeyPosition, keys);
+    if (m_Channel.SetBlockSize(static_cast<WORD>(image.size())) != 1)
+        return 0;
+    static_cast<void>(m_Channel.BeginSession());
+    const int result = m_Channel.WriteKeyTable(image.data(), m_bMultiProfile != 0 ? profileSlot : 0,
+                                               kKeyboardTableStride);
+    static_cast<void>(m_Channel.EndSession());
+    return result == device::kResultOk ? 1 : 0;
+}
+
+int CSorvanelKeyboardDevice::UploadProfileKeys(int profileSlot) {
+    return UploadKeyTable(profileSlot, m_vecKeyAssignments);
+}
+
+int CSorvanelKeyboardDevice::UploadMacros(std::vector<int> macroPositions) {
+    const device::DeviceInfoRecord info = FreshDeviceInfo();
+    const std::optional<profile::MacroEventLists> macros =
+        profile::LoadMacroEventLists(m_JsonFile, GetUserDataFolder().view(), macroPositions);
+    if (!macros || macros->empty())
+        return 0;
+    // Without the device its memory is unknown: nothing is sent, and that is no success.
+    if (!m_Channel.IsConnected())
+        return -1;
+    const std::size_t length = profile::MacroBufferLength(*macros);
+    const int over = profile::MacroEventsOverCapacity(
+        length, static_cast<std::size_t>(info.MacroUnits()) * profile::kMacroMemoryUnit);
+    if (over > 0)
+        return over;
+    std::vector<BYTE> buffer;
+    try {
+        buffer = profile::BuildMacroBuffer(*macros);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    static_cast<void>(m_Channel.BeginSession());
+    const int result = m_Channel.WriteMacroData(buffer.data(), static_cast<WORD>(buffer.size()));
+    static_cast<void>(m_Channel.EndSession());
+    return result == device::kResultOk ? 0 : -1;
+}
+
+int CSorvanelKeyboardDevice::CheckMacroCapacity(std::vector<int> macroPositions) {
+    if (m_Channel.IsConnected())
+        static_cast<void>(m_Channel.Command1C());
+    const device::DeviceInfoRecord info = FreshDeviceInfo();
+    const std::optional<profile::MacroEventLists> macros =
+        profile::LoadMacroEventLists(m_JsonFile, GetUserDataFolder().view(), macroPositions);
+    if (!macros || macros->empty())
+        return 0;
+    const std::size_t space =
+        static_cast<std::size_t>(info.MacroUnits()) * profile::kMacroMemoryUnit;
+    return profile::MacroBufferLength(*macros) <= space ? 1 : 0;
 }
 
 }  // namespace pages

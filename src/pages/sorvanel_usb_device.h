@@ -5,7 +5,7 @@
 
 #include <array>
 #include <atomic>
-#include <map>
+#include <span>
 #include <vector>
 
 #include "device/device_catalogue.h"
@@ -13,11 +13,13 @@
 #include "device/hid_report_protocol.h"
 #include "device/window_messages.h"
 #include "pages/entry_timer_requests.h"
+#include "pages/page_device_worker.h"
 #include "pages/page_light_state.h"
 #include "pages/page_sync_thread.h"
 #include "platform/dui/layouts.h"
 #include "profile/json_file.h"
 #include "profile/profile_records.h"
+#include "profile/settings_records.h"
 #include "ui/device_page_interface.h"
 
 namespace ui {
@@ -31,6 +33,7 @@ using dui::CDuiString;
 using dui::LPCTSTR;
 using win::HWND;
 using win::UINT;
+using win::WORD;
 
 // Messages a page sends to its main window (always SendMessage).
 using device::UWM_DEVICE_CONNECTED_MSG;
@@ -151,6 +154,12 @@ class CSorvanelUSBDevice : public dui::CHorizontalLayoutUI, public ui::IDevicePa
         return m_vecLedButtons;
     }
 
+    // Runs `job` on the page's device worker (a caller on the interface thread that exchanges with
+    // the device); false when it cannot.
+    bool PostDeviceJob(CPageDeviceWorker::Job job) { return m_DeviceWorker.Post(std::move(job)); }
+    // Tests: until the device worker has nothing queued or running.
+    bool WaitDeviceIdle(DWORD waitMs) { return m_DeviceWorker.WaitIdle(waitMs); }
+
     // "DefaultGame.json" in the default data folder.
     [[nodiscard]] static CDuiString GetDefaultProfilePath();
     // "DefaultData" beside the program, with a trailing separator.
@@ -182,6 +191,29 @@ class CSorvanelUSBDevice : public dui::CHorizontalLayoutUI, public ui::IDevicePa
                           SyncCodeHandler onCode);
     // Nothing when the record is not open; otherwise stop the thread, then close the record.
     static void CloseSyncRecordAfterThread(CPageSyncThread& thread, const SyncRecord& sync);
+
+    // A device keeps profiles 0..9.
+    static bool IsProfileSlot(int slot) {
+        return slot >= 0 && slot <= device::CHidReportChannel::kMaxProfileIndex;
+    }
+    // A settings record in the device's own form at `slot`'s place (slot x the record stride, 0 on
+    // a single-profile device), framed by the opening and closing commands, on the calling
+    // thread. 1 written; 0 not (slot outside 0..9, not connected, link down, failed write).
+    int WriteDeviceRecord(profile::SettingsRecordKind kind, int slot,
+                          std::span<const BYTE> deviceForm);
+    // The same write on the device worker. 1 queued; 0 refused at once (slot outside 0..9, not
+    // connected).
+    int QueueDeviceRecord(profile::SettingsRecordKind kind, int slot, std::vector<BYTE> deviceForm);
+    // On the calling thread: a multi-profile device's current profile (byte 0 of the settings
+    // memory, at most 9) and its record at profile x `stride`; a single-profile device's record
+    // at 0 as profile 0. The speed byte (3) comes back in interface form. 1 read; otherwise
+    // nothing is given back.
+    int ReadDeviceRecord(WORD stride, BYTE& profile, std::span<BYTE> record);
+
+    // Fills the default, zone and custom light-effect names of profile device `deviceIndex` from
+    // "velmo_default_light.json" (default data folder) and the user's "velmo_light.config"; a
+    // list whose source is missing keeps its names.
+    void LoadLightNameLists(int deviceIndex);
 
     // Asks, from any thread, for timer `timerId` of the page's entry in `elapseMs`; the interface
     // thread arms it. StartSyncThread prepares the way.
@@ -215,8 +247,10 @@ class CSorvanelUSBDevice : public dui::CHorizontalLayoutUI, public ui::IDevicePa
     int m_nSelectedProfile = 0;
     std::vector<ui::CDeviceKeyButtonUI*> m_vecKeyButtons;
     std::vector<ui::CDeviceKeyButtonUI*> m_vecLedButtons;
-    std::map<int, int> m_mapKeyPosition;
-    std::map<int, int> m_mapKeyLed;
+    // Key index -> device position (kUnmappedKeyPosition when none) and, on a keyboard, key
+    // index -> LED (kNoKeyLed when none); rebuilt only at connection, before the light thread runs.
+    std::vector<int> m_mapKeyPosition;
+    std::vector<BYTE> m_mapKeyLed;
     LedWords m_vecFrame;
     LedWords m_vecKeyColors;
     LedWords m_vecOutFrame;
@@ -246,6 +280,9 @@ class CSorvanelUSBDevice : public dui::CHorizontalLayoutUI, public ui::IDevicePa
     int m_bWindowHidden = 0;
     device::DeviceSlotRecord m_SlotRecord;
     int m_bProfileColorShown = 0;
+
+    // Page classes stop it first in their destructors: its jobs use their members.
+    CPageDeviceWorker m_DeviceWorker;
 
   private:
     void ArmEntryTimer(UINT timerId, UINT elapseMs);
