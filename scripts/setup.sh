@@ -4,10 +4,16 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 mapfile -t wanted < <(grep -v '^\s*#' "$here/deps/debian.txt" | awk 'NF {print $1}')
+# One question to the package database for the whole list: asking per package cost seconds.
+mapfile -t installed < <(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${wanted[@]}" 2>/dev/null |
+  awk '$1 == "ii" {print $2}' | sed 's/:.*//')
 missing=()
 for pkg in "${wanted[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$pkg")
+  found=0
+  for have in "${installed[@]}"; do
+    [[ "$have" == "$pkg" ]] && { found=1; break; }
+  done
+  [[ $found -eq 1 ]] || missing+=("$pkg")
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 if [[ $(id -u) -eq 0 ]]; then
