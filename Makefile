@@ -14,7 +14,7 @@ export CCACHE_NOHASHDIR := 1
 
 FORMAT_FILES = $(shell git ls-files -co --exclude-standard -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' 'tools/*.cpp' 'fuzz/*.cpp' 2>/dev/null | while read f; do [ -f "$$f" ] && echo "$$f"; done)
 
-.PHONY: run test tsan bench fuzz setup build-debug build-release format format-check clean
+.PHONY: run test tsan bench fuzz setup build-debug configure-release build-release build-program format format-check clean
 
 setup:
 	@scripts/setup.sh
@@ -23,9 +23,15 @@ build-debug: setup
 	cmake -S . -B $(DEBUG_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMO_SANITIZE=ON -DVELMO_WERROR=ON >/dev/null
 	cmake --build $(DEBUG_DIR) -j $(JOBS)
 
-build-release: setup
+configure-release: setup
 	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+
+build-release: configure-release
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
+
+# The program alone: `make run` has no use for the tests and benchmarks.
+build-program: configure-release
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target velmo
 
 format-check:
 	@clang-format --dry-run --Werror $(FORMAT_FILES)
@@ -55,7 +61,7 @@ fuzz: setup
 	  $$f -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -print_final_stats=0 $(FUZZ_DIR)/corpus/$$name fuzz/corpus/$$name 2>&1 | tail -n 2; \
 	done
 
-run: build-release
+run: build-program
 	@scripts/run.sh $(RELEASE_DIR)/velmo
 
 bench: build-release
