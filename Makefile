@@ -14,7 +14,7 @@ export CCACHE_NOHASHDIR := 1
 
 FORMAT_FILES = $(shell git ls-files -co --exclude-standard -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' 'tools/*.cpp' 'fuzz/*.cpp' 2>/dev/null | while read f; do [ -f "$$f" ] && echo "$$f"; done)
 
-.PHONY: run test tsan bench fuzz setup build-debug configure-release build-release build-program format format-check clean
+.PHONY: run test release-check tsan bench fuzz setup build-debug configure-release build-release build-program format format-check clean
 
 setup:
 	@scripts/setup.sh
@@ -23,8 +23,9 @@ build-debug: setup
 	cmake -S . -B $(DEBUG_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMO_SANITIZE=ON -DVELMO_WERROR=ON >/dev/null
 	cmake --build $(DEBUG_DIR) -j $(JOBS)
 
+RELEASE_WERROR ?= OFF
 configure-release: setup
-	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMO_WERROR=$(RELEASE_WERROR) >/dev/null
 
 build-release: configure-release
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
@@ -40,7 +41,11 @@ format:
 	@clang-format -i $(FORMAT_FILES)
 
 # The fuzzers run first so that ctest's summary closes the output.
-test: build-debug format-check fuzz
+# The Release build is checked warning-free too, since that is what make run builds.
+release-check:
+	$(MAKE) --no-print-directory build-release RELEASE_WERROR=ON
+
+test: build-debug release-check format-check fuzz
 	ctest --test-dir $(DEBUG_DIR) --output-on-failure --no-tests=error --timeout $(TEST_TIMEOUT) -j $(JOBS)
 
 # Every test under ThreadSanitizer: run it before landing work that touches threads.
