@@ -75,6 +75,8 @@ class CVelmoDeviceSetWnd : public dui::WindowImplBase {
   private:
     void OnWindowInit();
     void OnTextChanged(dui::TNotifyUI& msg);
+    // The window's own kill-focus message stays reachable beside the controls' notification.
+    using dui::WindowImplBase::OnKillFocus;
     void OnKillFocus(dui::TNotifyUI& msg);
     void OkPath();
 
