@@ -324,6 +324,8 @@ class CMainWnd : public dui::WindowImplBase,
     bool HandleSessionMessage(win::UINT uMsg, win::WPARAM wParam, win::LPARAM lParam);
     void HandlePrivateMessage(win::UINT uMsg, win::WPARAM wParam, win::LPARAM lParam);
     void OnLightControlRequest(win::WPARAM wParam, win::LPARAM lParam);
+    // The base's handler of the same name stays reachable beside the main window's own step.
+    using dui::WindowImplBase::OnDpiChanged;
     void OnDpiChanged(win::WPARAM wParam, win::LPARAM lParam);
     void OnTrayIconMessage(win::LPARAM lParam);
     void OnMenuCommand(win::WPARAM wParam);

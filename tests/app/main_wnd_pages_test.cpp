@@ -29,6 +29,7 @@
 #include "platform/win/scoped_env.h"
 #include "platform/win/screen_metrics.h"
 #include "sim/command_interface.h"
+#include "support/param_name.h"
 #include "ui/control_factories.h"
 #include "ui/device_option.h"
 #include "ui/device_power.h"
@@ -473,8 +474,8 @@ INSTANTIATE_TEST_SUITE_P(Pages, PageDeviceTest,
                                            PageDeviceCase{"pad2", kPadRow, false},
                                            PageDeviceCase{"mouse330", kMouse330Row, true},
                                            PageDeviceCase{"mouse335", kMouse335Row, true}),
-                         [](const ::testing::TestParamInfo<PageDeviceCase>& info) {
-                             std::string name = info.param.model;
+                         [](const ::testing::TestParamInfo<PageDeviceCase>& tested) {
+                             std::string name = tested.param.model;
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
@@ -573,7 +574,7 @@ INSTANTIATE_TEST_SUITE_P(
     Pages, PageRemovalTest,
     ::testing::Values(RemovalCase{"PageWithItsBatteryDisplay", kMouse330Row, true, true},
                       RemovalCase{"EntryWithoutBatteryPosition", 4, false, false}),
-    [](const ::testing::TestParamInfo<RemovalCase>& info) { return info.param.name; });
+    test_support::ParamName());
 
 // A main layout without the containers the entries and pages go into: start-up builds what it
 // can and page devices come and go without a page to serve them.
@@ -614,7 +615,7 @@ INSTANTIATE_TEST_SUITE_P(
                           u"<HorizontalLayout name=\"device_select_layout\"/>"
                           u"<TabLayout name=\"velmo_device_switch\"/></VerticalLayout></Window>",
                           static_cast<int>(kFirstPageRow)}),
-    [](const ::testing::TestParamInfo<PartialLayoutCase>& info) { return info.param.name; });
+    test_support::ParamName());
 
 TEST_F(PagesTest, SwitchingTheLightControlOffReachesEveryPageBoundOrNot) {
     Start();

@@ -11,6 +11,7 @@
 #include "main_wnd_test_support.h"
 #include "platform/win/clock.h"
 #include "platform/win/sync.h"
+#include "support/param_name.h"
 #include "ui/skin_observer.h"
 
 namespace app {
@@ -160,7 +161,7 @@ TEST_P(HeadsetStopTest, HeadsetLedsGoOffOnlyWhenTheHeadsetIsPresent) {
 INSTANTIATE_TEST_SUITE_P(Presence, HeadsetStopTest,
                          ::testing::Values(HeadsetCase{"Present", true, true},
                                            HeadsetCase{"Absent", false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test_support::ParamName());
 
 TEST_F(WorkersTest, ClosingTheWindowShutsDownAndPostsTheQuitMessage) {
     StartWith();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "device/device_path_parse.h"
+#include "support/param_name.h"
 
 namespace device {
 namespace {
@@ -40,7 +41,7 @@ TEST_P(ParsePath, GivesTheFourNumbers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, ParsePath, ::testing::ValuesIn(kPathCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test_support::ParamName());
 
 }  // namespace
 }  // namespace device

@@ -19,6 +19,7 @@
 #include "platform/win/kernel_test_support.h"
 #include "sim/device_set.h"
 #include "sim/model_device.h"
+#include "support/param_name.h"
 
 namespace device {
 namespace {
@@ -105,7 +106,7 @@ TEST_P(DispatchTableTest, DeliversWhatTheCodeMeansForThatThread) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, DispatchTableTest, ::testing::ValuesIn(kDispatchCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test_support::ParamName());
 
 TEST_F(DispatchTest, ProfileTimersFireAfterTheirDelaysAndTheLaterArmingWins) {
     int suggestion = 0;

@@ -17,6 +17,7 @@
 #include "platform/win/system_error.h"
 #include "platform/win/system_message_box.h"
 #include "platform/win/temp_dir.h"
+#include "support/param_name.h"
 
 namespace device {
 namespace {
@@ -112,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, MissingEntry,
                          ::testing::Values(MissingCase{1, false}, MissingCase{2, false},
                                            MissingCase{3, true}, MissingCase{5, true},
                                            MissingCase{200, true}, MissingCase{238, true}),
-                         [](const auto& info) { return std::to_string(info.param.missing); });
+                         [](const auto& tested) { return std::to_string(tested.param.missing); });
 
 TEST_F(HeadsetLibrary, LackingEntry200LeavesOnlyTheEarlierLightCalls) {
     ASSERT_EQ(library.LoadHeadsetAudioLibrary(RegisterLibrary(u"HeadsetNo200.dll", 200).c_str()),
@@ -205,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(Records, Search,
                                            SearchCase{"BeyondTheCount", 1, 1, 2, false},
                                            SearchCase{"LastSlot", 300, 127, 300, true},
                                            SearchCase{"BeyondTheSlots", 300, 200, 300, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test_support::ParamName());
 
 TEST_F(HeadsetLibrary, EveryCallHoldsTheHeadsetLock) {
     ASSERT_EQ(library.LoadHeadsetAudioLibrary(RegisterLibrary(u"HeadsetLock.dll").c_str()), 0);

@@ -3,6 +3,7 @@
 
 #include "hid_channel_test_support.h"
 #include "platform/hid/sim/sample_descriptors.h"
+#include "support/param_name.h"
 
 namespace device {
 namespace {
@@ -76,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SkipCase{"Enumeration", hid::EnumerationStep::kEnumInterface},
                       SkipCase{"DetailSize", hid::EnumerationStep::kDetailSize},
                       SkipCase{"Detail", hid::EnumerationStep::kDetail}),
-    [](const ::testing::TestParamInfo<SkipCase>& info) { return std::string(info.param.name); });
+    test_support::ParamName());
 
 TEST_F(HidChannelTest, FailedClassSetEndsWithZeroAndAnEmptyList) {
     hid::testing::ScopedEnumerationFault fault([](hid::EnumerationStep step, DWORD) {

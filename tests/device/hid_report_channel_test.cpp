@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "hid_report_channel_test_support.h"
+#include "support/param_name.h"
 
 namespace device {
 namespace {
@@ -278,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(Chunks, DeviceStatus,
                          ::testing::Values(StatusCase{"FFAtFirst", 0xFF, 0, kResultStatusFF},
                                            StatusCase{"FEAtThird", 0xFE, 2, kResultStatusFE},
                                            StatusCase{"OtherStatusIsFine", 0x01, 1, kResultOk}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test_support::ParamName());
 
 TEST_F(ReplyMatching, DeviceInfoIsUntouchedWhenALaterChunkFails) {
     OpenWired("keyboard", 0);

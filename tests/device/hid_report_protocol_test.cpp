@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "device/hid_report_protocol.h"
+#include "support/param_name.h"
 
 namespace device {
 namespace {
@@ -55,7 +56,7 @@ TEST_P(ChunkHeader, IsByteExact) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, ChunkHeader, ::testing::ValuesIn(kChunkHeaders),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test_support::ParamName());
 
 TEST(RequestFrame, LaterChunksKeepStalePayloadBeyondTheirLength) {
     std::vector<BYTE> data(30);
@@ -122,8 +123,7 @@ TEST_P(Plan, SplitsInOrderWithAShortLastChunk) {
     EXPECT_EQ(plan.Count(), c.chunks.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Chunking, Plan, ::testing::ValuesIn(kPlans),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Chunking, Plan, ::testing::ValuesIn(kPlans), test_support::ParamName());
 
 struct ReplyCase {
     const char* name;
@@ -150,8 +150,7 @@ TEST_P(Reply, IsClassified) {
     EXPECT_EQ(ClassifyReply(reply.data(), c.command, c.wireless), c.match);
 }
 
-INSTANTIATE_TEST_SUITE_P(Matching, Reply, ::testing::ValuesIn(kReplies),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Matching, Reply, ::testing::ValuesIn(kReplies), test_support::ParamName());
 
 TEST(ReplyStatus, OnlyFFAndFEAreFailures) {
     ReportBytes reply{};

@@ -14,6 +14,7 @@
 #include "platform/hid/sim/sim_backend.h"
 #include "platform/win/kernel_test_support.h"
 #include "sim/device_set.h"
+#include "support/param_name.h"
 #include "ui/device_key_button.h"
 #include "ui/device_power.h"
 
@@ -324,7 +325,7 @@ TEST_P(BindTableTest, BindsTheNamedButtons) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, BindTableTest, ::testing::ValuesIn(kBindCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test_support::ParamName());
 
 TEST(PageBinding, WithoutALayoutFileEveryPageHasNoButtons) {
     for (const char16_t* tag : {u"SorvanelUSBDevice", u"SorvanelKeyboardDevice",

@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{7, device::DEVTYPE_MOUSE, MouseControls()},
                       LayoutCase{8, device::DEVTYPE_KEYBOARD, KeyboardControls()},
                       LayoutCase{9, device::DEVTYPE_MOUSE, MouseControls()}),
-    [](const auto& info) { return "Row" + std::to_string(info.param.row); });
+    [](const auto& tested) { return "Row" + std::to_string(tested.param.row); });
 
 TEST(PageControls, TheCallbackMakesThePageClassesAndNothingElse) {
     std::unique_ptr<dui::CControlUI> keyboard(CreatePageControl(u"sorvanelkeyboarddevice"));

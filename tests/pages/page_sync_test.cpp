@@ -20,6 +20,7 @@
 #include "platform/win/clock.h"
 #include "platform/win/thread.h"
 #include "sim/device_set.h"
+#include "support/param_name.h"
 
 namespace pages {
 namespace {
@@ -225,7 +226,7 @@ TEST_P(SyncCodeTest, DoesWhatTheCodeMeansForThatPage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, SyncCodeTest, ::testing::ValuesIn(kCodeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test_support::ParamName());
 
 TEST_F(PageSyncTest, AReadRequestFromAnotherThreadIsArmedByTheInterfaceThread) {
     RecordingKeyboard* page = AddKeyboard();

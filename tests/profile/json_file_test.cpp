@@ -23,6 +23,7 @@
 #include "platform/win/constants.h"
 #include "platform/win/last_error.h"
 #include "profile/json_styled_text.h"
+#include "support/param_name.h"
 
 namespace profile {
 namespace {
@@ -68,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"Malformed", "{\"a\": [1, 2}", true, JsonReadResult::Malformed},
                       ReadCase{"Truncated", "{\"a\": {\"b\": 1", true, JsonReadResult::Malformed},
                       ReadCase{"Blank", " \r\n ", true, JsonReadResult::Malformed}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ParamName());
 
 TEST_F(JsonFileTest, FolderAtThePathIsUnreadable) {
     std::filesystem::create_directory(NativePath("dir.json"));
@@ -127,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EscapeCase{"FullWidthComma", "\\uFF0C", "\xEF\xBC\x8C"},
                       EscapeCase{"SurrogatePair", "\\ud83d\\ude00", "\xF0\x9F\x98\x80"},
                       EscapeCase{"LiteralUtf8Kept", "\xE4\xB8\xAD", "\xE4\xB8\xAD"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ParamName());
 
 Json::Value GoldenDocument() {
     Json::Value doc;

@@ -8,6 +8,7 @@
 #include <climits>
 
 #include "json_text_support.h"
+#include "support/param_name.h"
 
 namespace profile {
 namespace {
@@ -45,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         MemberCase{"HugeReal", "1e300", INT_MAX, true, "1.0000000000000001e+300"},
         MemberCase{"Null", "null", 0, false, ""}, MemberCase{"String", "\"12\"", 0, false, "12"},
         MemberCase{"Array", "[1]", 0, false, ""}, MemberCase{"Object", "{\"a\": 1}", 0, false, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ParamName());
 
 TEST(JsonAccessTest, MissingMembersAndWrongContainersReadAsNothing) {
     const Json::Value array = Parse("[1, {\"a\": 2}]");

@@ -10,6 +10,7 @@
 #include "profile/keyboard_profile_data.h"
 #include "profile/mouse_profile_data.h"
 #include "profile/settings_records.h"
+#include "support/param_name.h"
 
 namespace profile {
 namespace {
@@ -112,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedCase{"ArrayRoot", "[1, 2, 3]"},
                       DamagedCase{"DeviceNotAnArray", R"({"Device": {"1": {}}})"},
                       DamagedCase{"NodeOfWrongType", R"({"Device": [0, "text"]})"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ParamName());
 
 TEST_F(ProfileDataTest, SaveIntoAnUnparsableFileKeepsItAside) {
     WriteText("game.json", R"({"Device": [ {"precious": 1}, )");

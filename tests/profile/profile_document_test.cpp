@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                       IdCase{"../x", false}, IdCase{"a..b", false}, IdCase{"a/b", false},
                       IdCase{"a\\b", false}, IdCase{"/etc/passwd", false}, IdCase{"C:\\x", false},
                       IdCase{"tab\there", false}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& tested) { return "Case" + std::to_string(tested.index); });
 
 TEST(ItemIdentifierTest, LengthIsBounded) {
     EXPECT_TRUE(IsValidItemId(std::string(kMaxItemIdLength, 'a')));

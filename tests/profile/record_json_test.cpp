@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "json_text_support.h"
+#include "support/param_name.h"
 
 namespace profile {
 namespace {
@@ -49,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         MacroCase{"ActionCaseMatters", R"({"Action":"DOWN","Type":1})", 0, 1, 0},
         MacroCase{"WrongTypes", R"({"Action":5,"Type":"x","Button":[1],"Delay":{}})", 0, 0, 0},
         MacroCase{"NotAnObject", R"([1,2])", 0, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ParamName());
 
 TEST(ParseMacroActionTest, DelayBytesAreLowFirst) {
     const MacroActionRecord record = ParseMacroAction(Parse(R"({"Delay":"1000"})"));

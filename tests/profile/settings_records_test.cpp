@@ -1,5 +1,6 @@
 // Byte-exact settings records of the keyboard, the mouse and the mouse pad.
 #include "profile/settings_records.h"
+#include "support/param_name.h"
 
 #include <gtest/gtest.h>
 
@@ -168,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EffectLimitCase{"Mouse9", SettingsRecordKind::Mouse, 9, 0},
                       EffectLimitCase{"Pad9", SettingsRecordKind::Pad, 9, 9},
                       EffectLimitCase{"Pad10", SettingsRecordKind::Pad, 10, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ParamName());
 
 struct OffsetCase {
     const char* name;
@@ -193,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OffsetCase{"KeyboardSlot2", SettingsRecordKind::Keyboard, 2, true, 50},
                       OffsetCase{"PadSlot2", SettingsRecordKind::Pad, 2, true, 128},
                       OffsetCase{"MouseSlot9", SettingsRecordKind::Mouse, 9, true, 1152}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ParamName());
 
 TEST(SettingsRecordReadTest, SpeedInversionTurnsBack) {
     for (BYTE speed = 0; speed < 3; ++speed) {

@@ -1,5 +1,6 @@
 // Text conversions and control-name helpers.
 #include "profile/text_conversion.h"
+#include "support/param_name.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"DigitsThenText", u"key_7a", true, u"key_", 7},
                       SplitCase{"Overflow", u"key_99999999999", true, u"key_", INT_MAX},
                       SplitCase{"NoUnderscore", u"abc", false, u"untouched", -42}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ParamName());
 
 struct HexCase {
     win::DWORD value;
@@ -58,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Values, UIntToHexTextTest,
                                            HexCase{0xFF0099FF, "FF0099FF"},
                                            HexCase{0xFFFFFFFF, "FFFFFFFF"},
                                            HexCase{0x0A0B0C0D, "0A0B0C0D"}),
-                         [](const auto& info) { return std::string(info.param.text); });
+                         [](const auto& tested) { return std::string(tested.param.text); });
 
 TEST(TextConversionTest, Utf8AndUtf16RoundTrip) {
     const std::string utf8 = "\xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80 abc";

@@ -90,8 +90,8 @@ TEST_P(DeviceInfoOfEveryModel, ServedInTwoChunks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllModels, DeviceInfoOfEveryModel,
-                         ::testing::ValuesIn(DevicesWithMemory()), [](const auto& info) {
-                             std::string name(info.param.name);
+                         ::testing::ValuesIn(DevicesWithMemory()), [](const auto& tested) {
+                             std::string name(tested.param.name);
                              for (char& c : name)
                                  c = (c == '-') ? '_' : c;
                              return name;

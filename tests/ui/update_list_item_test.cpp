@@ -38,15 +38,15 @@ class UpdateListItemTest : public testing::SkinTest {
     }
     CUpdateInfoListItemUI* AddRow() {
         dui::CDialogBuilder builder;
-        auto* row = dynamic_cast<CUpdateInfoListItemUI*>(
+        auto* added = dynamic_cast<CUpdateInfoListItemUI*>(
             builder.Create(u"XML\\CustomControlXML\\device_Update_list_item.xml", nullptr, nullptr,
                            &wnd.GetPaintManager()));
         auto* list = static_cast<dui::IContainerUI*>(wnd.GetPaintManager()
                                                          .FindControl(u"device_update_list_info")
                                                          ->GetInterface(u"IContainer"));
-        if (row != nullptr)
-            list->Add(row);
-        return row;
+        if (added != nullptr)
+            list->Add(added);
+        return added;
     }
     dui::CControlUI* Sub(CUpdateInfoListItemUI* r, LPCTSTR name) {
         return wnd.GetPaintManager().FindSubControlByName(r, name);

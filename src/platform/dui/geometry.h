@@ -76,7 +76,7 @@ class CDuiPoint : public POINT {
   public:
     CDuiPoint() = default;
     CDuiPoint(const POINT& pt) : POINT(pt) {}  // NOLINT
-    CDuiPoint(LONG x, LONG y) : POINT{x, y} {}
+    CDuiPoint(LONG left, LONG top) : POINT{left, top} {}
 };
 
 [[nodiscard]] inline bool PtInRect(const RECT& rc, POINT pt) {

@@ -82,8 +82,8 @@ LRESULT WindowImplBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     LRESULT lRes = 0;
     BOOL bHandled = TRUE;
     // The messages this base answers first, each with its handler.
-    using Handler = LRESULT (WindowImplBase::*)(UINT, WPARAM, LPARAM, BOOL&);
-    static constexpr std::pair<UINT, Handler> kHandlers[] = {
+    using FirstHandler = LRESULT (WindowImplBase::*)(UINT, WPARAM, LPARAM, BOOL&);
+    static constexpr std::pair<UINT, FirstHandler> kHandlers[] = {
         {win::WM_CREATE, &WindowImplBase::OnCreate},
         {win::WM_CLOSE, &WindowImplBase::OnClose},
         {win::WM_DESTROY, &WindowImplBase::OnDestroy},

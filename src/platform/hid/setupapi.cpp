@@ -17,7 +17,7 @@ namespace {
 
 class DeviceInfoSet final : public win::KernelObject {
   public:
-    explicit DeviceInfoSet(std::vector<std::u16string> paths) : paths(std::move(paths)) {}
+    explicit DeviceInfoSet(std::vector<std::u16string> found) : paths(std::move(found)) {}
     const std::vector<std::u16string> paths;
 };
 

@@ -229,8 +229,8 @@ TEST_P(ShippedProfileTest, GameModeProfilesCarryTheirListEntry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, ShippedProfileTest, ::testing::ValuesIn(kProfiles),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             std::string name = info.param.substr(0, info.param.find('.'));
+                         [](const ::testing::TestParamInfo<std::string>& tested) {
+                             std::string name = tested.param.substr(0, tested.param.find('.'));
                              for (char& c : name) {
                                  if (c == '_')
                                      c = 'X';

@@ -1,5 +1,6 @@
 // The game-mode list update: defaults fill the software positions, software modes move behind.
 #include "app/data/game_mode_list_update.h"
+#include "support/param_name.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A short default list leaves the positions it lacks as they are, never empty entries.
         UpdateCase{"ShortDefaults", {"D0", "D1"}, {"H0"}, {"H0", "D1"}},
         UpdateCase{"NoDefaults", {}, {"S0", "S1"}, {"S0*", "S1*"}}),
-    [](const ::testing::TestParamInfo<UpdateCase>& info) { return info.param.name; });
+    test_support::ParamName());
 
 TEST(GameModeListUpdate, KeepsTheOtherMembersAndCopesWithAWrongEntryArray) {
     Json::Value user(Json::objectValue);

@@ -10,6 +10,7 @@
 #include "app/data/monitor_dpi_step.h"
 #include "platform/win/constants.h"
 #include "platform/win/registry.h"
+#include "support/param_name.h"
 
 namespace app {
 namespace {
@@ -68,13 +69,14 @@ TEST_P(ReadLanguageIndexTest, FindsTheRememberedLanguage) {
     EXPECT_EQ(ReadLanguageIndex(m_file, DefaultFolder()), GetParam().index);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, ReadLanguageIndexTest,
-    ::testing::Values(IndexCase{"Chinese", u"2052", 0}, IndexCase{"English", u"1033", 1},
-                      IndexCase{"LeadingDigitsOnly", u"2052 (zh)", 0},
-                      IndexCase{"UnknownId", u"9999", 1}, IndexCase{"NotANumber", u"cn", 1},
-                      IndexCase{"NoValue", std::nullopt, 1}),
-    [](const ::testing::TestParamInfo<IndexCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Values, ReadLanguageIndexTest,
+                         ::testing::Values(IndexCase{"Chinese", u"2052", 0},
+                                           IndexCase{"English", u"1033", 1},
+                                           IndexCase{"LeadingDigitsOnly", u"2052 (zh)", 0},
+                                           IndexCase{"UnknownId", u"9999", 1},
+                                           IndexCase{"NotANumber", u"cn", 1},
+                                           IndexCase{"NoValue", std::nullopt, 1}),
+                         test_support::ParamName());
 
 TEST_F(LanguageTest, UnreadableLanguageListGivesTheFirstLanguage) {
     Remember(u"1033");

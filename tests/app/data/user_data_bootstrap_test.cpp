@@ -9,6 +9,7 @@
 
 #include "app/data/data_test_support.h"
 #include "platform/win/codepage.h"
+#include "support/param_name.h"
 
 namespace app {
 namespace {
@@ -158,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(VersionCase{"OtherVersion", R"({"soft_ver": "0099.01"})", false},
                       VersionCase{"OtherKey", R"({"anything": 1})", false},
                       VersionCase{"Empty", "", true}, VersionCase{"Malformed", "{ soft", true}),
-    [](const ::testing::TestParamInfo<VersionCase>& info) { return info.param.name; });
+    test_support::ParamName());
 
 TEST_F(BootstrapTest, LostListIsCopiedAndExistingVersionAndProfilesStay) {
     FirstStart();
@@ -316,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
                                              {"SenseFlags": true}, {}], "SmartEyeswHour": 7})",
                       false, 7, 0, 2},
         SmartEyesCase{"NoInfo", "null", false, 0, 0, 0}),
-    [](const ::testing::TestParamInfo<SmartEyesCase>& info) { return info.param.name; });
+    test_support::ParamName());
 
 }  // namespace
 }  // namespace app

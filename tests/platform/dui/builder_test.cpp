@@ -20,7 +20,7 @@ using testing::LayoutFolder;
 
 class FancyUI : public CControlUI {
   public:
-    explicit FancyUI(const char16_t* origin) : origin(origin) {}
+    explicit FancyUI(const char16_t* from) : origin(from) {}
     LPCTSTR GetClass() const override { return u"FancyUI"; }
     const char16_t* origin;
 };

@@ -122,7 +122,7 @@ const LayoutCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, LayoutTable, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& tested) { return std::string(tested.param.label); });
 
 TEST(Layout, SizesScaleWithTheManagersDpi) {
     CPaintManagerUI pm;

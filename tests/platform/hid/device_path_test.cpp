@@ -1,5 +1,6 @@
 // Synthesis and parsing of Windows-shaped device paths.
 #include "platform/hid/device_path.h"
+#include "support/param_name.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
             "CollectionWithoutInterface",
             {0x0C76, 0x1630, std::nullopt, 2, "hidraw12"},
             "\\\\?\\hid#vid_0c76&pid_1630&col02#hidraw12#{4d1e55b2-f16f-11cf-88cb-001111000030}"}),
-    [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
+    test_support::ParamName());
 
 TEST(DevicePathParseTest, AcceptsAnyCaseAndKeepsInstanceLowerCase) {
     auto parts = ParseDevicePath(

@@ -8,6 +8,7 @@
 
 #include "descriptor_samples.h"
 #include "platform/hid/sim/sample_descriptors.h"
+#include "support/param_name.h"
 
 namespace hid {
 namespace {
@@ -114,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"OtherReportId", {0x04, 0x01, 0x04}, 0x0C, HIDP_STATUS_INCOMPATIBLE_REPORT_ID},
         StatusCase{"ShortReport", {0x03, 0x01}, 0x0C, HIDP_STATUS_INVALID_REPORT_LENGTH},
         StatusCase{"PageNotInCollection", {0x03, 0x01, 0x04}, 0x09, HIDP_STATUS_USAGE_NOT_FOUND}),
-    [](const ::testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.name); });
+    test_support::ParamName());
 
 TEST(HidpTest, ValuesRawAndScaled) {
     auto pp = PreparsedFrom(testing::kMouseWithLevel);

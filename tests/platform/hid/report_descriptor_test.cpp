@@ -7,6 +7,7 @@
 
 #include "descriptor_samples.h"
 #include "platform/hid/sim/sample_descriptors.h"
+#include "support/param_name.h"
 
 namespace hid {
 namespace {
@@ -141,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"ReportTooLong",
                    {0x75, 0xFF, 0x95, 0xFF, 0x81, 0x02},
                    DescriptorError::kReportTooLong}),
-    [](const ::testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
+    test_support::ParamName());
 
 TEST(ReportDescriptorTest, UsagesPerItemAreBounded) {
     std::vector<BYTE> bytes = {0xA1, 0x01};

@@ -12,6 +12,7 @@
 #include "platform/win/last_error.h"
 #include "platform/win/sync.h"
 #include "platform/win/thread.h"
+#include "support/param_name.h"
 
 namespace hid {
 namespace {
@@ -221,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"Empty", {}, kReadWrite, false, ERROR_INVALID_USER_BUFFER},
         WriteCase{"ReadOnlyHandle", {4, 1}, win::GENERIC_READ, false, win::ERROR_ACCESS_DENIED},
         WriteCase{"DeviceRefuses", {4, 1}, kReadWrite, true, win::ERROR_GEN_FAILURE}),
-    [](const ::testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
+    test_support::ParamName());
 
 TEST_F(SimBackendTest, UnplugFailsOpenHandlesAndReplugComesBackUnderTheSamePath) {
     HANDLE file = Open(0);

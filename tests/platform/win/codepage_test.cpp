@@ -7,6 +7,7 @@
 
 #include "platform/win/constants.h"
 #include "platform/win/last_error.h"
+#include "support/param_name.h"
 
 namespace win {
 namespace {
@@ -40,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Utf8Case{"EncodedSurrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
                     Utf8Case{"AboveUnicodeRange", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
                     Utf8Case{"InvalidLeadByte", "\xFF", u"\uFFFD"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ParamName());
 
 TEST(Utf16ToUtf8, PairsJoinAndLoneSurrogatesAreReplaced) {
     EXPECT_EQ(Utf16ToUtf8(u"\u4E2D\xD83D\xDE00"), "\xE4\xB8\xAD\xF0\x9F\x98\x80");
@@ -112,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, InvalidParameters,
                                                  8},
                                          BadCall{"NegativeDestSize", CP_GBK, false, 2, false, -1},
                                          BadCall{"NullDestWithSize", CP_GBK, false, 2, true, 8}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test_support::ParamName());
 
 // CJK characters and the punctuation marks that the JSON writer turns into GBK bytes.
 TEST(CodePage936, RoundTripsCjkAndMarks) {

@@ -13,6 +13,7 @@
 #include "platform/win/constants.h"
 #include "platform/win/last_error.h"
 #include "platform/win/temp_dir.h"
+#include "support/param_name.h"
 
 namespace win {
 namespace {
@@ -165,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Truncation{"KeysFit", u"a", nullptr, 16, 9, {u"value\0k2\0\0", 10}},
                     Truncation{"KeysCut", u"a", nullptr, 5, 3, {u"val\0\0", 5}},
                     Truncation{"EmptySection", u"BB", nullptr, 16, 0, {u"\0\0", 2}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ParamName());
 
 TEST_F(Ini, IntegerValues) {
     WriteText("[N]\na=42\nb= -7 \nc=12abc\nd=abc\ne=\n");

@@ -7,6 +7,7 @@
 
 #include "platform/win/constants.h"
 #include "platform/win/last_error.h"
+#include "support/param_name.h"
 
 namespace win {
 namespace {
@@ -91,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Refused{"SetMouseWithoutArray", SPI_SETMOUSE, 0, nullptr},
                     Refused{"GetWithoutPointer", SPI_GETMOUSESPEED, 0, nullptr},
                     Refused{"UnknownAction", 0x2000, 0, nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ParamName());
 
 TEST(InputSettingsSeam, RefusingBackendGivesGenFailure) {
     class Refusing final : public MemoryInputSettings {

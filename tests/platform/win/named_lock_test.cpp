@@ -237,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"backslash_prefix", "Global\\Name", "Global_Name.lock"},
                       NameCase{"space_and_utf8", "na\xC3\xAFve x", "na__ve_x.lock"},
                       NameCase{"embedded_nul", std::string("a\0b", 3), "a_b.lock"}),
-    [](const ::testing::TestParamInfo<NameCase>& info) { return info.param.label; });
+    [](const ::testing::TestParamInfo<NameCase>& tested) { return tested.param.label; });
 
 TEST(NamedLockLongName, IsCutButStaysDistinct) {
     const std::string a(400, 'a');

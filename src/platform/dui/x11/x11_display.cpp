@@ -250,9 +250,9 @@ std::shared_ptr<X11Display> X11Display::Open(const char* name) {
     XSetIOErrorExitHandler(
         dpy,
         [](XDisplay* broken, void* data) {
-            auto* impl = static_cast<Impl*>(data);
-            if (!impl->lost.exchange(true))
-                impl->EndForLostServer();
+            auto* lostImpl = static_cast<Impl*>(data);
+            if (!lostImpl->lost.exchange(true))
+                lostImpl->EndForLostServer();
             // Xlib keeps the display locked for the exit it expects, so any other thread's
             // call would wait for ever; released, their calls fail at once instead.
             XUnlockDisplay(broken);
@@ -375,11 +375,11 @@ void X11Display::Impl::EndForLostServer() {
     std::set<DWORD> threads;
     {
         std::lock_guard lock(threadsMutex);
-        for (const auto& [hwnd, thread] : windowThreads)
-            threads.insert(thread);
+        for (const auto& [hwnd, owner] : windowThreads)
+            threads.insert(owner);
     }
-    for (DWORD thread : threads)
-        win::PostThreadMessage(thread, win::WM_QUIT, 1, 0);
+    for (DWORD owner : threads)
+        win::PostThreadMessage(owner, win::WM_QUIT, 1, 0);
 }
 
 void X11Display::Impl::Handle(XEvent& ev) {
