@@ -449,6 +449,10 @@ class CMainWnd : public dui::WindowImplBase,
     // Runs the device settings window modally on `target`, its handle in m_hDeviceSetWnd while
     // it runs.
     virtual DeviceSetOutcome RunDeviceSetWnd(const DeviceSetTarget& target);
+    // Reads the current profile into `document` and runs the device settings window on its
+    // lighting page for `target`; true when the user confirmed. The caller keeps the document
+    // for the reloads that follow.
+    bool RunLightingEditor(DeviceSetTarget& target, Json::Value& document);
     virtual void SaveSynchroFlags();
     virtual void SelectGameModeButton(int index);
     virtual void SwitchDeviceProfile(int profile);

@@ -161,20 +161,12 @@ void CMainWnd::OnSelectEnd(dui::TNotifyUI& msg) {
         (row->rule == ZoneRule::kAllOrNothing && !AllSet(selection.zones)))
         return;
 
-    const dui::CDuiString path = ui::GetUserDataFolder() + m_strProfileName + u".json";
-    const profile::CJsonFile file;
-    const Json::Value document = file.ReadJson(path.view());
-    if (document.isNull())
-        return;
     DeviceSetTarget target;
     target.zones = std::move(selection.zones);
-    target.pageFlags = kDeviceSetLighting;
-    target.document = &document;
-    target.path = path;
     target.keyIndex = selection.keyIndex;
     target.deviceKind = row->deviceKind;
-    target.dpi = m_nDpi;
-    if (RunDeviceSetWnd(target).result != 1)
+    Json::Value document;
+    if (!RunLightingEditor(target, document))
         return;
 
     switch (row->device) {
@@ -205,6 +197,17 @@ void CMainWnd::OnSelectEnd(dui::TNotifyUI& msg) {
     win::SendMessage(m_hWnd, UWM_SETTING_CHANGED_MSG, row->changedCode, 0);
 }
 
+bool CMainWnd::RunLightingEditor(DeviceSetTarget& target, Json::Value& document) {
+    target.path = ui::GetUserDataFolder() + m_strProfileName + u".json";
+    document = profile::CJsonFile().ReadJson(target.path.view());
+    if (document.isNull())
+        return false;
+    target.pageFlags = kDeviceSetLighting;
+    target.document = &document;
+    target.dpi = m_nDpi;
+    return RunDeviceSetWnd(target).result == 1;
+}
+
 void CMainWnd::OpenKeyLightEditor(dui::CControlUI* panel) {
     pages::CSorvanelUSBDevice* page = GetSelectedDevicePage();
     if (page == nullptr)
@@ -226,21 +229,13 @@ void CMainWnd::OpenKeyLightEditor(dui::CControlUI* panel) {
     if (!partialAllowed && !AllSet(selection.zones))
         return;
 
-    const dui::CDuiString path = ui::GetUserDataFolder() + m_strProfileName + u".json";
-    const profile::CJsonFile file;
-    const Json::Value document = file.ReadJson(path.view());
-    if (document.isNull())
-        return;
     DeviceSetTarget target;
     target.zones = std::move(selection.zones);
-    target.pageFlags = kDeviceSetLighting;
-    target.document = &document;
-    target.path = path;
     target.keyIndex = selection.keyIndex;
     target.deviceKind = page->GetDeviceType();
     target.lightIndex = lightIndex;
-    target.dpi = m_nDpi;
-    if (RunDeviceSetWnd(target).result != 1)
+    Json::Value document;
+    if (!RunLightingEditor(target, document))
         return;
 
     page->ReloadProfile();
