@@ -285,6 +285,12 @@ class CMainWnd : public dui::WindowImplBase,
     win::DWORD RunLightThread(int slot, win::HANDLE stop);
     // Synchronised lighting is active: a built-in channel or a connected page takes part.
     [[nodiscard]] bool IsSynchroLightActive();
+    // The current profile document for the light loaders; null when missing or unreadable.
+    [[nodiscard]] Json::Value ReadLightProfile() const;
+    // Stores "Device"[profileIndex]."LightInfo" as the device's setting; false (nothing changed)
+    // when the profile cannot be read.
+    bool LoadDeviceLightSetting(int profileIndex, lighting::LightDevice device,
+                                lighting::LightInfoRecord& shared);
 
   protected:
     [[nodiscard]] dui::CDuiString GetSkinFile() override;
@@ -435,8 +441,8 @@ class CMainWnd : public dui::WindowImplBase,
     virtual void RestoreKeyboardDefaults();
     virtual void RestoreHeadsetDefaults();
     virtual void LoadMouseLightSettings();
-    virtual void LoadHubLightSettings();
     virtual void LoadMousePadLightSettings();
+    virtual void LoadHubLightSettings();
     // A drag over a device page's picture: the lighting of the selected LEDs.
     virtual void OpenKeyLightEditor(dui::CControlUI* panel);
     virtual void LoadKeyboardSettings(const Json::Value& node);

@@ -50,13 +50,6 @@ void CMainWnd::ReadMouseStatus() {}
 void CMainWnd::ReadMousePadStatus() {}
 void CMainWnd::UploadKeyboardProfiles(int, int) {}
 void CMainWnd::UploadMouseProfiles(int, int) {}
-void CMainWnd::LoadKeyboardLightSettings() {}
-void CMainWnd::LoadHeadsetLightSettings() {}
-void CMainWnd::SendKeyboardLightFrame() {}
-void CMainWnd::SendMouseLightFrame() {}
-void CMainWnd::SendMousePadLightFrame() {}
-void CMainWnd::SendHeadsetLightFrame() {}
-void CMainWnd::SendHubLightFrame() {}
 void CMainWnd::SmartEyeSenseEvent() {}
 void CMainWnd::ShowGameModeOverview() {}
 void CMainWnd::OpenGameModePage(const dui::CDuiString&, int) {}
@@ -73,9 +66,6 @@ void CMainWnd::RestoreDefaults() {}
 void CMainWnd::RestoreMouseDefaults() {}
 void CMainWnd::RestoreKeyboardDefaults() {}
 void CMainWnd::RestoreHeadsetDefaults() {}
-void CMainWnd::LoadMouseLightSettings() {}
-void CMainWnd::LoadHubLightSettings() {}
-void CMainWnd::LoadMousePadLightSettings() {}
 void CMainWnd::LoadKeyboardSettings(const Json::Value&) {}
 void CMainWnd::ShowKeyboardSettings() {}
 void CMainWnd::LoadMouseSettings(const Json::Value&) {}

@@ -1,11 +1,26 @@
 // The main window's lighting operations: one-line delegations to the light engine in src/lighting.
+#include <mutex>
+
 #include "app/main_wnd.h"
 #include "lighting/key_index_map.h"
+#include "lighting/light_loader.h"
+#include "lighting/light_preview.h"
 #include "pages/sorvanel_keyboard_device.h"
 #include "pages/sorvanel_mouse_device.h"
 #include "pages/sorvanel_mouse_pad_device.h"
+#include "platform/win/trace.h"
+#include "ui/user_data_folder.h"
 
 namespace app {
+
+namespace {
+// The built-in devices' nodes in the profile's "Device" array.
+constexpr int kKeyboardProfileIndex = 0;
+constexpr int kMouseProfileIndex = 1;
+constexpr int kMousePadProfileIndex = 2;
+constexpr int kHeadsetProfileIndex = 3;
+constexpr int kHubProfileIndex = 4;
+}  // namespace
 
 lighting::SynchroFlags CMainWnd::LightEngineFlags() {
     return {&m_KeyboardChannel.m_bSynchro, &m_MouseChannel.m_bSynchro,
@@ -81,6 +96,99 @@ void CMainWnd::PushSynchroColorToPages(win::BYTE red, win::BYTE green, win::BYTE
     lighting::PushSynchroColorToPages(lighting::PackSynchroColor(red, green, blue, level),
                                       m_Binding.MousePages(), m_Binding.MousePadPages(),
                                       m_Binding.KeyboardPages());
+}
+
+// ---- light frame senders: the previews follow the frames. The frames go to the devices once
+// sending cannot hold the interface thread behind a device that does not answer.
+
+void CMainWnd::SendKeyboardLightFrame() {
+    lighting::PaintKeyButtonPreview(m_LightEngine.m_kbLightFrame, m_KeyboardPreview.leds);
+}
+
+void CMainWnd::SendMouseLightFrame() {
+    // LED 19 always shows the selected game mode's colour at the mouse's brightness.
+    const auto colour = static_cast<win::DWORD>(m_nGameModeLedColor);
+    const int level =
+        lighting::LightLevel(lighting::LoadLightInfo(lighting::g_msLightInfo).byBrightness);
+    m_LightEngine.m_msLightFrame.Set(
+        19, lighting::LedColor{static_cast<win::BYTE>(colour >> 16),
+                               static_cast<win::BYTE>(colour >> 8), static_cast<win::BYTE>(colour),
+                               static_cast<win::BYTE>(level)});
+    lighting::PaintChangerPreview(m_LightEngine.m_msLightFrame, m_MousePreview.leds, true);
+    lighting::PaintChangerPreview(m_LightEngine.m_msLightFrame, m_pMouseSecondRow, false);
+}
+
+void CMainWnd::SendMousePadLightFrame() {
+    for (const auto& row : m_pMousePadZones)
+        lighting::PaintChangerPreview(m_LightEngine.m_mpLightFrame, row, true);
+}
+
+void CMainWnd::SendHubLightFrame() {
+    lighting::PaintKeyButtonPreview(m_LightEngine.m_hubLightFrame, m_HubPreview.leds);
+}
+
+void CMainWnd::SendHeadsetLightFrame() {
+    lighting::PaintChangerPreview(m_LightEngine.m_hdLightFrame, m_HeadsetPreview.leds, true);
+}
+
+// ---- light setting loaders
+
+Json::Value CMainWnd::ReadLightProfile() const {
+    const dui::CDuiString path = ui::GetUserDataFolder() + m_strProfileName + u".json";
+    return m_JsonFile.ReadJson(path.view());
+}
+
+void CMainWnd::LoadKeyboardLightSettings() {
+    const Json::Value document = ReadLightProfile();
+    if (document.isNull())
+        return;
+    lighting::ApplyKeyboardLightSetting(
+        m_LightEngine.m_Keyboard, lighting::g_kbLightInfo,
+        lighting::ReadDeviceLightSetting(document, kKeyboardProfileIndex,
+                                         lighting::LightDevice::kKeyboard));
+}
+
+void CMainWnd::LoadMouseLightSettings() {
+    LoadDeviceLightSetting(kMouseProfileIndex, lighting::LightDevice::kMouse,
+                           lighting::g_msLightInfo);
+}
+
+void CMainWnd::LoadMousePadLightSettings() {
+    LoadDeviceLightSetting(kMousePadProfileIndex, lighting::LightDevice::kMousePad,
+                           lighting::g_mpLightInfo);
+}
+
+void CMainWnd::LoadHubLightSettings() {
+    LoadDeviceLightSetting(kHubProfileIndex, lighting::LightDevice::kHub, lighting::g_hubLightInfo);
+}
+
+void CMainWnd::LoadHeadsetLightSettings() {
+    if (!LoadDeviceLightSetting(kHeadsetProfileIndex, lighting::LightDevice::kHeadset,
+                                lighting::g_hdLightInfo))
+        return;
+    if (!m_HeadsetChannel.IsConnected())
+        return;
+    // The headset's own light in software mode, so the program's colours show.
+    std::lock_guard lock(GetHeadsetLock());
+    m_HeadsetLibrary.PWM_SetConfig(1);
+    m_HeadsetLibrary.PWM_SetRGB_ActionMode(1);
+    m_HeadsetLibrary.PWM_SetRGB_ColorMode(0);
+    m_HeadsetLibrary.PWM_SetRGB_Color(0, 255, 0);
+    m_HeadsetLibrary.PWM_SetRGB_ColorSelect(0);
+    m_HeadsetLibrary.PWM_SetRGB_Speed(15);
+    m_HeadsetLibrary.PWM_SetSpeedUnit(1);
+    m_HeadsetLibrary.PWM_SetRGB_Brightness(255);
+    win::Trace("%s", "更新headset灯光");
+}
+
+bool CMainWnd::LoadDeviceLightSetting(int profileIndex, lighting::LightDevice device,
+                                      lighting::LightInfoRecord& shared) {
+    const Json::Value document = ReadLightProfile();
+    if (document.isNull())
+        return false;
+    lighting::StoreLightInfo(shared,
+                             lighting::ReadDeviceLightSetting(document, profileIndex, device));
+    return true;
 }
 
 }  // namespace app
