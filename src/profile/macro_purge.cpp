@@ -1,11 +1,7 @@
 // Macro purge over the profiles of both game-mode lists, so no key points at the wrong macro.
 #include "profile/macro_purge.h"
 
-#include <set>
-#include <string>
-
-#include "profile/data_files.h"
-#include "profile/game_mode_lists.h"
+#include "profile/game_mode_profile_paths.h"
 #include "profile/json_value_access.h"
 #include "profile/key_code.h"
 #include "profile/profile_document.h"
@@ -35,17 +31,6 @@ bool PurgeKeyList(Json::Value& keyList, int position) {
     return changed;
 }
 
-void AddProfilesOf(const Json::Value& listDocument, std::u16string_view userFolder,
-                   std::set<std::u16string>& paths) {
-    const Json::Value& entries = JsonMember(listDocument, "gamemodeinfo");
-    for (Json::ArrayIndex i = 0; i < JsonSize(entries); ++i) {
-        std::u16string path = GameModeProfilePath(userFolder, ParseGameModeInfo(entries[i]));
-        if (!path.empty()) {
-            paths.insert(std::move(path));
-        }
-    }
-}
-
 }  // namespace
 
 bool PurgeMacroReferences(Json::Value& profileDocument, int position) {
@@ -68,12 +53,8 @@ bool PurgeMacroReferences(Json::Value& profileDocument, int position) {
 }
 
 int PurgeMacroFromProfiles(const CJsonFile& file, std::u16string_view userFolder, int position) {
-    std::set<std::u16string> paths;
-    AddProfilesOf(file.ReadJson(DataFilePath(userFolder, kGameModeListFile)), userFolder, paths);
-    AddProfilesOf(file.ReadJson(DataFilePath(userFolder, kSpecialGameModeListFile)), userFolder,
-                  paths);
     int rewritten = 0;
-    for (const std::u16string& path : paths) {
+    for (const std::u16string& path : GameModeProfilePaths(file, userFolder)) {
         Json::Value document;
         if (file.ReadJson(path, document) != JsonReadResult::Parsed) {
             continue;
