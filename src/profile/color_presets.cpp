@@ -87,24 +87,39 @@ ColorPresets ReadColorPresets(const Json::Value& document, ColorPresetList list)
     return presets;
 }
 
-bool SaveColorPresets(const CJsonFile& file, std::u16string_view path, ColorPresetList list,
-                      const std::vector<std::optional<win::DWORD>>& colors, int selectItem) {
-    Json::Value document = file.ReadJsonForUpdate(path);
-    Json::Value& root = JsonMutableMember(document, kRootMember);
-    Json::Value& elements = JsonMutableMember(root, ColorPresetListName(list));
+namespace {
+
+void SetList(Json::Value& root, const ColorPresetUpdate& update) {
+    Json::Value& elements = JsonMutableMember(root, ColorPresetListName(update.list));
     if (!elements.isArray()) {
         elements = Json::Value(Json::arrayValue);
     }
-    for (Json::ArrayIndex i = 0; i < colors.size(); ++i) {
-        if (!colors[i].has_value()) {
+    for (Json::ArrayIndex i = 0; i < update.colors.size(); ++i) {
+        if (!update.colors[i].has_value()) {
             continue;
         }
         if (!elements[i].isObject()) {
             elements[i] = Json::Value(Json::objectValue);
         }
-        elements[i]["color"] = UIntToHexText(*colors[i]);
+        elements[i]["color"] = UIntToHexText(*update.colors[i]);
     }
-    JsonMutableMember(root, SelectMemberName(list).c_str()) = selectItem;
+    JsonMutableMember(root, SelectMemberName(update.list).c_str()) = update.selectItem;
+}
+
+}  // namespace
+
+bool SaveColorPresets(const CJsonFile& file, std::u16string_view path, ColorPresetList list,
+                      const std::vector<std::optional<win::DWORD>>& colors, int selectItem) {
+    return SaveColorPresetLists(file, path, {{list, colors, selectItem}});
+}
+
+bool SaveColorPresetLists(const CJsonFile& file, std::u16string_view path,
+                          const std::vector<ColorPresetUpdate>& updates) {
+    Json::Value document = file.ReadJsonForUpdate(path);
+    Json::Value& root = JsonMutableMember(document, kRootMember);
+    for (const ColorPresetUpdate& update : updates) {
+        SetList(root, update);
+    }
     return file.WriteJson(path, document) == 0;
 }
 

@@ -41,6 +41,16 @@ ColorPresets ReadColorPresets(const Json::Value& document, ColorPresetList list)
 bool SaveColorPresets(const CJsonFile& file, std::u16string_view path, ColorPresetList list,
                       const std::vector<std::optional<win::DWORD>>& colors, int selectItem);
 
+// One list's colours and selection for SaveColorPresetLists.
+struct ColorPresetUpdate {
+    ColorPresetList list;
+    std::vector<std::optional<win::DWORD>> colors;
+    int selectItem = 0;
+};
+// Several lists of one window in one read and one write of the file.
+bool SaveColorPresetLists(const CJsonFile& file, std::u16string_view path,
+                          const std::vector<ColorPresetUpdate>& updates);
+
 // A "color" text read with a base-16 conversion: leading hexadecimal digits of either case,
 // saturated at 0xFFFFFFFF; nothing when there is no digit.
 std::optional<win::DWORD> ParseHexColor(std::string_view text);
