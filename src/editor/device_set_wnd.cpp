@@ -95,6 +95,8 @@ void CVelmoDeviceSetWnd::InitWindow() {
 }
 
 void CVelmoDeviceSetWnd::Notify(dui::TNotifyUI& msg) {
+    if ((m_wPageFlags & kPageLighting) != 0 && m_LightPage.Notify(msg))
+        return;
     const CDuiString& type = msg.sType;
     if (Is(type, u"windowinit"))
         OnWindowInit();
@@ -162,6 +164,9 @@ void CVelmoDeviceSetWnd::OnWindowInit() {
     }
     auto* pages = dynamic_cast<dui::CTabLayoutUI*>(Find(u"device_funtion_select"));
     if ((m_wPageFlags & kPageLighting) != 0) {
+        m_LightPage.SetTarget(m_hWnd, m_nDeviceKind, m_nDeviceIndex, m_bWholeDevice,
+                              m_ZoneMask.data(), m_nZoneCount, m_strProfilePath, m_nDpi);
+        m_LightPage.SetupLightPage(m_ProfileDoc);
         if (auto* option = dynamic_cast<dui::COptionUI*>(Find(u"light_select_option"))) {
             option->SetEnabled(true);
             option->SetVisible(true);
@@ -206,7 +211,9 @@ void CVelmoDeviceSetWnd::OkPath() {
         return;
     if ((m_wPageFlags & kPageKeys) != 0 && m_bProfileRead)
         SaveKeyAssignment();
-    // The macro list and the lighting are saved by their pages, which come with their own work.
+    if ((m_wPageFlags & kPageLighting) != 0 && m_bProfileRead)
+        m_LightPage.Save();
+    // The macro list is saved by its page, which comes with its own work.
     m_bClosing = true;
     m_DeviceHook.StopHook();
     Close(1);
@@ -219,6 +226,8 @@ win::LRESULT CVelmoDeviceSetWnd::OnClose(win::UINT uMsg, win::WPARAM wParam, win
     if (!m_bClosing) {
         m_bClosing = true;
         m_DeviceHook.StopHook();
+        if ((m_wPageFlags & kPageLighting) != 0 && m_bProfileRead)
+            m_LightPage.ConfirmLeaveEffect();
     }
     return WindowImplBase::OnClose(uMsg, wParam, lParam, bHandled);
 }

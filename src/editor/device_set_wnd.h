@@ -12,6 +12,7 @@
 
 #include "editor/device_hook.h"
 #include "editor/key_functions.h"
+#include "editor/light_page.h"
 #include "platform/dui/window_impl_base.h"
 
 namespace editor {
@@ -54,6 +55,7 @@ class CVelmoDeviceSetWnd : public dui::WindowImplBase {
     [[nodiscard]] int GetDeviceIndex() const { return m_nDeviceIndex; }
     [[nodiscard]] const KeyFunctionRecord& GetCurAssign() const { return m_CurAssign; }
     [[nodiscard]] const KeyFunctionRecord& GetNewAssign() const { return m_NewAssign; }
+    [[nodiscard]] CLightEditPage& GetLightPage() { return m_LightPage; }
 
     void InitWindow() override;
     void Notify(dui::TNotifyUI& msg) override;
@@ -136,6 +138,8 @@ class CVelmoDeviceSetWnd : public dui::WindowImplBase {
     bool m_bEdited = false;
     bool m_bComboEdited = false;
     bool m_bKeyCaptured = false;
+    // The lighting page's bodies live in their own class.
+    CLightEditPage m_LightPage{m_pm};
 };
 
 }  // namespace editor

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "editor/device_set_opener.h"
+#include "platform/dui/controls/list.h"
 #include "platform/dui/headless_cairo/cairo_headless_display.h"
 #include "platform/dui/headless_cairo/snapshot.h"
 #include "profile/json_file.h"
@@ -57,6 +58,71 @@ TEST_P(DeviceSetSnapshotTest, KeyPage) {
     RunDeviceSetWindow(nullptr, {}, 1, Json::Value(), path, 0, 1, -1, 96, open);
     EXPECT_TRUE(written);
     EXPECT_GT(std::filesystem::file_size(picture), 0u);
+}
+
+// The lighting page on a built-in effect and the frame editor on a custom effect of two frames.
+TEST_P(DeviceSetSnapshotTest, LightingPage) {
+    const dui::CDuiString oldInstance = dui::CPaintManagerUI::GetInstancePath();
+    const char* root = std::getenv("VELMO_TEST_SOURCE_DIR");
+    dui::CPaintManagerUI::SetInstancePath(
+        dui::CDuiString::FromUtf8(std::string(root != nullptr ? root : ".") + "/resources/")
+            .GetData());
+    const profile::CJsonFile file;
+    std::filesystem::create_directories(home.UserFolder());
+    auto userPath = [&](const std::string& name) {
+        return dui::CDuiString::FromUtf8((home.UserFolder() / name).string());
+    };
+    Json::Value library;
+    library["LightInfo"][0][0]["LightName"] = "Aurora";
+    library["LightInfo"][0][0]["Guid"] = "2024_05_01_10_00_00_000";
+    ASSERT_EQ(file.WriteJson(userPath("velmo_light.config").view(), library), 0);
+    Json::Value effect = library["LightInfo"][0][0];
+    for (int i = 0; i < 2; ++i) {
+        Json::Value step;
+        step["LEDREGMode"] = i == 0 ? 0 : 4;
+        step["red"] = i == 0 ? 255 : 0;
+        step["green"] = 114;
+        step["blue"] = i == 0 ? 0 : 255;
+        step["LEDMultiColor"] = i == 1;
+        step["LEDDirection"] = true;
+        step["LEDBrightness"] = 2;
+        step["LEDSpeed"] = 1;
+        step["Time"] = 1500;
+        step["Cyle"] = 0;
+        step["CyleTime"] = 3;
+        effect["LEDEffectList"].append(step);
+    }
+    ASSERT_EQ(file.WriteJson(userPath("2024_05_01_10_00_00_000.light").view(), effect), 0);
+
+    const std::filesystem::path folder = VELMO_EDITOR_SNAPSHOT_DIR;
+    std::filesystem::create_directories(folder);
+    const std::string language = GetParam() == std::u16string_view(u"lan_cn.xml") ? "cn" : "en";
+    for (const int select : {1, 16}) {
+        Json::Value doc;
+        doc["Device"][0]["LightInfo"]["SelectItem"] = select;
+        doc["Device"][0]["LightInfo"]["Light"] = 2;
+        doc["Device"][0]["LightInfo"]["Red"] = 255;
+        const auto path = userPath("profile.json");
+        ASSERT_EQ(file.WriteJson(path.view(), doc), 0);
+        const std::filesystem::path picture =
+            folder /
+            ((select == 1 ? "device_set_light_" : "device_set_frames_") + language + ".png");
+        bool written = false;
+        driver.AnswerModal(u"DeviceSetWnd", [&](dui::testing::UiDriver& d, dui::CWindowWnd& w) {
+            if (auto* frames = dynamic_cast<dui::CListUI*>(
+                    d.FindControl(w.GetHWND(), u"light_animation_name"));
+                frames != nullptr && frames->GetCount() > 0) {
+                frames->SelectItem(0, false, true);
+                d.Pump();
+            }
+            written = dui::SaveSnapshot(w, dui::CDuiString::FromUtf8(picture.string()));
+            d.Click(w, u"closebtn");
+        });
+        win::HWND open = nullptr;
+        RunDeviceSetWindow(nullptr, {}, 2, Json::Value(), path, 126, 1, 0, 96, open);
+        EXPECT_TRUE(written) << picture;
+    }
+    dui::CPaintManagerUI::SetInstancePath(oldInstance.GetData());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DeviceSetSnapshotTest,

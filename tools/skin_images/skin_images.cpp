@@ -481,6 +481,22 @@ void SmallMarks() {
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
     });
+    // A frame that cycles its colours shows a colour wheel instead of one colour.
+    Write("common/swatch_multicolor.png", 20, 20, [](cairo_t* cr, int, int) {
+        constexpr int kSegments = 12;
+        for (int i = 0; i < kSegments; ++i) {
+            const double hue = 6.0 * i / kSegments;
+            const double f = hue - std::floor(hue);
+            const double rgb[6][3] = {{1, f, 0},     {1 - f, 1, 0}, {0, 1, f},
+                                      {0, 1 - f, 1}, {f, 0, 1},     {1, 0, 1 - f}};
+            const auto& c = rgb[static_cast<int>(hue) % 6];
+            cairo_move_to(cr, 10, 10);
+            cairo_arc(cr, 10, 10, 9, 2 * M_PI * i / kSegments, 2 * M_PI * (i + 1) / kSegments);
+            cairo_close_path(cr);
+            cairo_set_source_rgb(cr, c[0], c[1], c[2]);
+            cairo_fill(cr);
+        }
+    });
     Write("common/progress_ring.png", 20, 20, [](cairo_t* cr, int, int) {
         cairo_set_line_width(cr, 2.5);
         Set(cr, kLine);
