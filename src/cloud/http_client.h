@@ -1,11 +1,13 @@
-// CHttpClient: the update check's and the downloads' calls to the service. Stateless; every call
-// blocks its thread for the whole exchange, so only worker threads make them, and each takes the
-// worker's stop event so that it ends within a poll step once the worker is told to stop.
+// CHttpClient: the calls to the service: the update check, the downloads and the cloud window's
+// calls that carry the user's bearer token. Stateless; every call blocks its thread for the whole
+// exchange, so only worker threads make them, and each takes the worker's stop event so that it
+// ends within a poll step once the worker is told to stop.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "cloud/cloud_reply.h"
 #include "cloud/update_info.h"
 #include "device/device_catalogue.h"
 #include "platform/win/types.h"
@@ -45,6 +47,34 @@ class CHttpClient {
 
     // The installed version of the application: the build's version packed (version_number.h).
     [[nodiscard]] int GetInstalledVersion() const;
+
+    // Calls with the bearer token `token` (UTF-8, may be empty) to `path` (beginning "/api/") on
+    // `host` (GetCloudHost). Each answers with the status and the whole answer.
+
+    // Uploads the picture `file` as part "image"; the "path" member of a 2xx JSON answer, empty
+    // on any failure (unreadable or too large file, no answer, another status, no "path").
+    [[nodiscard]] std::string UploadImage(std::u16string_view file, std::string_view host,
+                                          std::string_view token, std::string_view path,
+                                          win::HANDLE stop = nullptr) const;
+    // Uploads `file` as part "profile"; result kHttpRefused when it cannot be read or is larger
+    // than the upload bound.
+    [[nodiscard]] CloudReply UploadProfile(std::u16string_view file, std::string_view host,
+                                           std::string_view token, std::string_view path,
+                                           win::HANDLE stop = nullptr) const;
+    // PUT without a body (the token refresh).
+    [[nodiscard]] CloudReply PutRequest(std::string_view token, std::string_view host,
+                                        std::string_view path, win::HANDLE stop = nullptr) const;
+    // `verb` ("GET" for the reads) with `body` as it stands (nothing for an empty one).
+    [[nodiscard]] CloudReply SendRequest(std::string_view host, std::string_view token,
+                                         std::string_view body, std::string_view path,
+                                         std::string_view verb, win::HANDLE stop = nullptr) const;
+    // A form POST (rating, password change); `body` holds encoded form fields.
+    [[nodiscard]] CloudReply PostFormRequest(std::string_view token, std::string_view host,
+                                             std::string_view body, std::string_view path,
+                                             win::HANDLE stop = nullptr) const;
+    [[nodiscard]] CloudReply DeleteRequest(std::string_view token, std::string_view host,
+                                           std::string_view body, std::string_view path,
+                                           win::HANDLE stop = nullptr) const;
 };
 
 }  // namespace cloud

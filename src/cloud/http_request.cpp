@@ -87,8 +87,10 @@ std::string FormEncode(std::string_view text) {
 }
 
 int HttpRequest(std::u16string_view verb, std::u16string_view url, std::string_view body,
-                std::string& answer, win::HANDLE stop) {
+                std::string& answer, win::HANDLE stop, long* status) {
     answer.clear();
+    if (status != nullptr)
+        *status = 0;
     if (url.empty()) {
         g_lastError = kEmptyUrlError;
         return kHttpRefused;
@@ -126,6 +128,8 @@ int HttpRequest(std::u16string_view verb, std::u16string_view url, std::string_v
         g_lastError = reply.error;
     switch (reply.result) {
         case net::TransferResult::kOk:
+            if (status != nullptr)
+                *status = reply.status;
             return static_cast<int>(answer.size());
         case net::TransferResult::kAborted:
             answer.clear();

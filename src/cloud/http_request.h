@@ -28,10 +28,11 @@ void HttpResetSettings();
 
 // Sends `body` (counted by its size, nothing added) with `verb` ("GET" or "POST" in any case) to
 // `url` (https) and puts the answer's body, whatever its status, into `answer` (emptied first).
-// Returns the number of answer bytes or an HttpRequestFailure. The stop event, when given, ends
-// the exchange within a poll step. Blocking: worker threads only.
+// Returns the number of answer bytes or an HttpRequestFailure; the answer's status goes to
+// `status` when given (0 without an answer). The stop event, when given, ends the exchange within
+// a poll step. Blocking: worker threads only.
 int HttpRequest(std::u16string_view verb, std::u16string_view url, std::string_view body,
-                std::string& answer, win::HANDLE stop = nullptr);
+                std::string& answer, win::HANDLE stop = nullptr, long* status = nullptr);
 
 // The last failure code recorded by HttpRequest: 3, 87, or the transfer's error code.
 [[nodiscard]] int HttpGetLastError();
