@@ -178,6 +178,11 @@ void LoopbackService::Respond(const std::string& method, const std::string& path
     m_script[method + " " + path] = std::move(responder);
 }
 
+void LoopbackService::RespondToOthers(Responder responder) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_others = std::move(responder);
+}
+
 std::vector<LoggedRequest> LoopbackService::Requests() const {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_log;
@@ -219,6 +224,8 @@ ScriptedReply LoopbackService::Answer(const LoggedRequest& request) const {
             it = m_script.find("GET " + path);
         if (it != m_script.end())
             responder = it->second;
+        else
+            responder = m_others;
     }
     if (responder)
         return responder(request);

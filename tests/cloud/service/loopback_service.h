@@ -63,6 +63,8 @@ class LoopbackService {
     // Answers `method` on `path` with what `responder` makes of each request.
     using Responder = std::function<ScriptedReply(const LoggedRequest&)>;
     void Respond(const std::string& method, const std::string& path, Responder responder);
+    // Answers every request that nothing scripted answers (instead of 404).
+    void RespondToOthers(Responder responder);
     [[nodiscard]] std::vector<LoggedRequest> Requests() const;
     // Waits until `count` requests have been read, at most `ms`; false when they did not come.
     bool WaitForRequests(std::size_t count, int ms) const;
@@ -84,6 +86,7 @@ class LoopbackService {
     std::vector<std::thread> m_connections;
     std::vector<int> m_openFds;
     std::map<std::string, Responder> m_script;
+    Responder m_others;
     std::vector<LoggedRequest> m_log;
 };
 

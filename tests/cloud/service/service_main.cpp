@@ -1,5 +1,6 @@
-// The loopback update service by hand: makes its certificates, offers a newer application with
-// an installer that reports back to the suite over the session bus, and serves until Ctrl+C.
+// The loopback service by hand: makes its certificates, offers a newer application with an
+// installer that reports back to the suite over the session bus, plays the cloud service's
+// accounts and shared profiles (with one account ready), and serves until Ctrl+C.
 //   velmo_test_service [--port N] [--folder DIR] [--version X.Y.Z] [--installer FILE]
 #include <signal.h>
 #include <stdlib.h>
@@ -13,6 +14,7 @@
 #include "app/app_messages.h"
 #include "cloud/file_digest.h"
 #include "profile/text_conversion.h"
+#include "service/fake_cloud.h"
 #include "service/loopback_service.h"
 #include "service/test_ca.h"
 
@@ -108,9 +110,12 @@ int main(int argc, char** argv) {
     cloud_test::ScriptedReply download;
     download.body = installerBytes;
     service.Script("GET", "/download/AP.exe", download);
+    cloud_test::FakeCloud cloud(service);
+    cloud.AddUser("player1", "player1@example.com", "secret123");
 
     std::printf("Velmo test service on %s, offering version %s\n", service.Url("/").c_str(),
                 version.c_str());
+    std::printf("Cloud account ready: player1 / secret123 (or register a new one)\n");
     std::printf("Start the suite with:\n  VELMO_CLOUD_HOST=%s VELMO_CA_FILE=%s make run\n",
                 service.Host().c_str(), ca.caFile.c_str());
     std::fflush(stdout);
