@@ -56,8 +56,8 @@ std::map<std::string, std::string> LanguageTable(const char* file) {
 // built from; the windows of later work add theirs here.
 std::vector<fs::path> Layouts() {
     std::vector<fs::path> out;
-    for (const char* name :
-         {"msg.xml", "skin.xml", "HandSelectImgWnd.xml", "GmPalletDialog.xml", "main/main.xml"})
+    for (const char* name : {"msg.xml", "skin.xml", "HandSelectImgWnd.xml", "GmPalletDialog.xml",
+                             "main/main.xml", "Cloud.xml"})
         out.push_back(Skin() / name);
     for (const char* folder : {"CustomControlXML", "DeviceXml"}) {
         for (const auto& entry : fs::directory_iterator(Skin() / "XML" / folder)) {
@@ -158,6 +158,8 @@ TEST(SkinCompleteness, EveryNameTheCodeLooksUpIsInItsLayout) {
          {"main/main.xml"},
          TableNames("app/main_wnd.h", "kCaptionButtonNames")},
         {"app/main_wnd_workers.cpp", {"main/main.xml"}, {}},
+        {"cloud/window/cloud_wnd.cpp", {"Cloud.xml"}, {}},
+        {"cloud/window/cloud_wnd_account.cpp", {"Cloud.xml"}, {}},
         {"pages/sorvanel_keyboard_device.cpp", {"XML/DeviceXml/keyboarddevice.xml"}, {}},
         {"pages/sorvanel_mouse_pad_device.cpp", {"XML/DeviceXml/mousepaddevice.xml"}, {}},
         {"pages/sorvanel_mouse_device.cpp", {std::begin(mouseLayouts), std::end(mouseLayouts)}, {}},

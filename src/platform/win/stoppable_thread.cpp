@@ -28,9 +28,13 @@ bool CStoppableThread::Start(std::function<DWORD(HANDLE stop)> body) {
 }
 
 void CStoppableThread::Stop(DWORD waitMs, const char* what) {
+    Signal();
+    Join(waitMs, what);
+}
+
+void CStoppableThread::Signal() {
     if (m_hStop != nullptr)
         SetEvent(m_hStop);
-    Join(waitMs, what);
 }
 
 void CStoppableThread::Join(DWORD waitMs, const char* what) {

@@ -23,6 +23,8 @@ class CStoppableThread {
     bool Start(std::function<DWORD(HANDLE stop)> body);
     // Sets the stop event, then joins.
     void Stop(DWORD waitMs, const char* what);
+    // Sets the stop event without waiting, so that several threads can wind down together.
+    void Signal();
     // Waits up to `waitMs` for the thread to end by itself; a thread still running is abandoned
     // (traced with `what`). Closes the handles; nothing runs afterwards.
     void Join(DWORD waitMs, const char* what);
