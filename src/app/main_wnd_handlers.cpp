@@ -56,7 +56,6 @@ void CMainWnd::OpenGameModePage(const dui::CDuiString&, int) {}
 int CMainWnd::GetGameModeSlot() {
     return -1;
 }
-void CMainWnd::OpenCloudWnd() {}
 void CMainWnd::OpenSmartEyesWnd() {}
 void CMainWnd::OpenMouseCorrectWnd() {}
 void CMainWnd::OpenSynchroLightWnd() {}

@@ -1,0 +1,11 @@
+// The main window's side of the cloud window.
+#include "app/main_wnd.h"
+#include "cloud/window/cloud_wnd_opener.h"
+
+namespace app {
+
+void CMainWnd::OpenCloudWnd() {
+    cloud::OpenCloudWnd(m_hWnd, m_nDpi);
+}
+
+}  // namespace app
