@@ -236,6 +236,18 @@ ServeResult DeviceModel::Serve(const CommandReport& request) {
             break;
         case 0x19:
             ++m_calibrations;
+            if (!m_calibrationFails) {
+                // The sensor's result lands in the active slot's record, where the host reads it.
+                constexpr std::size_t kStride = 128;
+                constexpr std::size_t kResultOffset = 66;
+                const std::size_t at =
+                    (m_settings.empty() ? 0u : m_settings[0]) * kStride + kResultOffset;
+                if (at + 1 < m_settings.size()) {
+                    m_settings[at] = m_calibrationResult[0];
+                    m_settings[at + 1] = m_calibrationResult[1];
+                    m_stateDirty = true;
+                }
+            }
             result.events.push_back(m_calibrationFails ? event::kCalibrationFailed
                                                        : event::kCalibrationDone);
             break;
@@ -316,6 +328,12 @@ void DeviceModel::SetSettingsBytes(std::size_t offset, const std::vector<Byte>& 
 void DeviceModel::SetCalibrationFails(bool fails) {
     std::lock_guard lock(m_mutex);
     m_calibrationFails = fails;
+}
+
+void DeviceModel::SetCalibrationResult(Byte minSq, Byte pixThresh) {
+    std::lock_guard lock(m_mutex);
+    m_calibrationResult[0] = minSq;
+    m_calibrationResult[1] = pixThresh;
 }
 
 }  // namespace sim

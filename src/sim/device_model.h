@@ -46,6 +46,9 @@ class DeviceModel final : public ProtocolEndpoint {
     void SetSettingsBytes(std::size_t offset, const std::vector<Byte>& bytes);
     // The next calibrations report failure (0x408) instead of a result (0x409).
     void SetCalibrationFails(bool fails);
+    // What a successful calibration leaves in bytes 66 and 67 of the active slot's settings
+    // record (the slot the settings memory's first byte names).
+    void SetCalibrationResult(Byte minSq, Byte pixThresh);
 
   private:
     // Reads `length` bytes at `offset` of `memory` into the reply; false when past the end.
@@ -70,6 +73,7 @@ class DeviceModel final : public ProtocolEndpoint {
     std::size_t m_lightChunks = 0;
     std::size_t m_calibrations = 0;
     bool m_calibrationFails = false;
+    Byte m_calibrationResult[2] = {0x1E, 0x0C};
     std::string m_statePath;
     bool m_stateDirty = false;
 };

@@ -178,6 +178,22 @@ TEST_F(ModelFixture, CalibrationStartWithoutChecksumThenResultEvent) {
     EXPECT_EQ(Exchange(withSum)[7], 0xFF);
 }
 
+// The result lands in bytes 66-67 of the slot the settings memory's first byte names; a failed
+// calibration leaves them alone.
+TEST_F(ModelFixture, CalibrationResultLandsInTheActiveSlot) {
+    model->SetSettingsBytes(0, {2});
+    model->SetCalibrationResult(0x31, 0x07);
+    Exchange(Request(0x19));
+    auto memory = model->SettingsMemory();
+    EXPECT_EQ(memory[2 * 128 + 66], 0x31);
+    EXPECT_EQ(memory[2 * 128 + 67], 0x07);
+    EXPECT_EQ(memory[66], 0);
+    model->SetCalibrationResult(0x55, 0x55);
+    model->SetCalibrationFails(true);
+    Exchange(Request(0x19));
+    EXPECT_EQ(model->SettingsMemory()[2 * 128 + 66], 0x31);
+}
+
 TEST_F(ModelFixture, InjectedEventsCarryTheirCode) {
     device.InjectEvent(event::kKeyPressBase + 3);
     device.InjectEvent(event::kProfileChanged);
