@@ -42,6 +42,7 @@
 #include "device/hid_report_channel.h"
 #include "lighting/main_light_engine.h"
 #include "pages/device_page_binding.h"
+#include "pages/page_device_worker.h"
 #include "platform/dui/controls/menu.h"
 #include "platform/dui/controls/tray_icon.h"
 #include "platform/dui/notify_pump.h"
@@ -183,6 +184,7 @@ class CMainWnd : public dui::WindowImplBase,
     [[nodiscard]] bool IsLightControlOn() const { return m_bLightControl != 0; }
     [[nodiscard]] int GetLanguageIndex() const { return m_nLanguageIndex; }
     [[nodiscard]] bool IsCalibrating() const { return m_bCalibrating != 0; }
+    [[nodiscard]] win::HWND GetCorrectWnd() const { return m_hCorrectWnd; }
     [[nodiscard]] bool IsMouseProfileSwitched() const { return m_bMouseProfileSwitched != 0; }
     [[nodiscard]] bool IsSystemAwake() const { return m_bSystemAwake != 0; }
     [[nodiscard]] bool IsWindowActive() const { return m_bWindowActive != 0; }
@@ -353,6 +355,7 @@ class CMainWnd : public dui::WindowImplBase,
     void OnCalibrationStart();
     void OnCalibrationResult();
     void OnCalibrationFail();
+    void OnCalibrationTimeout();
     void OnCalibrationApply(win::WPARAM wParam, win::LPARAM lParam);
 
     // Notification handlers (main_wnd_window_init.cpp, main_wnd_handlers.cpp).
@@ -623,6 +626,9 @@ class CMainWnd : public dui::WindowImplBase,
     int m_nDpi = 96;
     int m_bDisplayChanged = 0;
     int m_bActivated = 0;
+    // The sensor calibration's exchanges; declared after the channels it uses, so it stops
+    // before they go.
+    pages::CPageDeviceWorker m_CalibrationWorker;
     int m_bWindowActive = 0;
     // The light timers (kLightTimers order) whose device had its ready tick and is still there.
     std::bitset<std::size(kLightTimers)> m_lightTimersReady;

@@ -57,7 +57,6 @@ int CMainWnd::GetGameModeSlot() {
     return -1;
 }
 void CMainWnd::OpenSmartEyesWnd() {}
-void CMainWnd::OpenMouseCorrectWnd() {}
 void CMainWnd::OpenSynchroLightWnd() {}
 void CMainWnd::OpenPageKeyEditor(int) {}
 void CMainWnd::OpenPageLogoEditor() {}

@@ -38,6 +38,7 @@ bool IsMainWindowTimer(win::UINT_PTR id) {
         case SPECIAL_GM_TIMER_ID:
         case SMARTEYES_CLOCK_TIMER_ID:
         case TRAY_MENU_TIMER_ID:
+        case CALIBRATION_TIMEOUT_TIMER_ID:
         case kFrontTimerId:
             return true;
         default:
@@ -230,6 +231,9 @@ void CMainWnd::OnTimer(win::UINT_PTR idEvent) {
             break;
         case device::KEYBOARD_PROFILE_TIMER_ID:
             win::SendMessage(m_hWnd, UWM_KEYBOARD_PROFILE_MSG, 0, 0);
+            break;
+        case CALIBRATION_TIMEOUT_TIMER_ID:
+            OnCalibrationTimeout();
             break;
         case BATTERY_TIMER_ID:
             win::Trace("%s", "获取鼠标的电源信息");

@@ -30,6 +30,8 @@ constexpr win::UINT_PTR MOUSE_SETTINGS_TIMER_ID = 1021;
 constexpr win::UINT_PTR SPECIAL_GM_TIMER_ID = 1027;
 constexpr win::UINT_PTR SMARTEYES_CLOCK_TIMER_ID = 1031;
 constexpr win::UINT_PTR TRAY_MENU_TIMER_ID = 1032;
+// Ends a sensor calibration whose result never came.
+constexpr win::UINT_PTR CALIBRATION_TIMEOUT_TIMER_ID = 1041;
 
 // Periods.
 constexpr win::UINT kIdleTimerMs = 1000;
@@ -42,6 +44,7 @@ constexpr win::UINT kSmartEyesClockMs = 5000;
 constexpr win::UINT kMouseSettingsTimerMs = 10;
 constexpr win::UINT kSpecialGmTimerMs = 2;
 constexpr win::UINT kTrayMenuTimerMs = 10;
+constexpr win::UINT kCalibrationTimeoutMs = 10000;
 // Light frames go out once per platform timer tick: 10 ms is the floor of window timers here, so
 // asking for less would only pretend a faster rate.
 constexpr win::UINT kLightFrameMs = 10;

@@ -104,6 +104,7 @@ void CMainWnd::StartWorkers() {
 }
 
 void CMainWnd::StopWorkers() {
+    m_CalibrationWorker.Stop();
     if (!m_bWorkersStarted)
         return;
     if (m_hWnd != nullptr && win::IsWindow(m_hWnd))

@@ -228,16 +228,18 @@ TEST_F(MainWndMessageTest, CalibrationHoldsTheMouseChannelsAndAppliesToTheSelect
     Send(UM_MOUSE_CORRECT_START, 0, 0);
     EXPECT_TRUE(window->IsCalibrating());
     EXPECT_TRUE(mouse.m_bSuspended);
-    EXPECT_EQ(set.Model("mouse")->CalibrationCount(), 1u);
+    // The start goes out on the calibration worker.
+    ASSERT_TRUE(DriveUntil([&] { return set.Model("mouse")->CalibrationCount() == 1u; }));
     Send(device::UM_MOUSE_CORRECT_FAIL, 0, 0);
     EXPECT_FALSE(window->IsCalibrating());
     EXPECT_FALSE(mouse.m_bSuspended);
 
+    window->gameModeSlot = 0;
     Send(UM_MOUSE_CORRECT_APPLY, 0x1A5, 0x3C);  // low bytes only
-    const auto memory = set.Model("mouse")->SettingsMemory();
-    ASSERT_GE(memory.size(), 68u);
-    EXPECT_EQ(memory[66], 0xA5);
-    EXPECT_EQ(memory[67], 0x3C);
+    ASSERT_TRUE(DriveUntil([&] {
+        const auto memory = set.Model("mouse")->SettingsMemory();
+        return memory.size() >= 68u && memory[66] == 0xA5 && memory[67] == 0x3C;
+    }));
 }
 
 }  // namespace

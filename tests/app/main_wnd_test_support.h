@@ -119,9 +119,15 @@ class TestMainWnd : public CMainWnd {
     ~TestMainWnd() override { StopWorkers(); }
     using CMainWnd::BroadcastLightControl;
     using CMainWnd::CreateControl;
+    using CMainWnd::OpenMouseCorrectWnd;
     using CMainWnd::RemoveMousePage;
     using CMainWnd::RemovePageControls;
     dui::CDuiString skin;  // empty: the program's layout
+    // The game mode's device slot the window answers; -2: the window's own answer.
+    int gameModeSlot = -2;
+    int GetGameModeSlot() override {
+        return gameModeSlot != -2 ? gameModeSlot : CMainWnd::GetGameModeSlot();
+    }
     std::vector<dui::CDuiString> baseClicks;
     // UWM_DEVICE_LINK_MSG as received: option index, linked.
     std::vector<std::pair<win::WPARAM, win::LPARAM>> linkMessages;
