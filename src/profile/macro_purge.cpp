@@ -52,9 +52,12 @@ bool PurgeMacroReferences(Json::Value& profileDocument, int position) {
     return changed;
 }
 
-int PurgeMacroFromProfiles(const CJsonFile& file, std::u16string_view userFolder, int position) {
+int PurgeMacroFromProfiles(const CJsonFile& file, std::u16string_view userFolder, int position,
+                           const std::vector<std::u16string>& alsoPaths) {
+    std::set<std::u16string> paths = GameModeProfilePaths(file, userFolder);
+    paths.insert(alsoPaths.begin(), alsoPaths.end());
     int rewritten = 0;
-    for (const std::u16string& path : GameModeProfilePaths(file, userFolder)) {
+    for (const std::u16string& path : paths) {
         Json::Value document;
         if (file.ReadJson(path, document) != JsonReadResult::Parsed) {
             continue;

@@ -3,7 +3,9 @@
 
 #include <json/value.h>
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "profile/json_file.h"
 
@@ -14,9 +16,10 @@ namespace profile {
 // moves down one, its type and p2 kept. True when the document changed.
 bool PurgeMacroReferences(Json::Value& profileDocument, int position);
 
-// Purges every profile file named by the game-mode list and by the special game-mode list (each
-// file once) and writes back each one that changed. Files that do not parse are left alone.
-// Returns the number of files rewritten.
-int PurgeMacroFromProfiles(const CJsonFile& file, std::u16string_view userFolder, int position);
+// Purges every profile file named by the game-mode list, by the special game-mode list and in
+// `alsoPaths` (each file once) and writes back each one that changed. Files that do not parse
+// are left alone. Returns the number of files rewritten.
+int PurgeMacroFromProfiles(const CJsonFile& file, std::u16string_view userFolder, int position,
+                           const std::vector<std::u16string>& alsoPaths = {});
 
 }  // namespace profile
