@@ -63,6 +63,9 @@ class HookState final : public IInputSink {
     void OnCaptureLost() override {
         keyboardHook = false;
         libraryHook = false;
+        // The window learns of it, so a recording does not look as if it still ran.
+        if (win::IsWindow(target))
+            win::PostMessage(target, HookCaptureLostMessage(), 0, 0);
     }
 };
 

@@ -46,4 +46,8 @@ win::UINT HookMouseMessage(int mode) {
                                                        : win::RegisterWindowMessageW(names->mouse);
 }
 
+win::UINT HookCaptureLostMessage() {
+    return win::RegisterWindowMessageW(u"WM_HOOK_CAPTURE_LOST_MSG");
+}
+
 }  // namespace editor

@@ -23,5 +23,7 @@ enum HookMode : int {
 // The registered message that carries a mouse button event in this mode; 0 when the mode
 // reports no mouse buttons.
 [[nodiscard]] win::UINT HookMouseMessage(int mode);
+// Posted to the target when its capture ended because the window lost the focus.
+[[nodiscard]] win::UINT HookCaptureLostMessage();
 
 }  // namespace editor

@@ -34,12 +34,15 @@ class CaptureWnd : public dui::WindowImplBase {
     }
     std::vector<Received> hookMessages;
     std::vector<win::UINT> keysSeen;  // virtual keys that reached the window procedure
+    int captureLost = 0;
 
   protected:
     win::LRESULT HandleCustomMessage(win::UINT uMsg, win::WPARAM wParam, win::LPARAM lParam,
                                      win::BOOL& bHandled) override {
         if (uMsg == win::WM_KEYDOWN || uMsg == win::WM_KEYUP) {
             keysSeen.push_back(static_cast<win::UINT>(wParam));
+        } else if (uMsg == HookCaptureLostMessage()) {
+            ++captureLost;
         } else if (!win::GetRegisteredMessageName(uMsg).empty()) {
             Received r{uMsg, wParam, {}, {}};
             if (HookMouseMessage(CDeviceHook::GetMode()) == uMsg)
@@ -139,6 +142,7 @@ TEST_F(DeviceHookTest, FocusLeavingForAnotherClientEndsTheCapture) {
     driver.Pump();
     EXPECT_FALSE(CDeviceHook::IsKeyCaptureActive());
     EXPECT_FALSE(CDeviceHook::IsMouseReportActive());
+    EXPECT_EQ(wnd.captureLost, 1);  // the window hears that its capture ended
     Key('A', 0x1E, false);
     EXPECT_TRUE(wnd.hookMessages.empty());
     EXPECT_EQ(wnd.keysSeen, (std::vector<win::UINT>{'A'}));
