@@ -154,9 +154,20 @@ void CVelmoDeviceSetWnd::OnCheckClick(dui::TNotifyUI& msg) {
 
 void CVelmoDeviceSetWnd::OnSelectChanged(dui::TNotifyUI& msg) {
     const auto* option = dynamic_cast<const dui::COptionUI*>(msg.pSender);
-    if (option == nullptr || !option->IsSelected())
-        return;  // the group's deselections
+    if (option == nullptr)
+        return;
     const CDuiString name = option->GetName();
+    if (Is(name, u"macro_fixed_time_check")) {
+        // Also during a recording: the following events take the new rule.
+        m_nDelayMode = option->IsSelected() ? DELAY_FIXED : DELAY_RECORDED;
+        return;
+    }
+    if (!option->IsSelected())
+        return;  // the group's deselections
+    if (FunctionOption(name, u"macro_name_check_") >= 0) {
+        OnMacroSelected();
+        return;
+    }
     if (const int n = FunctionOption(name, u"check_function_"); n >= 0) {
         if (!m_bSettingUp)
             m_bComboEdited = true;
@@ -303,41 +314,6 @@ void CVelmoDeviceSetWnd::SaveKeyAssignment() {
         return;
     keys[m_wKeyIndex]["Assignment"] = m_NewAssign.Code();
     file.WriteJson(m_strProfilePath.view(), document);
-}
-
-void CVelmoDeviceSetWnd::FillMacroNameList(const Json::Value& macros) {
-    auto* list = dynamic_cast<dui::IContainerUI*>(Find(u"macro_name_list"));
-    if (list == nullptr)
-        return;
-    list->RemoveAll();
-    int rows = 0;
-    if (macros.isArray()) {
-        for (const Json::Value& macro : macros) {
-            if (!macro.isObject())
-                continue;
-            auto* row = new dui::COptionUI;
-            row->SetName(Numbered(u"macro_name_check_", rows));
-            row->ApplyAttributeList(m_pm.GetStyle(u"macro_name_style"));
-            row->SetGroup(u"macro_name_group");
-            row->SetText(CDuiString::FromUtf8(macro["MacroName"].asString()));
-            row->SetUserData(CDuiString::FromUtf8(macro.toStyledString()));
-            list->Add(row);
-            ++rows;
-        }
-    }
-    Show(u"macro_no_date", rows == 0);
-}
-
-int CVelmoDeviceSetWnd::SelectedMacroRow() const {
-    const auto* list = dynamic_cast<const dui::IContainerUI*>(Find(u"macro_name_list"));
-    if (list == nullptr)
-        return -1;
-    for (int i = 0; i < list->GetCount(); ++i) {
-        const auto* row = dynamic_cast<const dui::COptionUI*>(list->GetItemAt(i));
-        if (row != nullptr && row->IsSelected())
-            return i;
-    }
-    return -1;
 }
 
 }  // namespace editor

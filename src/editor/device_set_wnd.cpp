@@ -3,14 +3,19 @@
 #include "editor/device_set_wnd.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "editor/hook_mode.h"
+#include "editor/hook_records.h"
 #include "platform/dui/controls/combo.h"
 #include "platform/dui/controls/edit.h"
+#include "platform/dui/controls/list.h"
+#include "platform/dui/controls/menu.h"
 #include "platform/dui/layouts.h"
 #include "platform/dui/option.h"
 #include "platform/win/constants.h"
 #include "platform/win/registered_message.h"
+#include "platform/win/window.h"
 #include "profile/json_file.h"
 #include "ui/dialog_dpi.h"
 #include "ui/msg_wnd.h"
@@ -36,6 +41,8 @@ bool Is(const CDuiString& name, LPCTSTR expected) {
 
 CVelmoDeviceSetWnd::~CVelmoDeviceSetWnd() {
     m_DeviceHook.StopHook();
+    if (m_pActionMenu != nullptr && dui::CMenuWnd::IsOpen(m_pActionMenu))
+        win::DestroyWindow(m_pActionMenu->GetHWND());
 }
 
 void CVelmoDeviceSetWnd::SetEditTarget(const win::BYTE* zones, int count, win::WORD pageFlags,
@@ -112,6 +119,8 @@ void CVelmoDeviceSetWnd::Notify(dui::TNotifyUI& msg) {
         OnTextChanged(msg);
     else if (Is(type, u"killfocus"))
         OnKillFocus(msg);
+    else if (Is(type, u"menu") || Is(type, u"itemactivate"))
+        ShowActionMenu(msg);
 }
 
 void CVelmoDeviceSetWnd::OnWindowInit() {
@@ -147,7 +156,8 @@ void CVelmoDeviceSetWnd::OnWindowInit() {
     if (m_wVendorId != 0x3938 && m_wProductId != 0x1172)
         Show(u"special_fire_key", false);
 
-    m_MacroConfig = file.ReadJson(m_strMacroConfigPath.view());
+    m_MacroConfig = file.ReadJsonForUpdate(m_strMacroConfigPath.view());
+    SetEditNumber(u"macro_fixed_time_edit", static_cast<int>(m_nFixedDelay));
     const Json::Value macros = m_MacroConfig.isNull() ? Json::Value() : m_MacroConfig["MacroInfo"];
 
     if ((m_wPageFlags & kPageKeys) != 0) {
@@ -204,16 +214,35 @@ void CVelmoDeviceSetWnd::OnClick(dui::TNotifyUI& msg) {
         SendMessage(win::WM_SYSCOMMAND, win::SC_MAXIMIZE, 0);
     else if (Is(name, u"restorebtn"))
         SendMessage(win::WM_SYSCOMMAND, win::SC_RESTORE, 0);
+    else if (Is(name, u"Star_redio_macro_btn"))
+        StartRecording(HOOK_KEY_KBMACRO,
+                       IsOptionSelected(u"macro_fixed_time_check") ? DELAY_FIXED : DELAY_RECORDED);
+    else if (Is(name, u"Stop_redio_macro_btn"))
+        StopRecording();
+    else if (Is(name, u"save_macro_action_btn"))
+        SaveMacroActions();
+    else if (Is(name, u"sub_macro_action_btn"))
+        RemoveSelectedAction();
+    else if (Is(name, u"clean_macro_action_btn"))
+        ClearActions();
+    else if (Is(name, u"add_macro_name"))
+        BeginAddMacro();
+    else if (Is(name, u"sub_macro_name"))
+        DeleteMacro();
+    else if (Is(name, u"edit_macro_name"))
+        BeginRenameMacro();
 }
 
 void CVelmoDeviceSetWnd::OkPath() {
     if (m_bClosing)
         return;
-    if ((m_wPageFlags & kPageKeys) != 0 && m_bProfileRead)
+    StopRecording();
+    if ((m_wPageFlags & kPageKeys) != 0 && m_bProfileRead) {
         SaveKeyAssignment();
+        SaveMacroList();
+    }
     if ((m_wPageFlags & kPageLighting) != 0 && m_bProfileRead)
         m_LightPage.Save();
-    // The macro list is saved by its page, which comes with its own work.
     m_bClosing = true;
     m_DeviceHook.StopHook();
     Close(1);
@@ -222,12 +251,15 @@ void CVelmoDeviceSetWnd::OkPath() {
 win::LRESULT CVelmoDeviceSetWnd::OnClose(win::UINT uMsg, win::WPARAM wParam, win::LPARAM lParam,
                                          win::BOOL& bHandled) {
     // The close button, Escape and the window manager's close all end here. OK has done its
-    // saves already; the others keep only the macro library, whose page saves it.
+    // saves already; the others keep only the macro library.
     if (!m_bClosing) {
+        StopRecording();
         m_bClosing = true;
         m_DeviceHook.StopHook();
         if ((m_wPageFlags & kPageLighting) != 0 && m_bProfileRead)
             m_LightPage.ConfirmLeaveEffect();
+        if ((m_wPageFlags & kPageKeys) != 0 && m_bProfileRead)
+            SaveMacroList();
     }
     return WindowImplBase::OnClose(uMsg, wParam, lParam, bHandled);
 }
@@ -245,9 +277,43 @@ win::LRESULT CVelmoDeviceSetWnd::OnSysCommand(win::UINT uMsg, win::WPARAM wParam
 
 win::LRESULT CVelmoDeviceSetWnd::HandleCustomMessage(win::UINT uMsg, win::WPARAM wParam,
                                                      win::LPARAM lParam, win::BOOL& bHandled) {
-    if (uMsg == HookKeyMessage(HOOK_KEY_SINGLEKEY) && lParam != 0)
-        OnSingleKeyMsg(wParam, lParam);
     bHandled = win::FALSE;
+    if (uMsg == win::WM_TIMER) {
+        OnTimer(wParam);
+        return 0;
+    }
+    if (uMsg == dui::WM_MENUCLICK) {
+        // The record belongs to the receiver.
+        const std::unique_ptr<dui::MenuCmd> command(reinterpret_cast<dui::MenuCmd*>(wParam));
+        if (command != nullptr)
+            OnMenuCommand(command->szName);
+        bHandled = win::TRUE;
+        return 0;
+    }
+    if (uMsg == HookCaptureLostMessage()) {
+        StopRecording();
+        return 0;
+    }
+    if (lParam == 0 || uMsg < win::REGISTERED_MESSAGE_FIRST)
+        return 0;
+    if (uMsg == HookKeyMessage(HOOK_KEY_SINGLEKEY)) {
+        OnSingleKeyMsg(wParam, lParam);
+        return 0;
+    }
+    // Only the mode running takes events; a late message of an ended capture is dropped.
+    for (const HookMode mode : {HOOK_KEY_KBMACRO, HOOK_KEY_KBMACROPREVIOUS, HOOK_KEY_KBMACROLATER,
+                                HOOK_KEY_KBMACROSINGLE}) {
+        if (uMsg == HookKeyMessage(mode)) {
+            if (m_nRecordingMode == mode)
+                OnKbMacroMsg(mode, wParam, lParam);
+            return 0;
+        }
+        if (uMsg == HookMouseMessage(mode)) {
+            if (m_nRecordingMode == mode)
+                OnMsMacroMsg(mode, wParam, lParam);
+            return 0;
+        }
+    }
     return 0;
 }
 
@@ -271,6 +337,12 @@ void CVelmoDeviceSetWnd::OnTextChanged(dui::TNotifyUI& msg) {
         m_bEdited = true;
     if (Is(name, u"macro_repeat_time_edit"))
         ClampEdit(u"macro_repeat_time_edit", kRepeatMin, kRepeatMax);
+    else if (Is(name, u"macro_name_edit"))
+        OnMacroNameChanged();
+    else if (Is(name, u"macro_fixed_time_edit"))
+        OnFixedDelayText(false);
+    else if (Is(name, u"macro_delay"))
+        SaveMacroActions();
 }
 
 void CVelmoDeviceSetWnd::OnKillFocus(dui::TNotifyUI& msg) {
@@ -281,6 +353,10 @@ void CVelmoDeviceSetWnd::OnKillFocus(dui::TNotifyUI& msg) {
         ClampEdit(u"key_DPI_shift_edit", kDpiShiftMin, kDpiShiftMax);
     else if (Is(name, u"smart_key_edit"))
         ClampEdit(u"smart_key_edit", kSmartCountMin, kSmartCountMax);
+    else if (Is(name, u"macro_fixed_time_edit"))
+        OnFixedDelayText(true);
+    else if (Is(name, u"macro_name_edit") && m_bRenamingMacro)
+        RenameMacro(m_nRenameMacroIndex);
 }
 
 void CVelmoDeviceSetWnd::Show(LPCTSTR name, bool visible) {

@@ -13,7 +13,13 @@
 #include "editor/device_hook.h"
 #include "editor/key_functions.h"
 #include "editor/light_page.h"
+#include "editor/macro_actions.h"
 #include "platform/dui/window_impl_base.h"
+
+namespace dui {
+class CListUI;
+class CMenuWnd;
+}  // namespace dui
 
 namespace editor {
 
@@ -27,6 +33,16 @@ constexpr win::WORD kPageGameModes = 4;
 // A key index that names no key.
 constexpr win::WORD kNoKey = 126;
 constexpr int kMaxZones = 512;
+// The macro library holds at most this many macros.
+constexpr int kMaxMacros = 50;
+
+// How the recorder sets the delays of recorded events.
+enum MacroDelayMode : int {
+    DELAY_NONE = 0,      // not recording
+    DELAY_RECORDED = 1,  // the time to the next event
+    DELAY_FIXED = 2,     // the fixed delay
+    DELAY_IGNORED = 3,   // 0
+};
 
 class CVelmoDeviceSetWnd : public dui::WindowImplBase {
   public:
@@ -45,8 +61,10 @@ class CVelmoDeviceSetWnd : public dui::WindowImplBase {
                             const Json::Value& profile, const CDuiString& path, win::WORD keyIndex,
                             int deviceKind, int lightIndex, int dpi);
     void SetDeviceUsbIds(win::WORD vendorId, win::WORD productId);
-    // True when closing the window rewrote game-mode profiles (a macro was deleted).
+    // True when a macro deletion rewrote game-mode profiles.
     [[nodiscard]] bool IsProfileChanged() const { return m_bProfileChanged; }
+    // Where the macro library and its files live (ends in a separator).
+    [[nodiscard]] static CDuiString GetUserDataFolder();
 
     // State, for the opener and the tests.
     [[nodiscard]] int GetDpi() const { return m_nDpi; }
@@ -56,6 +74,9 @@ class CVelmoDeviceSetWnd : public dui::WindowImplBase {
     [[nodiscard]] const KeyFunctionRecord& GetCurAssign() const { return m_CurAssign; }
     [[nodiscard]] const KeyFunctionRecord& GetNewAssign() const { return m_NewAssign; }
     [[nodiscard]] CLightEditPage& GetLightPage() { return m_LightPage; }
+    [[nodiscard]] int GetDelayMode() const { return m_nDelayMode; }
+    [[nodiscard]] bool IsRecording() const { return m_nRecordingMode != 0; }
+    [[nodiscard]] dui::CMenuWnd* GetActionMenu() const { return m_pActionMenu; }
 
     void InitWindow() override;
     void Notify(dui::TNotifyUI& msg) override;
@@ -88,6 +109,7 @@ class CVelmoDeviceSetWnd : public dui::WindowImplBase {
     void OnSingleKeyMsg(win::WPARAM wParam, win::LPARAM lParam);
     void SaveKeyAssignment();
     [[nodiscard]] KeyFunctionRecord BuildAssignment();
+    // The single-key capture of the key page.
     void SetHookCapture(bool start);
     void SelectFunction(int n, bool notify);
     void SelectComKey(int n, bool notify);
@@ -99,9 +121,48 @@ class CVelmoDeviceSetWnd : public dui::WindowImplBase {
     void SetEditNumber(LPCTSTR name, int value);
     void ClampEdit(LPCTSTR name, int low, int high);
 
-    // Macro page: the library's names, to pick the macro a key plays.
+    // Macro library (device_set_macro_library.cpp).
     void FillMacroNameList(const Json::Value& macros);
     [[nodiscard]] int SelectedMacroRow() const;
+    [[nodiscard]] Json::Value MacroRecord(int row) const;
+    [[nodiscard]] int MacroRowCount() const;
+    bool SaveMacroList();
+    bool AddMacro();
+    void BeginAddMacro();
+    void DeleteMacro();
+    void BeginRenameMacro();
+    void RenameMacro(int row);
+    void OnMacroSelected();
+    void LoadSelectedMacro();
+    void LoadMacroFile(const CDuiString& path);
+    void SaveMacroActions();
+    bool WriteMacroFile(const CDuiString& path);
+    void RemoveSelectedAction();
+    void ClearActions();
+    void OnMacroNameChanged();
+    [[nodiscard]] bool IsMacroNameTaken(const CDuiString& name, int exceptRow) const;
+    void ShowMessageKey(LPCTSTR key);
+    void ShowMessageText(const CDuiString& text);
+    [[nodiscard]] CDuiString LanguageText(LPCTSTR key) const;
+
+    // Macro recording (device_set_macro_recording.cpp).
+    int SetHookCapture(int mode, bool start, bool keyboardHook, bool libraryHook);
+    void StartRecording(HookMode mode, int delayMode);
+    void StopRecording();
+    void SetRecordingControls(bool recording);
+    void OnKbMacroMsg(HookMode mode, win::WPARAM wParam, win::LPARAM lParam);
+    void OnMsMacroMsg(HookMode mode, win::WPARAM wParam, win::LPARAM lParam);
+    void PlaceEvent(HookMode mode, const MacroEvent& event);
+    void ReplaceEvent(const MacroEvent& event);
+    [[nodiscard]] bool IsOnStopButton(win::POINT screen) const;
+    void OnFixedDelayText(bool lostFocus);
+    void OnTimer(win::WPARAM id);
+    [[nodiscard]] dui::CListUI* ActionList() const;
+
+    // Action menu and inserted mouse actions (device_set_action_menu.cpp).
+    void ShowActionMenu(dui::TNotifyUI& msg);
+    void OnMenuCommand(const CDuiString& item);
+    void InsertMouseAction(win::UINT message, int selector);
 
     dui::CControlUI* Find(LPCTSTR name) const { return m_pm.FindControl(name); }
     void Show(LPCTSTR name, bool visible);
@@ -125,6 +186,18 @@ class CVelmoDeviceSetWnd : public dui::WindowImplBase {
     Json::Value m_MacroConfig;
     CDuiString m_strMacroConfigPath;
     CDeviceHook m_DeviceHook;
+    // Recording: the mode running (0 none), how delays are set, the fixed delay, the tick of
+    // the last event with a measured delay (or of the start) and whether a row was placed.
+    int m_nRecordingMode = 0;
+    int m_nDelayMode = DELAY_NONE;
+    win::DWORD m_nFixedDelay = 50;
+    win::DWORD m_dwLastActionTick = 0;
+    bool m_bActionRecorded = false;
+    // A new macro waits for its name; a rename of row m_nRenameMacroIndex waits for its name.
+    bool m_bAddingMacro = false;
+    bool m_bRenamingMacro = false;
+    int m_nRenameMacroIndex = -1;
+    dui::CMenuWnd* m_pActionMenu = nullptr;
     win::WORD m_wVendorId = 0;
     win::WORD m_wProductId = 0;
     bool m_bProfileChanged = false;

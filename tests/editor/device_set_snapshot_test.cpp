@@ -125,6 +125,65 @@ TEST_P(DeviceSetSnapshotTest, LightingPage) {
     dui::CPaintManagerUI::SetInstancePath(oldInstance.GetData());
 }
 
+// The macro page on a library of two macros, the first selected with its recorded events.
+TEST_P(DeviceSetSnapshotTest, MacroPage) {
+    const std::filesystem::path folder = home.UserFolder();
+    std::filesystem::create_directories(folder);
+    const profile::CJsonFile file;
+    Json::Value doc;
+    Json::Value key;
+    key["Assignment"] = 112 << 16;  // plays macro 0
+    key["DefaultAssignment"] = 32 << 16 | 4;
+    doc["Device"][0]["KeyList"].append(key);
+    const auto path = dui::CDuiString::FromUtf8((folder / "profile.json").string());
+    ASSERT_EQ(file.WriteJson(path.view(), doc), 0);
+    Json::Value list;
+    const char* names[] = {"Reload + jump", "Build wall"};
+    for (int i = 0; i < 2; ++i) {
+        list["MacroInfo"][i]["MacroName"] = names[i];
+        list["MacroInfo"][i]["Guid"] = "m" + std::to_string(i);
+    }
+    ASSERT_EQ(file.WriteJson(
+                  dui::CDuiString::FromUtf8((folder / "velmo_macro.config").string()).view(), list),
+              0);
+    Json::Value macro;
+    macro["MacroName"] = names[0];
+    macro["Guid"] = "m0";
+    macro["Version"] = 64;
+    const struct {
+        const char* action;
+        int button;
+        int type;
+        const char* delay;
+    } events[] = {{"down", 0x15, 10, "35"}, {"up", 0x15, 10, "120"}, {"down", 0x02, 9, "20"},
+                  {"down", 0x2C, 10, "60"}, {"up", 0x2C, 10, "15"},  {"up", 0x02, 9, "200"},
+                  {"down", 1, 1, "50"},     {"up", 1, 1, "0"}};
+    for (const auto& e : events) {
+        Json::Value event;
+        event["Action"] = e.action;
+        event["Button"] = e.button;
+        event["Type"] = e.type;
+        event["Delay"] = e.delay;
+        macro["Events"].append(event);
+    }
+    ASSERT_EQ(file.WriteJson(dui::CDuiString::FromUtf8((folder / "m0.mac").string()).view(), macro),
+              0);
+
+    const std::filesystem::path pictures = VELMO_EDITOR_SNAPSHOT_DIR;
+    std::filesystem::create_directories(pictures);
+    const std::string language = GetParam() == std::u16string_view(u"lan_cn.xml") ? "cn" : "en";
+    const std::filesystem::path picture = pictures / ("device_set_macros_" + language + ".png");
+    bool written = false;
+    driver.AnswerModal(u"DeviceSetWnd", [&](dui::testing::UiDriver& d, dui::CWindowWnd& w) {
+        EXPECT_TRUE(d.FindControl(w.GetHWND(), u"macro_page")->IsVisible());
+        written = dui::SaveSnapshot(w, dui::CDuiString::FromUtf8(picture.string()));
+        d.Click(w, u"closebtn");
+    });
+    win::HWND open = nullptr;
+    RunDeviceSetWindow(nullptr, {}, 1, Json::Value(), path, 0, 1, -1, 96, open);
+    EXPECT_TRUE(written);
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, DeviceSetSnapshotTest,
                          ::testing::Values(u"lan_en.xml", u"lan_cn.xml"));
 

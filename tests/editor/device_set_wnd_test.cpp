@@ -109,13 +109,13 @@ TEST_F(DeviceSetWndTest, ThePageShowsTheCurrentFunction) {
     struct Case {
         int code;
         const char16_t* function;
-        const char16_t* comKey;  // null: no modifier box selected
-        const char16_t* keyName;
+        const char16_t* comKey;   // null: no modifier box selected
+        const char16_t* keyName;  // as the English texts name it
     };
     const Case cases[] = {
-        {kKeyA, u"check_function_6", u"check_com_key_0", u"keyboard_key_A"},
-        {Code(32, 0x02, 4), u"check_function_6", u"check_com_key_2", u"keyboard_key_A"},
-        {Code(32, 0x20, 0x58), u"check_function_6", u"check_com_key_2", u"keyboard_key_Num Enter"},
+        {kKeyA, u"check_function_6", u"check_com_key_0", u"A"},
+        {Code(32, 0x02, 4), u"check_function_6", u"check_com_key_2", u"A"},
+        {Code(32, 0x20, 0x58), u"check_function_6", u"check_com_key_2", u"Num Enter"},
         {Code(32, 0x03, 4), u"check_function_6", u"check_com_key_0", u""},
         {Code(22, 0x40, 6), u"check_function_13", nullptr, nullptr},
         {Code(17, 200, 1), u"check_function_44", nullptr, nullptr},
@@ -144,10 +144,10 @@ TEST_F(DeviceSetWndTest, CapturedKeysWithTheChosenModifier) {
                   PressScan(d, h, 0xA2, 0x1D, false);  // left Ctrl: never captured
                   EXPECT_EQ(Text(d, h, u"com_kbNormalkey_edit"), u"");
                   PressScan(d, h, 0x28, 0x50, true);  // arrow down
-                  EXPECT_EQ(Text(d, h, u"com_kbNormalkey_edit"), u"keyboard_key_Down");
+                  EXPECT_EQ(Text(d, h, u"com_kbNormalkey_edit"), u"Down");
                   d.Select(h, u"check_com_key_1");
                   PressScan(d, h, 0x13, 0x45, false);  // Pause, not Num Lock
-                  EXPECT_EQ(Text(d, h, u"com_kbNormalkey_edit"), u"keyboard_key_Pause");
+                  EXPECT_EQ(Text(d, h, u"com_kbNormalkey_edit"), u"Pause");
                   d.Click(h, u"Okbtn");
               }),
               1);
