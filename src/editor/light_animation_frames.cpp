@@ -197,11 +197,7 @@ void CLightEditPage::UpdateAnimationFrame() {
 }
 
 void CLightEditPage::SaveLightEffect() {
-    const dui::CListUI* list = EffectList();
-    const int row = SelectedEffectRow();
-    if (list == nullptr || row < 0)
-        return;
-    const Json::Value record = RowRecord(list->GetItemAt(row));
+    const Json::Value record = SelectedEffectRecord();
     if (!record.isObject())
         return;
     WriteLightEffectFile(EffectFilePath(record), record);

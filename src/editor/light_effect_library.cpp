@@ -82,11 +82,8 @@ void CLightEditPage::AddLightEffect() {
 }
 
 void CLightEditPage::BeginRenameLightEffect() {
-    const dui::CListUI* list = EffectList();
-    const int row = SelectedEffectRow();
-    if (list == nullptr || row < 0)
-        return;
-    const Json::Value record = RowRecord(list->GetItemAt(row));
+    int row = -1;
+    const Json::Value record = SelectedEffectRecord(&row);
     if (!record.isObject())
         return;
     if (dui::CControlUI* edit = Find(u"light_name_edit")) {
@@ -143,11 +140,7 @@ void CLightEditPage::DeleteLightEffect() {
 }
 
 void CLightEditPage::OpenLightEffect() {
-    const dui::CListUI* list = EffectList();
-    const int row = SelectedEffectRow();
-    if (list == nullptr || row < 0)
-        return;
-    const Json::Value record = RowRecord(list->GetItemAt(row));
+    const Json::Value record = SelectedEffectRecord();
     if (!record.isObject())
         return;
     if (dui::CControlUI* edit = Find(u"light_name_edit"))

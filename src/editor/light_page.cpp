@@ -476,6 +476,14 @@ int CLightEditPage::SelectedEffectRow() const {
     return -1;
 }
 
+Json::Value CLightEditPage::SelectedEffectRecord(int* row) const {
+    const int selected = SelectedEffectRow();
+    if (row != nullptr)
+        *row = selected;
+    const dui::CListUI* list = EffectList();
+    return list != nullptr && selected >= 0 ? RowRecord(list->GetItemAt(selected)) : Json::Value();
+}
+
 Json::Value CLightEditPage::RowRecord(const dui::CControlUI* row) {
     if (row == nullptr)
         return Json::Value();

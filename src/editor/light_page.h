@@ -88,6 +88,9 @@ class CLightEditPage {
     [[nodiscard]] dui::CListUI* FrameList() const;
     [[nodiscard]] static dui::COptionUI* RowCheck(dui::CControlUI* row);
     [[nodiscard]] int SelectedEffectRow() const;
+    // The record of the chosen effect (null for a built-in effect or unreadable data) and, in
+    // `row`, its row (-1 when none is chosen).
+    [[nodiscard]] Json::Value SelectedEffectRecord(int* row = nullptr) const;
     [[nodiscard]] static Json::Value RowRecord(const dui::CControlUI* row);
     dui::CControlUI* AppendEffectRow(const CDuiString& text, bool languageKey, bool visible,
                                      const CDuiString& data);

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "editor/device_set_opener.h"
+#include "editor/editor_test_support.h"
 #include "platform/dui/controls/list.h"
 #include "platform/dui/headless_cairo/cairo_headless_display.h"
 #include "platform/dui/headless_cairo/snapshot.h"
@@ -15,24 +16,7 @@
 namespace editor {
 namespace {
 
-class DeviceSetSnapshotTest : public ::testing::TestWithParam<const char16_t*> {
-  protected:
-    void SetUp() override {
-        dui::CPaintManagerUI::SetAllDPI(96);
-        dui::CPaintManagerUI::SetResourcePath(ui::testing::SkinFolder());
-        auto* rm = dui::CResourceManager::GetInstance();
-        rm->Release();
-        ASSERT_TRUE(rm->LoadResource(u"res.xml"));
-        ASSERT_TRUE(rm->LoadLanguage(GetParam()));
-        ui::RegisterUiControls();
-    }
-    void TearDown() override { dui::CResourceManager::GetInstance()->Release(); }
-
-    std::shared_ptr<dui::CairoHeadlessDisplay> display =
-        std::make_shared<dui::CairoHeadlessDisplay>();
-    dui::testing::UiDriver driver{display};
-    ui::testing::ScopedDataHome home;
-};
+using DeviceSetSnapshotTest = testing::EditorSnapshotTest;
 
 TEST_P(DeviceSetSnapshotTest, KeyPage) {
     const std::filesystem::path profile = home.UserFolder().parent_path() / "profile.json";
@@ -45,9 +29,8 @@ TEST_P(DeviceSetSnapshotTest, KeyPage) {
     const auto path = dui::CDuiString::FromUtf8(profile.string());
     ASSERT_EQ(file.WriteJson(path.view(), doc), 0);
 
-    const std::filesystem::path folder = VELMO_EDITOR_SNAPSHOT_DIR;
-    std::filesystem::create_directories(folder);
-    const std::string language = GetParam() == std::u16string_view(u"lan_cn.xml") ? "cn" : "en";
+    const std::filesystem::path folder = Folder();
+    const std::string language = Language();
     const std::filesystem::path picture = folder / ("device_set_keys_" + language + ".png");
     bool written = false;
     driver.AnswerModal(u"DeviceSetWnd", [&](dui::testing::UiDriver& d, dui::CWindowWnd& w) {
@@ -62,11 +45,7 @@ TEST_P(DeviceSetSnapshotTest, KeyPage) {
 
 // The lighting page on a built-in effect and the frame editor on a custom effect of two frames.
 TEST_P(DeviceSetSnapshotTest, LightingPage) {
-    const dui::CDuiString oldInstance = dui::CPaintManagerUI::GetInstancePath();
-    const char* root = std::getenv("VELMO_TEST_SOURCE_DIR");
-    dui::CPaintManagerUI::SetInstancePath(
-        dui::CDuiString::FromUtf8(std::string(root != nullptr ? root : ".") + "/resources/")
-            .GetData());
+    const testing::ScopedResourcesInstancePath resources;
     const profile::CJsonFile file;
     std::filesystem::create_directories(home.UserFolder());
     auto userPath = [&](const std::string& name) {
@@ -94,9 +73,8 @@ TEST_P(DeviceSetSnapshotTest, LightingPage) {
     }
     ASSERT_EQ(file.WriteJson(userPath("2024_05_01_10_00_00_000.light").view(), effect), 0);
 
-    const std::filesystem::path folder = VELMO_EDITOR_SNAPSHOT_DIR;
-    std::filesystem::create_directories(folder);
-    const std::string language = GetParam() == std::u16string_view(u"lan_cn.xml") ? "cn" : "en";
+    const std::filesystem::path folder = Folder();
+    const std::string language = Language();
     for (const int select : {1, 16}) {
         Json::Value doc;
         doc["Device"][0]["LightInfo"]["SelectItem"] = select;
@@ -122,7 +100,6 @@ TEST_P(DeviceSetSnapshotTest, LightingPage) {
         RunDeviceSetWindow(nullptr, {}, 2, Json::Value(), path, 126, 1, 0, 96, open);
         EXPECT_TRUE(written) << picture;
     }
-    dui::CPaintManagerUI::SetInstancePath(oldInstance.GetData());
 }
 
 // The macro page on a library of two macros, the first selected with its recorded events.

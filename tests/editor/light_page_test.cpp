@@ -7,9 +7,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <regex>
 
 #include "editor/device_set_wnd.h"
+#include "editor/editor_test_support.h"
 #include "platform/dui/controls/combo.h"
 #include "platform/dui/controls/list.h"
 #include "platform/dui/controls/slider.h"
@@ -30,11 +32,7 @@ class LightPageTest : public ui::testing::SkinTest {
   protected:
     void SetUp() override {
         SkinTest::SetUp();
-        m_oldInstance = dui::CPaintManagerUI::GetInstancePath();
-        const char* root = std::getenv("VELMO_TEST_SOURCE_DIR");
-        dui::CPaintManagerUI::SetInstancePath(
-            dui::CDuiString::FromUtf8(std::string(root != nullptr ? root : ".") + "/resources/")
-                .GetData());
+        m_resources.emplace();
         fs::create_directories(home.UserFolder());
         Json::Value light;
         light["SelectItem"] = 0;
@@ -49,7 +47,7 @@ class LightPageTest : public ui::testing::SkinTest {
         WriteProfile();
     }
     void TearDown() override {
-        dui::CPaintManagerUI::SetInstancePath(m_oldInstance.GetData());
+        m_resources.reset();
         SkinTest::TearDown();
     }
 
@@ -126,7 +124,7 @@ class LightPageTest : public ui::testing::SkinTest {
     ui::testing::ScopedDataHome home;
     profile::CJsonFile file;
     Json::Value m_profile;
-    dui::CDuiString m_oldInstance;
+    std::optional<testing::ScopedResourcesInstancePath> m_resources;
 };
 
 TEST_F(LightPageTest, UnchangedOkWritesTheSettingBack) {

@@ -5,35 +5,16 @@
 #include <filesystem>
 
 #include "device/window_messages.h"
+#include "editor/editor_test_support.h"
 #include "editor/mouse_correct_wnd.h"
-#include "platform/dui/headless_cairo/cairo_headless_display.h"
 #include "platform/dui/headless_cairo/snapshot.h"
 #include "platform/win/message.h"
 #include "profile/json_file.h"
-#include "ui/control_factories.h"
-#include "ui/skin_test_support.h"
 
 namespace editor {
 namespace {
 
-class MouseCorrectSnapshotTest : public ::testing::TestWithParam<const char16_t*> {
-  protected:
-    void SetUp() override {
-        dui::CPaintManagerUI::SetAllDPI(96);
-        dui::CPaintManagerUI::SetResourcePath(ui::testing::SkinFolder());
-        auto* rm = dui::CResourceManager::GetInstance();
-        rm->Release();
-        ASSERT_TRUE(rm->LoadResource(u"res.xml"));
-        ASSERT_TRUE(rm->LoadLanguage(GetParam()));
-        ui::RegisterUiControls();
-    }
-    void TearDown() override { dui::CResourceManager::GetInstance()->Release(); }
-
-    std::shared_ptr<dui::CairoHeadlessDisplay> display =
-        std::make_shared<dui::CairoHeadlessDisplay>();
-    dui::testing::UiDriver driver{display};
-    ui::testing::ScopedDataHome home;
-};
+using MouseCorrectSnapshotTest = testing::EditorSnapshotTest;
 
 TEST_P(MouseCorrectSnapshotTest, ThreeStates) {
     const auto path =
@@ -48,15 +29,12 @@ TEST_P(MouseCorrectSnapshotTest, ThreeStates) {
         doc["Device"][1]["CorrectInfo"].append(p);
     }
     ASSERT_EQ(profile::CJsonFile().WriteJson(path.view(), doc), 0);
-    const std::filesystem::path folder = VELMO_EDITOR_SNAPSHOT_DIR;
-    std::filesystem::create_directories(folder);
-    const std::string language = GetParam() == std::u16string_view(u"lan_cn.xml") ? "cn" : "en";
     int written = 0;
     driver.AnswerModal(u"VelmoMoueseCorrectWnd", [&](dui::testing::UiDriver& d,
                                                      dui::CWindowWnd& w) {
         auto shot = [&](const char* state) {
             const std::filesystem::path picture =
-                folder / ("mouse_correct_" + std::string(state) + "_" + language + ".png");
+                Folder() / ("mouse_correct_" + std::string(state) + "_" + Language() + ".png");
             written += dui::SaveSnapshot(w, dui::CDuiString::FromUtf8(picture.string())) ? 1 : 0;
         };
         d.Click(w.GetHWND(), u"add_correct_name");
