@@ -108,6 +108,8 @@ class KeyboardEffects {
 
     // Shared with the custom effects and the light list of the same thread.
     BYTE AdvanceKeyboardPhase(bool up, int limit);
+    // A pause inside a step, on the light thread's stop event (or the tests' wait).
+    void WaitInStep(DWORD ms);
     [[nodiscard]] BYTE GetPhase() const { return m_nPhase; }
 
     // State, for tests and the loaders.
@@ -127,7 +129,6 @@ class KeyboardEffects {
     using Planes = std::array<std::array<BYTE, kMatrixColumns>, 4>;
     static std::size_t Index(int led) { return static_cast<std::size_t>(led) % kKeyboardLeds; }
 
-    void WaitInStep(DWORD ms);
     void FillAll(LedColor colour) { m_Frame.Fill(colour); }
     // Ripple and ripple-show helpers (under the key lock).
     void LightWavePlanes(const StepSetting& s);
