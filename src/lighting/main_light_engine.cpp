@@ -29,6 +29,9 @@ CMainLightEngine::CMainLightEngine(const SynchroFlags& flags, SynchroEffects::Pa
                                      SynchroTarget{&m_hubLightFrame, flags.pHub, nullptr},
                                      SynchroTarget{&m_hdLightFrame, flags.pHeadset, nullptr}}) {
     m_Synchro.SetPagePush(std::move(pagePush));
+    // Every key report also drives the keyboard light list's key fade.
+    m_Keyboard.SetKeyListFade(
+        [this](int led, int kind) { m_KbLightList.SetKeyListFade(led, kind); });
 }
 
 }  // namespace lighting

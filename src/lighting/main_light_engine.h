@@ -5,9 +5,14 @@
 
 #include <atomic>
 
+#include "lighting/custom_effect.h"
+#include "lighting/keyboard_custom.h"
 #include "lighting/keyboard_effects.h"
+#include "lighting/light_list.h"
 #include "lighting/light_settings.h"
+#include "lighting/mouse_custom.h"
 #include "lighting/mouse_effects.h"
+#include "lighting/small_device_custom.h"
 #include "lighting/small_device_effects.h"
 #include "lighting/synchro_effects.h"
 
@@ -44,6 +49,23 @@ class CMainLightEngine {
     HubEffects m_Hub;
     HeadsetEffects m_Headset;
     SynchroEffects m_Synchro;
+
+    // The custom effect each device's loader set, and the engines that play them.
+    CustomEffectSlot m_KbEffects;
+    CustomEffectSlot m_MsEffects;
+    CustomEffectSlot m_MpEffects;
+    CustomEffectSlot m_HubEffects;
+    CustomEffectSlot m_HdEffects;
+    KeyboardCustom m_KeyboardCustom{m_KbEffects, m_kbLightFrame, m_Keyboard};
+    MouseCustom m_MouseCustom{m_MsEffects, m_msLightFrame};
+    MousePadCustom m_MousePadCustom{m_MpEffects, m_mpLightFrame};
+    HubCustom m_HubCustom{m_HubEffects, m_hubLightFrame};
+    HeadsetCustom m_HeadsetCustom{m_HdEffects, m_hdLightFrame};
+
+    // The per-LED light lists of the keyboard, the mouse and the hub.
+    LightList m_KbLightList{LightList::Device::kKeyboard, m_kbLightFrame};
+    LightList m_MsLightList{LightList::Device::kMouse, m_msLightFrame};
+    LightList m_HubLightList{LightList::Device::kHub, m_hubLightFrame};
 };
 
 }  // namespace lighting

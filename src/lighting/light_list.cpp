@@ -1,0 +1,261 @@
+#include "lighting/light_list.h"
+
+#include "lighting/color_tables.h"
+#include "lighting/pace_tables.h"
+#include "platform/win/clock.h"
+
+namespace lighting {
+
+namespace {
+
+constexpr DWORD kFlashUnitMs = 200;
+constexpr std::array<unsigned, 3> kKeyboardCyclePace = {21, 14, 7};
+
+bool Present(const profile::LightListEntry& entry) {
+    return entry.byPresent != 0;
+}
+
+Rgb ColourOf(const profile::LightListEntry& entry, BYTE hue) {
+    if (entry.byMultiColor != 0)
+        return g_ColorWheel[hue];
+    return Rgb{entry.byRed, entry.byGreen, entry.byBlue};
+}
+
+unsigned Pace(PaceTable table, int row, const profile::LightListEntry& entry) {
+    return static_cast<unsigned>(PaceValue(table, row, entry.bySpeed));
+}
+
+}  // namespace
+
+LightList::LightList(Device device, LightFrame& frame) : m_Device(device), m_Frame(frame) {}
+
+void LightList::Load(std::vector<profile::LightListEntry> entries) {
+    std::lock_guard lock(m_cs);
+    if (entries.size() > kMaxLeds)
+        entries.resize(kMaxLeds);
+    m_Entries = std::move(entries);
+    m_bReset = true;
+}
+
+void LightList::SetKeyListFade(int led, int type) {
+    if (led < 0 || led >= kMaxLeds)
+        return;
+    std::lock_guard lock(m_cs);
+    LedState& state = m_State[static_cast<std::size_t>(led)];
+    if (type == 1) {
+        state.fadeState = 1;
+        state.fadeIntensity = 255;
+    } else if (type == 2) {
+        state.fadeState = 2;
+        state.fadeIntensity = 225;
+    }
+}
+
+bool LightList::IsFlashOn(int led) const {
+    std::lock_guard lock(m_cs);
+    return led >= 0 && led < kMaxLeds && m_State[static_cast<std::size_t>(led)].flashOn;
+}
+
+int LightList::CycleType() const {
+    return m_Device == Device::kKeyboard ? kKeyboardCycle : kCycle;
+}
+
+int LightList::OffType() const {
+    return m_Device == Device::kKeyboard ? kKeyboardOff : kOff;
+}
+
+void LightList::Apply() {
+    std::lock_guard lock(m_cs);
+    if (m_bReset) {
+        m_bReset = false;
+        Reset();
+        // The keyboard's and the mouse's flash only start their clocks on a new list.
+        if (m_Device == Device::kHub)
+            Flash();
+    } else {
+        Flash();
+    }
+    Breathing();
+    Static();
+    if (m_Device == Device::kKeyboard)
+        KeyFade();
+    ColourCycle();
+    Off();
+}
+
+void LightList::Reset() {
+    for (std::size_t led = 0; led < m_Entries.size(); ++led) {
+        const Entry& entry = m_Entries[led];
+        LedState& state = m_State[led];
+        // Every LED's flash restarts, present or not.
+        state.flashOn = false;
+        state.flashHue = 0;
+        state.flashTime = 0;
+        switch (m_Device) {
+            case Device::kKeyboard:
+                state.flashPeriod = Pace(g_LightPaceKeyboard, 2, entry) * kFlashUnitMs;
+                break;
+            case Device::kMouse:
+                state.flashPeriod = Pace(g_LightPaceMouse, 0, entry) * kFlashUnitMs;
+                break;
+            case Device::kHub:
+                state.flashPeriod = Pace(g_LightPaceHub, 0, entry) * kFlashUnitMs;
+                break;
+        }
+        if (m_Device == Device::kHub) {
+            state.breathPhase = 0;
+            state.breathHue = 0;
+        }
+        if (!Present(entry))
+            continue;
+        state.breathPhase = 0;
+        state.breathHue = 0;
+        state.breathTick = 0;
+        state.breathLimit = m_Device == Device::kKeyboard ? Pace(g_LightPaceKeyboard, 0, entry)
+                                                          : Pace(g_LightPaceMouse, 2, entry);
+        state.cycleHue = 0;
+        state.cycleTick = 0;
+        switch (m_Device) {
+            case Device::kKeyboard:
+                state.cycleLimit = kKeyboardCyclePace[entry.bySpeed % 3];
+                break;
+            case Device::kMouse:
+                state.cycleLimit = Pace(g_LightPaceMouse, 2, entry);
+                break;
+            case Device::kHub:
+                state.cycleLimit = Pace(g_LightPaceHub, 0, entry);
+                break;
+        }
+    }
+}
+
+void LightList::Light(std::size_t led, const Entry& entry, Rgb colour, int curve) {
+    m_Frame.Set(static_cast<int>(led), Lit(colour, Scaled(LightLevel(entry.byBrightness), curve)));
+}
+
+void LightList::Breathing() {
+    for (std::size_t led = 0; led < m_Entries.size(); ++led) {
+        const Entry& entry = m_Entries[led];
+        if (entry.byEffect != kBreathing || !Present(entry))
+            continue;
+        LedState& s = m_State[led];
+        switch (m_Device) {
+            case Device::kKeyboard:
+                s.breathTick += 2;
+                if (s.breathTick >= s.breathLimit) {
+                    s.breathTick = 0;
+                    if (entry.byDirection != 0) {
+                        if (++s.breathPhase > 127) {
+                            s.breathPhase = 0;
+                            s.breathHue =
+                                static_cast<BYTE>(s.breathHue + 15 >= 192 ? 0 : s.breathHue + 15);
+                        }
+                    } else if (--s.breathPhase < 0) {
+                        s.breathPhase = 127;
+                        s.breathHue = static_cast<BYTE>(s.breathHue < 15 ? 191 : s.breathHue - 15);
+                    }
+                }
+                break;
+            case Device::kMouse:
+                if (++s.breathTick >= s.breathLimit) {
+                    s.breathTick = 0;
+                    s.breathPhase += 4;
+                    if (s.breathPhase > 127) {
+                        s.breathPhase = 0;
+                        s.breathHue =
+                            static_cast<BYTE>(s.breathHue + 16 > 192 ? 0 : s.breathHue + 16);
+                    }
+                }
+                break;
+            case Device::kHub: {
+                // The colour is the hue's before this step moves it.
+                const Rgb colour = ColourOf(entry, s.breathHue);
+                s.breathPhase += entry.bySpeed + 4;
+                if (s.breathPhase >= 128) {
+                    s.breathPhase = 0;
+                    s.breathHue = static_cast<BYTE>(s.breathHue + 1 > 192 ? 0 : s.breathHue + 1);
+                }
+                Light(led, entry, colour, g_BreathCurve[static_cast<std::size_t>(s.breathPhase)]);
+                continue;
+            }
+        }
+        Light(led, entry, ColourOf(entry, s.breathHue),
+              g_BreathCurve[static_cast<std::size_t>(s.breathPhase)]);
+    }
+}
+
+void LightList::Static() {
+    for (std::size_t led = 0; led < m_Entries.size(); ++led) {
+        const Entry& entry = m_Entries[led];
+        if (entry.byEffect == kStatic && Present(entry))
+            Light(led, entry, Rgb{entry.byRed, entry.byGreen, entry.byBlue}, 256);
+    }
+}
+
+void LightList::Flash() {
+    const DWORD now = win::GetTickCount();
+    for (std::size_t led = 0; led < m_Entries.size(); ++led) {
+        const Entry& entry = m_Entries[led];
+        LedState& s = m_State[led];
+        if (now - s.flashTime >= s.flashPeriod) {
+            s.flashOn = !s.flashOn;
+            s.flashTime = now;
+            s.flashHue = static_cast<BYTE>(s.flashHue + 14 > 191 ? 0 : s.flashHue + 14);
+        }
+        if (entry.byEffect != kFlash)
+            continue;
+        if (s.flashOn)
+            Light(led, entry, ColourOf(entry, s.flashHue), 256);
+        else
+            m_Frame.Set(static_cast<int>(led), LedColor{});
+    }
+}
+
+void LightList::KeyFade() {
+    for (std::size_t led = 0; led < m_Entries.size(); ++led) {
+        const Entry& entry = m_Entries[led];
+        LedState& s = m_State[led];
+        if (entry.byEffect != kKeyFade) {
+            s.fadeIntensity = 0;
+            s.fadeState = 0;
+            continue;
+        }
+        if (s.fadeState == 1) {
+            s.fadeIntensity =
+                static_cast<BYTE>(s.fadeIntensity >= 240 ? 255 : s.fadeIntensity + 15);
+        } else if (s.fadeState == 2) {
+            if (s.fadeIntensity > 5) {
+                s.fadeIntensity = static_cast<BYTE>(s.fadeIntensity - 5);
+            } else {
+                s.fadeIntensity = 0;
+                s.fadeHue = static_cast<BYTE>(s.fadeHue + 5);
+            }
+        }
+        Light(led, entry, ColourOf(entry, s.fadeHue), s.fadeIntensity);
+    }
+}
+
+void LightList::ColourCycle() {
+    const int type = CycleType();
+    for (std::size_t led = 0; led < m_Entries.size(); ++led) {
+        const Entry& entry = m_Entries[led];
+        if (entry.byEffect != type || !Present(entry))
+            continue;
+        LedState& s = m_State[led];
+        if (++s.cycleTick >= s.cycleLimit) {
+            s.cycleTick = 0;
+            s.cycleHue = static_cast<BYTE>(s.cycleHue + 1 >= 192 ? 0 : s.cycleHue + 1);
+        }
+        Light(led, entry, g_ColorWheel[s.cycleHue], 256);
+    }
+}
+
+void LightList::Off() {
+    const int type = OffType();
+    for (std::size_t led = 0; led < m_Entries.size(); ++led) {
+        if (m_Entries[led].byEffect == type && Present(m_Entries[led]))
+            m_Frame.Set(static_cast<int>(led), LedColor{});
+    }
+}
+
+}  // namespace lighting
