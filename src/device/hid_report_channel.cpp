@@ -113,7 +113,7 @@ int CHidReportChannel::ExchangeReport(const BYTE* request, DWORD requestLength, 
 }
 
 int CHidReportChannel::ExchangeLightFrame(const BYTE* request, DWORD requestLength, BYTE* reply,
-                                          DWORD replyLength, DWORD* bytesRead) {
+                                          DWORD replyLength, DWORD* bytesRead, HANDLE stop) {
     if (bytesRead != nullptr)
         *bytesRead = 0;
     // No light frame goes out while the device is away or calibrating.
@@ -122,10 +122,10 @@ int CHidReportChannel::ExchangeLightFrame(const BYTE* request, DWORD requestLeng
     ReportBytes frame = AsReport(request, requestLength);
     std::lock_guard io(m_csIo);
     DWORD count = 0;
-    if (!HidChannelWrite(&m_Hid, frame.data(), kReportSize, &count, kWiredTimeoutMs))
+    if (!HidChannelWrite(&m_Hid, frame.data(), kReportSize, &count, kWiredTimeoutMs, stop))
         return kResultWriteFailed;
     ReportBytes answer{};
-    if (!HidChannelRead(&m_Hid, answer.data(), kReportSize, &count, kWiredTimeoutMs))
+    if (!HidChannelRead(&m_Hid, answer.data(), kReportSize, &count, kWiredTimeoutMs, stop))
         return kResultNothingDone;
     CopyReply(answer, reply, replyLength);
     if (bytesRead != nullptr)
@@ -237,7 +237,7 @@ int CHidReportChannel::ReadSettings(BYTE* out, WORD length, WORD address) {
     return Transfer(cmd::kReadSettings, nullptr, out, length, address);
 }
 
-int CHidReportChannel::SendLightFrame(const BYTE* frameBytes, WORD length) {
+int CHidReportChannel::SendLightFrame(const BYTE* frameBytes, WORD length, HANDLE stop) {
     RequestFrame frame;
     frame.Begin(cmd::kLightFrame);
     for (Chunk chunk : ChunkPlan(length, 0, m_nChunkSize)) {
@@ -255,7 +255,7 @@ int CHidReportChannel::SendLightFrame(const BYTE* frameBytes, WORD length) {
         {
             std::lock_guard lock(m_csLight);
             result = ExchangeLightFrame(frame.Bytes().data(), kReportSize, reply.data(),
-                                        kReportSize, nullptr);
+                                        kReportSize, nullptr, stop);
         }
         if (result != kResultOk)
             return result;

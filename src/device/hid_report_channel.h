@@ -83,8 +83,8 @@ class CHidReportChannel {
     // 0x1B: m_nBlockSize / 3 bytes: each key position's LED position.
     int ReadKeyCodes(BYTE* out);
     // 0x12: the frame from offset 0; chunks that find an exchange running (or a wireless link)
-    // are dropped and count as sent.
-    int SendLightFrame(const BYTE* frame, WORD length);
+    // are dropped and count as sent. A set `stop` ends the wait for a reply (nothing done).
+    int SendLightFrame(const BYTE* frame, WORD length, HANDLE stop = nullptr);
     // 0x06 / 0x05: the settings memory at `address`.
     int WriteSettings(const BYTE* data, WORD length, WORD address);
     int ReadSettings(BYTE* out, WORD length, WORD address);
@@ -101,7 +101,7 @@ class CHidReportChannel {
     int ExchangeReport(const BYTE* request, DWORD requestLength, BYTE* reply, DWORD replyLength,
                        DWORD* bytesRead, HANDLE stop = nullptr);
     int ExchangeLightFrame(const BYTE* request, DWORD requestLength, BYTE* reply, DWORD replyLength,
-                           DWORD* bytesRead);
+                           DWORD* bytesRead, HANDLE stop = nullptr);
     int ExchangeUnchecked(BYTE* frame, DWORD length);
 
     WORD m_nBlockSize = kMaxBlockSize;
