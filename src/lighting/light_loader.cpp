@@ -1,6 +1,11 @@
 // The light setting loaders' engine side.
 #include "lighting/light_loader.h"
 
+#include <string>
+
+#include "profile/data_files.h"
+#include "profile/item_identifier.h"
+#include "profile/light_library.h"
 #include "profile/profile_document.h"
 #include "profile/record_json.h"
 
@@ -26,6 +31,38 @@ void ApplyKeyboardLightSetting(KeyboardEffects& keyboard, LightInfoRecord& share
         keyboard.SeedAutoRipple();
     else
         keyboard.SeedKeyRainbow();
+}
+
+std::vector<profile::LightListEntry> ReadDeviceLightList(const Json::Value& document,
+                                                         int deviceIndex, int count) {
+    const Json::Value& node = profile::ProfileDeviceNode(document, deviceIndex);
+    const Json::Value list = node.isObject() ? node.get("LightList", Json::Value()) : Json::Value();
+    std::vector<profile::LightListEntry> entries(static_cast<std::size_t>(count));
+    profile::ParseLightList(list, entries, entries.size());
+    return entries;
+}
+
+std::optional<CustomEffect> ReadSelectedCustomEffect(const profile::CJsonFile& file,
+                                                     std::u16string_view userFolder,
+                                                     const LightLoadTarget& target,
+                                                     int selectItem) {
+    std::u16string libraryPath(userFolder);
+    libraryPath += u"velmo_light.config";
+    const Json::Value library = file.ReadJson(libraryPath);
+    if (library.isNull())
+        return std::nullopt;
+    if (selectItem < target.firstCustom)
+        return CustomEffect{};
+    const std::vector<profile::LightLibraryEntry> effects =
+        profile::ParseLightLibrary(library, target.profileIndex);
+    const auto index = static_cast<std::size_t>(selectItem - target.firstCustom);
+    if (index >= effects.size() || effects[index].strGuid.empty())
+        return CustomEffect{};
+    const std::u16string path =
+        profile::ItemFilePath(userFolder, effects[index].strGuid, profile::kLightExtension);
+    if (path.empty())
+        return CustomEffect{};
+    return CompileCustomEffect(file.ReadJson(path));
 }
 
 }  // namespace lighting
