@@ -40,6 +40,8 @@
 #include "device/event_listener_threads.h"
 #include "device/headset_audio_library.h"
 #include "device/hid_report_channel.h"
+#include "lighting/light_frame_sender.h"
+#include "lighting/light_loader.h"
 #include "lighting/main_light_engine.h"
 #include "pages/device_page_binding.h"
 #include "pages/page_device_worker.h"
@@ -48,6 +50,7 @@
 #include "platform/dui/notify_pump.h"
 #include "platform/dui/window_impl_base.h"
 #include "platform/win/sync.h"
+#include "platform/win/trace.h"
 #include "profile/json_file.h"
 #include "ui/device_option.h"
 #include "ui/device_power.h"
@@ -281,6 +284,15 @@ class CMainWnd : public dui::WindowImplBase,
     void SynchroLightFlash();
     void SynchroLightSpectrum();
     void SynchroLightOff();
+    void KeyboardLightCustomStep();
+    void MouseLightCustomStep();
+    void MousePadLightCustomStep();
+    void HubLightCustomStep();
+    void HeadsetLightCustomStep();
+    void KeyboardApplyLightList();
+    void MouseApplyLightList();
+    void HubApplyLightList();
+    void SetKeyListFade(int led, int type);
     void PushSynchroColorToPages(win::BYTE red, win::BYTE green, win::BYTE blue, win::BYTE level);
     // The body of the light thread of worker slot 5 to 10 (main_wnd_light_threads.cpp); returns
     // when `stop` is set.
@@ -292,7 +304,14 @@ class CMainWnd : public dui::WindowImplBase,
     // Stores "Device"[profileIndex]."LightInfo" as the device's setting; false (nothing changed)
     // when the profile cannot be read.
     bool LoadDeviceLightSetting(int profileIndex, lighting::LightDevice device,
-                                lighting::LightInfoRecord& shared);
+                                lighting::LightInfoRecord& shared,
+                                const lighting::LightLoadTarget& target);
+    // The light list and the custom effect of a loaded profile (main_wnd_lighting.cpp).
+    void LoadLightExtras(const Json::Value& profile, const lighting::LightLoadTarget& target,
+                         int selectItem);
+    // The light frame senders' workers live with the other workers.
+    void StartLightSenders();
+    void StopLightSenders();
 
   protected:
     [[nodiscard]] dui::CDuiString GetSkinFile() override;
@@ -640,6 +659,29 @@ class CMainWnd : public dui::WindowImplBase,
     lighting::SynchroFlags LightEngineFlags();
     lighting::CMainLightEngine m_LightEngine{
         LightEngineFlags(), [this](auto... colour) { PushSynchroColorToPages(colour...); }};
+    // The light frames' way to the devices, one worker each: a frame exchange waits up to a
+    // second for a device's reply, which this thread never does. After a failure frames rest
+    // 200 ms (the mouse 20 ms).
+    lighting::LightFrameSender m_KeyboardLightSender{
+        [this](const win::BYTE* frame, win::WORD length, win::HANDLE stop) {
+            return m_KeyboardChannel.SendLightFrame(frame, length, stop);
+        },
+        200};
+    lighting::LightFrameSender m_MouseLightSender{
+        [this](const win::BYTE* frame, win::WORD length, win::HANDLE stop) {
+            return m_MouseChannel.SendLightFrame(frame, length, stop);
+        },
+        20, [](int result) { win::Trace("鼠标灯光通讯失败————%d", result); }};
+    lighting::LightFrameSender m_MousePadLightSender{
+        [this](const win::BYTE* frame, win::WORD length, win::HANDLE stop) {
+            return m_MousePadChannel.SendLightFrame(frame, length, stop);
+        },
+        200};
+    lighting::LightFrameSender m_HubLightSender{
+        [this](const win::BYTE* frame, win::WORD length, win::HANDLE stop) {
+            return m_HubChannel.SendLightFrame(frame, length, stop);
+        },
+        200};
 };
 
 // Names of the caption and tool buttons, in member order.

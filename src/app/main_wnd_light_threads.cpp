@@ -21,7 +21,7 @@ lighting::DeviceLightLoop SingleChannelLoop(win::HANDLE stop, const char* exitTr
                                             device::CHidReportChannel& channel,
                                             lighting::LightInfoRecord& setting,
                                             lighting::PaceTable pace, std::span<const int> rows,
-                                            Effects& effects, int offEffect) {
+                                            Effects& effects, std::function<void()> customStep) {
     lighting::DeviceLightLoop loop;
     loop.hStop = stop;
     loop.pszExitTrace = exitTrace;
@@ -31,8 +31,7 @@ lighting::DeviceLightLoop SingleChannelLoop(win::HANDLE stop, const char* exitTr
     loop.pace = pace;
     loop.paceRows = rows;
     loop.step = [&effects](int effect) { (void)effects.Step(effect); };
-    // Custom effects come with the custom animation engine; until then they play dark.
-    loop.customStep = [&effects, offEffect] { (void)effects.Step(offEffect); };
+    loop.customStep = std::move(customStep);
     return loop;
 }
 
@@ -71,16 +70,18 @@ win::DWORD CMainWnd::RunLightThread(int slot, win::HANDLE stop) {
             auto loop = SingleChannelLoop(stop, "键盘灯光线程设定退出", m_KeyboardChannel,
                                           lighting::g_kbLightInfo, lighting::g_LightPaceKeyboard,
                                           lighting::kKeyboardPaceRows, engine.m_Keyboard,
-                                          lighting::KB_LIGHT_OFF);
+                                          [this] { KeyboardLightCustomStep(); });
+            loop.afterStep = [this] { KeyboardApplyLightList(); };
             // A key held when the keyboard went away must not stay lit.
             loop.onAbsent = [&engine] { engine.m_Keyboard.ClearHeldKeys(); };
             return lighting::RunDeviceLightThread(loop);
         }
         case kMouseLightSlot: {
-            auto loop =
-                SingleChannelLoop(stop, "鼠标灯光线程设定退出", m_MouseChannel,
-                                  lighting::g_msLightInfo, lighting::g_LightPaceMouse,
-                                  lighting::kMousePaceRows, engine.m_Mouse, lighting::MS_LIGHT_OFF);
+            auto loop = SingleChannelLoop(stop, "鼠标灯光线程设定退出", m_MouseChannel,
+                                          lighting::g_msLightInfo, lighting::g_LightPaceMouse,
+                                          lighting::kMousePaceRows, engine.m_Mouse,
+                                          [this] { MouseLightCustomStep(); });
+            loop.afterStep = [this] { MouseApplyLightList(); };
             // Wired or through the receiver; it stands still only when no present link of it
             // runs its own effect.
             loop.isPresent = [this] {
@@ -99,20 +100,23 @@ win::DWORD CMainWnd::RunLightThread(int slot, win::HANDLE stop) {
             auto loop = SingleChannelLoop(stop, "鼠标垫灯光线程设定退出", m_MousePadChannel,
                                           lighting::g_mpLightInfo, lighting::g_LightPaceMousePad,
                                           lighting::kMousePadPaceRows, engine.m_MousePad,
-                                          lighting::MP_LIGHT_OFF);
+                                          [this] { MousePadLightCustomStep(); });
             loop.dwAbsentWaitMs = lighting::kMousePadAbsentWaitMs;
             return lighting::RunDeviceLightThread(loop);
         }
-        case kHubLightSlot:
-            return lighting::RunDeviceLightThread(
-                SingleChannelLoop(stop, "HUB灯光线程设定退出", m_HubChannel,
-                                  lighting::g_hubLightInfo, lighting::g_LightPaceHub,
-                                  lighting::kHubPaceRows, engine.m_Hub, lighting::HUB_LIGHT_OFF));
+        case kHubLightSlot: {
+            auto loop = SingleChannelLoop(stop, "HUB灯光线程设定退出", m_HubChannel,
+                                          lighting::g_hubLightInfo, lighting::g_LightPaceHub,
+                                          lighting::kHubPaceRows, engine.m_Hub,
+                                          [this] { HubLightCustomStep(); });
+            loop.afterStep = [this] { HubApplyLightList(); };
+            return lighting::RunDeviceLightThread(loop);
+        }
         case kHeadsetLightSlot:
             return lighting::RunDeviceLightThread(SingleChannelLoop(
                 stop, "HeadSet灯光线程设定退出", m_HeadsetChannel, lighting::g_hdLightInfo,
                 lighting::g_LightPaceHeadset, lighting::kHeadsetPaceRows, engine.m_Headset,
-                lighting::HD_LIGHT_OFF));
+                [this] { HeadsetLightCustomStep(); }));
         case kSynchroLightSlot:
             return lighting::RunSynchroLightThread({stop, [this] { return IsSynchroLightActive(); },
                                                     &lighting::g_SynchroLightInfo,

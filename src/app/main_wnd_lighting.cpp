@@ -1,7 +1,9 @@
 // The main window's lighting operations: one-line delegations to the light engine in src/lighting.
+#include <array>
 #include <mutex>
 
 #include "app/main_wnd.h"
+#include "lighting/device_frame.h"
 #include "lighting/key_index_map.h"
 #include "lighting/light_loader.h"
 #include "lighting/light_preview.h"
@@ -20,6 +22,22 @@ constexpr int kMouseProfileIndex = 1;
 constexpr int kMousePadProfileIndex = 2;
 constexpr int kHeadsetProfileIndex = 3;
 constexpr int kHubProfileIndex = 4;
+
+// The SelectItem from which each device's effects are custom ones.
+constexpr int kKeyboardFirstCustom = 16;
+constexpr int kMouseFirstCustom = 9;
+constexpr int kMousePadFirstCustom = 10;
+constexpr int kHeadsetFirstCustom = 5;
+constexpr int kHubFirstCustom = 6;
+
+// A frame's device bytes handed to its sender.
+template <std::size_t N>
+void OfferFrame(lighting::LightFrameSender& sender, const lighting::LightFrame& frame,
+                std::span<const int> positions) {
+    std::array<win::BYTE, N> bytes;
+    lighting::BuildDeviceFrame(frame, positions, bytes);
+    sender.Offer(bytes.data(), bytes.size());
+}
 }  // namespace
 
 lighting::SynchroFlags CMainWnd::LightEngineFlags() {
@@ -89,6 +107,16 @@ void CMainWnd::SynchroLightStatic() { m_LightEngine.m_Synchro.Static(); }
 void CMainWnd::SynchroLightFlash() { m_LightEngine.m_Synchro.Flash(); }
 void CMainWnd::SynchroLightSpectrum() { m_LightEngine.m_Synchro.Spectrum(); }
 void CMainWnd::SynchroLightOff() { m_LightEngine.m_Synchro.Off(); }
+
+void CMainWnd::KeyboardLightCustomStep() { m_LightEngine.m_KeyboardCustom.Step(); }
+void CMainWnd::MouseLightCustomStep() { m_LightEngine.m_MouseCustom.Step(); }
+void CMainWnd::MousePadLightCustomStep() { m_LightEngine.m_MousePadCustom.Step(); }
+void CMainWnd::HubLightCustomStep() { m_LightEngine.m_HubCustom.Step(); }
+void CMainWnd::HeadsetLightCustomStep() { m_LightEngine.m_HeadsetCustom.Step(); }
+void CMainWnd::KeyboardApplyLightList() { m_LightEngine.m_KbLightList.Apply(); }
+void CMainWnd::MouseApplyLightList() { m_LightEngine.m_MsLightList.Apply(); }
+void CMainWnd::HubApplyLightList() { m_LightEngine.m_HubLightList.Apply(); }
+void CMainWnd::SetKeyListFade(int led, int type) { m_LightEngine.m_KbLightList.SetKeyListFade(led, type); }
 // clang-format on
 
 void CMainWnd::PushSynchroColorToPages(win::BYTE red, win::BYTE green, win::BYTE blue,
@@ -98,11 +126,25 @@ void CMainWnd::PushSynchroColorToPages(win::BYTE red, win::BYTE green, win::BYTE
                                       m_Binding.KeyboardPages());
 }
 
-// ---- light frame senders: the previews follow the frames. The frames go to the devices once
-// sending cannot hold the interface thread behind a device that does not answer.
+// ---- light frame senders: the previews follow the frames here; the device bytes go to the
+// device on its sender's worker.
+
+void CMainWnd::StartLightSenders() {
+    for (lighting::LightFrameSender* sender :
+         {&m_KeyboardLightSender, &m_MouseLightSender, &m_MousePadLightSender, &m_HubLightSender})
+        sender->Start();
+}
+
+void CMainWnd::StopLightSenders() {
+    for (lighting::LightFrameSender* sender :
+         {&m_KeyboardLightSender, &m_MouseLightSender, &m_MousePadLightSender, &m_HubLightSender})
+        sender->Stop();
+}
 
 void CMainWnd::SendKeyboardLightFrame() {
     lighting::PaintKeyButtonPreview(m_LightEngine.m_kbLightFrame, m_KeyboardPreview.leds);
+    OfferFrame<lighting::kKeyboardFrameBytes>(m_KeyboardLightSender, m_LightEngine.m_kbLightFrame,
+                                              lighting::g_KbLedPositions);
 }
 
 void CMainWnd::SendMouseLightFrame() {
@@ -116,15 +158,22 @@ void CMainWnd::SendMouseLightFrame() {
                                static_cast<win::BYTE>(level)});
     lighting::PaintChangerPreview(m_LightEngine.m_msLightFrame, m_MousePreview.leds, true);
     lighting::PaintChangerPreview(m_LightEngine.m_msLightFrame, m_pMouseSecondRow, false);
+    // A mouse reached only through the receiver gets no frames.
+    if (m_MouseChannel.IsConnected())
+        OfferFrame<lighting::kMouseFrameBytes>(m_MouseLightSender, m_LightEngine.m_msLightFrame,
+                                               lighting::g_MsLedPositions);
 }
 
 void CMainWnd::SendMousePadLightFrame() {
     for (const auto& row : m_pMousePadZones)
         lighting::PaintChangerPreview(m_LightEngine.m_mpLightFrame, row, true);
+    OfferFrame<lighting::kMousePadFrameBytes>(m_MousePadLightSender, m_LightEngine.m_mpLightFrame,
+                                              {});
 }
 
 void CMainWnd::SendHubLightFrame() {
     lighting::PaintKeyButtonPreview(m_LightEngine.m_hubLightFrame, m_HubPreview.leds);
+    OfferFrame<lighting::kHubFrameBytes>(m_HubLightSender, m_LightEngine.m_hubLightFrame, {});
 }
 
 void CMainWnd::SendHeadsetLightFrame() {
@@ -142,29 +191,39 @@ void CMainWnd::LoadKeyboardLightSettings() {
     const Json::Value document = ReadLightProfile();
     if (document.isNull())
         return;
-    lighting::ApplyKeyboardLightSetting(
-        m_LightEngine.m_Keyboard, lighting::g_kbLightInfo,
-        lighting::ReadDeviceLightSetting(document, kKeyboardProfileIndex,
-                                         lighting::LightDevice::kKeyboard));
+    const lighting::LightInfoRecord setting = lighting::ReadDeviceLightSetting(
+        document, kKeyboardProfileIndex, lighting::LightDevice::kKeyboard);
+    lighting::ApplyKeyboardLightSetting(m_LightEngine.m_Keyboard, lighting::g_kbLightInfo, setting);
+    LoadLightExtras(document,
+                    {kKeyboardProfileIndex, kKeyboardFirstCustom, &m_LightEngine.m_KbLightList,
+                     lighting::kKeyboardLeds, &m_LightEngine.m_KbEffects},
+                    setting.byEffect);
 }
 
 void CMainWnd::LoadMouseLightSettings() {
     LoadDeviceLightSetting(kMouseProfileIndex, lighting::LightDevice::kMouse,
-                           lighting::g_msLightInfo);
+                           lighting::g_msLightInfo,
+                           {kMouseProfileIndex, kMouseFirstCustom, &m_LightEngine.m_MsLightList,
+                            lighting::kMouseLeds, &m_LightEngine.m_MsEffects});
 }
 
 void CMainWnd::LoadMousePadLightSettings() {
-    LoadDeviceLightSetting(kMousePadProfileIndex, lighting::LightDevice::kMousePad,
-                           lighting::g_mpLightInfo);
+    LoadDeviceLightSetting(
+        kMousePadProfileIndex, lighting::LightDevice::kMousePad, lighting::g_mpLightInfo,
+        {kMousePadProfileIndex, kMousePadFirstCustom, nullptr, 0, &m_LightEngine.m_MpEffects});
 }
 
 void CMainWnd::LoadHubLightSettings() {
-    LoadDeviceLightSetting(kHubProfileIndex, lighting::LightDevice::kHub, lighting::g_hubLightInfo);
+    LoadDeviceLightSetting(kHubProfileIndex, lighting::LightDevice::kHub, lighting::g_hubLightInfo,
+                           {kHubProfileIndex, kHubFirstCustom, &m_LightEngine.m_HubLightList,
+                            lighting::kHubLeds, &m_LightEngine.m_HubEffects});
 }
 
 void CMainWnd::LoadHeadsetLightSettings() {
-    if (!LoadDeviceLightSetting(kHeadsetProfileIndex, lighting::LightDevice::kHeadset,
-                                lighting::g_hdLightInfo))
+    // The headset keeps a custom SelectItem, so its custom effect plays.
+    if (!LoadDeviceLightSetting(
+            kHeadsetProfileIndex, lighting::LightDevice::kHeadset, lighting::g_hdLightInfo,
+            {kHeadsetProfileIndex, kHeadsetFirstCustom, nullptr, 0, &m_LightEngine.m_HdEffects}))
         return;
     if (!m_HeadsetChannel.IsConnected())
         return;
@@ -182,13 +241,27 @@ void CMainWnd::LoadHeadsetLightSettings() {
 }
 
 bool CMainWnd::LoadDeviceLightSetting(int profileIndex, lighting::LightDevice device,
-                                      lighting::LightInfoRecord& shared) {
+                                      lighting::LightInfoRecord& shared,
+                                      const lighting::LightLoadTarget& target) {
     const Json::Value document = ReadLightProfile();
     if (document.isNull())
         return false;
-    lighting::StoreLightInfo(shared,
-                             lighting::ReadDeviceLightSetting(document, profileIndex, device));
+    const lighting::LightInfoRecord setting =
+        lighting::ReadDeviceLightSetting(document, profileIndex, device);
+    lighting::StoreLightInfo(shared, setting);
+    LoadLightExtras(document, target, setting.byEffect);
     return true;
+}
+
+void CMainWnd::LoadLightExtras(const Json::Value& profile, const lighting::LightLoadTarget& target,
+                               int selectItem) {
+    if (target.pList != nullptr)
+        target.pList->Load(
+            lighting::ReadDeviceLightList(profile, target.profileIndex, target.listCount));
+    std::optional<lighting::CustomEffect> effect = lighting::ReadSelectedCustomEffect(
+        m_JsonFile, ui::GetUserDataFolder().view(), target, selectItem);
+    if (effect)
+        target.pEffects->Set(std::move(*effect));
 }
 
 }  // namespace app

@@ -101,6 +101,7 @@ void CMainWnd::StartWorkers() {
         WorkerThreadParam* param = m_pThreadParams[i].get();
         m_hThreads[i] = win::CreateThread([routine, param]() { return routine(*param); });
     }
+    StartLightSenders();
 }
 
 void CMainWnd::StopWorkers() {
@@ -116,6 +117,7 @@ void CMainWnd::StopWorkers() {
         if (stop != nullptr)
             win::SetEvent(stop);
     }
+    StopLightSenders();
     for (int slot = 0; slot < kWorkerSlotCount; ++slot) {
         if (m_hThreads[static_cast<std::size_t>(slot)] != nullptr)
             WaitForWorker(slot);

@@ -22,7 +22,8 @@ namespace {
 
 using testing::MainWndTest;
 
-constexpr std::size_t kWorkerThreads = 12;
+// The twelve workers and the four light frame senders.
+constexpr std::size_t kWorkerThreads = 16;
 
 class MainWndMessageTest : public MainWndTest {
   protected:

@@ -218,8 +218,8 @@ class MainWndTest : public ::testing::Test {
     void Plug(std::string_view model) { backend->Plug(set.Device(model)); }
     void Unplug(std::string_view model) { backend->Unplug(set.Device(model)); }
 
-    // Threads blocked while the capture thread waits between two passes: the twelve workers and
-    // every running sync thread of the device pages.
+    // Threads blocked while the capture thread waits between two passes: the workers with the
+    // light frame senders, and every running sync thread of the device pages.
     [[nodiscard]] std::size_t IdleBlockedThreads() const {
         std::size_t count = kWorkerThreads;
         for (const pages::CSorvanelKeyboardDevice* page : window->GetKeyboardPages())
@@ -244,7 +244,8 @@ class MainWndTest : public ::testing::Test {
         ASSERT_TRUE(DriveUntil(done));
     }
 
-    static constexpr std::size_t kWorkerThreads = 12;
+    // The twelve workers and the four light frame senders.
+    static constexpr std::size_t kWorkerThreads = 16;
 
     dui::testing::UiDriver driver;
     std::shared_ptr<hid::sim::SimBackend> backend = std::make_shared<hid::sim::SimBackend>();

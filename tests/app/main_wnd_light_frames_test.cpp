@@ -1,0 +1,78 @@
+// The light timers carry the engine's frames to the devices on the senders' workers: the simulated
+// keyboard receives whole frames at its positions, and a device that stops answering never holds
+// the interface thread.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "app/main_wnd_timers.h"
+#include "lighting/device_frame.h"
+#include "lighting/keyboard_effects.h"
+#include "main_wnd_test_support.h"
+#include "sim/device_model.h"
+
+namespace app {
+namespace {
+
+using testing::MainWndTest;
+
+constexpr int kKeyboardChannel = 1;
+
+class MainWndLightFrameTest : public MainWndTest {
+  protected:
+    void SetUp() override {
+        StartUp();
+        ASSERT_TRUE(DriveUntil([&] { return Visible(); }));
+        PlugAndWait("keyboard",
+                    [&] { return window->GetChannel(kKeyboardChannel)->IsConnected(); });
+        // Static red at full brightness: every placed LED sends 254, 0, 0.
+        lighting::LightInfoRecord red;
+        red.byEffect = lighting::KB_LIGHT_STATIC;
+        red.byBrightness = 3;
+        red.byRed = 255;
+        lighting::StoreLightInfo(lighting::g_kbLightInfo, red);
+        ASSERT_TRUE(
+            DriveUntil([&] { return window->GetLightEngine().m_kbLightFrame.Get(0).red == 255; }));
+    }
+    void Tick() { win::SendMessage(window->GetHWND(), win::WM_TIMER, KEYBOARD_LIGHT_TIMER_ID, 0); }
+    std::shared_ptr<sim::DeviceModel> Keyboard() { return set.Model("keyboard"); }
+};
+
+TEST_F(MainWndLightFrameTest, TheKeyboardReceivesWholeFramesAtItsPositions) {
+    const std::size_t before = Keyboard()->LightChunkCount();
+    Tick();
+    // 396 bytes in chunks of 56.
+    ASSERT_TRUE(DriveUntil([&] { return Keyboard()->LightChunkCount() >= before + 8; }));
+    const std::vector<sim::Byte> frame = Keyboard()->LightFrame();
+    ASSERT_GE(frame.size(), static_cast<std::size_t>(lighting::kKeyboardFrameBytes));
+    for (int position = 0; position < lighting::kKeyboardFrameBytes / 3; ++position) {
+        bool placed = false;
+        for (int p : lighting::g_KbLedPositions)
+            placed = placed || p == position;
+        const auto at = static_cast<std::size_t>(position) * 3;
+        EXPECT_EQ(frame[at], placed ? 254 : 0) << "position " << position;
+        EXPECT_EQ(frame[at + 1], 0) << "position " << position;
+    }
+}
+
+TEST_F(MainWndLightFrameTest, ASilentKeyboardNeverHoldsTheWindow) {
+    set.Device("keyboard")->Commands().AddFault({sim::Fault::Kind::kNoReply, 0, 0, 0x12});
+    const std::size_t before = Keyboard()->LightChunkCount();
+    // The clock stands still: a tick that waited for the reply would never come back.
+    auto longest = std::chrono::steady_clock::duration::zero();
+    for (int i = 0; i < 20; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        Tick();
+        longest = std::max(longest, std::chrono::steady_clock::now() - start);
+        driver.Pump();
+    }
+    EXPECT_LT(longest, std::chrono::milliseconds(100));
+    // Once the exchange timed out and the back-off passed, frames flow again.
+    ASSERT_TRUE(DriveUntil([&] {
+        Tick();
+        return Keyboard()->LightChunkCount() >= before + 8;
+    }));
+}
+
+}  // namespace
+}  // namespace app
