@@ -168,6 +168,8 @@ TEST_F(LightThreadTest, SynchronisedLoopStepsWhileActive) {
             std::this_thread::yield();
     }
     EXPECT_EQ(frame.Get(0), (LedColor{10, 20, 30, 255}));
+    // The loop ends before the frame and the effects it writes go.
+    Stop();
 }
 
 }  // namespace
