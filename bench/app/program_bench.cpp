@@ -1,7 +1,7 @@
 // The whole program as a user runs it, on a private Xvfb: the time from exec to its window
 // mapped (median of several starts; goal 150 ms on a quiet machine), and the CPU the idle
 // program takes over 20 s (goals: 0.1 % of a core with no device, 0.3 % with every simulated
-// device and light control off).
+// device and light control off, 2 % with every simulated device streaming light).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -103,7 +103,8 @@ BENCHMARK(BM_ProgramExecToWindowMapped)
 
 // The started program left alone for 20 s after it settled: CPU time over wall time, in percent
 // of one core. Argument: 0 no device; 1 every simulated device with light control handed to
-// another application (the request other applications send).
+// another application (the request other applications send); 2 every simulated device with the
+// program's light running and its frames streaming to the devices.
 void BM_ProgramIdleCpu(benchmark::State& state) {
     if (!HaveServer(state))
         return;
@@ -126,12 +127,14 @@ void BM_ProgramIdleCpu(benchmark::State& state) {
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         state.counters["cpu_percent_of_core"] = 100.0 * cpu / wall;
-        state.counters["goal_percent"] = state.range(0) == 0 ? 0.1 : 0.3;
+        constexpr double kGoals[] = {0.1, 0.3, 2.0};
+        state.counters["goal_percent"] = kGoals[static_cast<std::size_t>(state.range(0))];
     }
 }
 BENCHMARK(BM_ProgramIdleCpu)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);
