@@ -27,6 +27,9 @@ struct DeviceSetTarget {
     // The device's profile index; -1 derives it from the kind (the built-in devices).
     int lightIndex = -1;
     int dpi = 96;
+    // The device's USB ids, for the functions only some models have; 0 when not known.
+    win::WORD vendorId = 0;
+    win::WORD productId = 0;
 };
 
 struct DeviceSetOutcome {

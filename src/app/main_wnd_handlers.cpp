@@ -76,7 +76,8 @@ DeviceSetOutcome CMainWnd::RunDeviceSetWnd(const DeviceSetTarget& target) {
     const editor::DeviceSetResult run = editor::RunDeviceSetWindow(
         m_hWnd, target.zones, target.pageFlags,
         target.document != nullptr ? *target.document : Json::Value(), target.path, target.keyIndex,
-        target.deviceKind, target.lightIndex, target.dpi, m_hDeviceSetWnd);
+        target.deviceKind, target.lightIndex, target.dpi, m_hDeviceSetWnd, target.vendorId,
+        target.productId);
     return {static_cast<int>(run.result), run.profileChanged};
 }
 void CMainWnd::SaveSynchroFlags() {}

@@ -8,7 +8,8 @@ namespace editor {
 DeviceSetResult RunDeviceSetWindow(win::HWND owner, const std::vector<win::BYTE>& zones,
                                    int pageFlags, const Json::Value& profile,
                                    const dui::CDuiString& path, int keyIndex, int deviceKind,
-                                   int lightIndex, int dpi, win::HWND& openWindow) {
+                                   int lightIndex, int dpi, win::HWND& openWindow,
+                                   win::WORD vendorId, win::WORD productId) {
     // Popup and visible; a tool window.
     constexpr win::DWORD kStyle = 0x90000000;
     constexpr win::DWORD kExStyle = 0x80;
@@ -23,6 +24,8 @@ DeviceSetResult RunDeviceSetWindow(win::HWND owner, const std::vector<win::BYTE>
         wnd.SetEditTarget(zones.empty() ? nullptr : zones.data(), static_cast<int>(zones.size()),
                           static_cast<win::WORD>(pageFlags), profile, path,
                           static_cast<win::WORD>(keyIndex), deviceKind, dpi);
+    if (vendorId != 0 || productId != 0)
+        wnd.SetDeviceUsbIds(vendorId, productId);
     wnd.CenterWindow();
     DeviceSetResult result;
     result.result = wnd.ShowModal();
