@@ -185,6 +185,10 @@ class CMainWnd : public dui::WindowImplBase,
     // The DPI step the window is laid out at (96, 144 or 192).
     [[nodiscard]] int GetDpi() const { return m_nDpi; }
     [[nodiscard]] bool IsLightControlOn() const { return m_bLightControl != 0; }
+    // The macro names, in library order, that name macro assignments.
+    [[nodiscard]] const std::vector<dui::CDuiString>& GetMacroNames() const {
+        return m_vecMacroNames;
+    }
     [[nodiscard]] int GetLanguageIndex() const { return m_nLanguageIndex; }
     [[nodiscard]] bool IsCalibrating() const { return m_bCalibrating != 0; }
     [[nodiscard]] win::HWND GetCorrectWnd() const { return m_hCorrectWnd; }
@@ -481,6 +485,12 @@ class CMainWnd : public dui::WindowImplBase,
     // lighting page for `target`; true when the user confirmed. The caller keeps the document
     // for the reloads that follow.
     bool RunLightingEditor(DeviceSetTarget& target, Json::Value& document);
+    // Runs the device settings window on a device page's lighting for `zones`; after OK the
+    // page reloads, its settings record goes to the game mode's slot and its lights reload.
+    void EditPageLighting(pages::CSorvanelUSBDevice& page, std::vector<win::BYTE> zones,
+                          int keyIndex);
+    // The "Device" index of a page's device in the profile documents.
+    [[nodiscard]] int PageProfileIndex(pages::CSorvanelUSBDevice& page) const;
     virtual void SaveSynchroFlags();
     virtual void SelectGameModeButton(int index);
     virtual void SwitchDeviceProfile(int profile);

@@ -58,9 +58,6 @@ int CMainWnd::GetGameModeSlot() {
 }
 void CMainWnd::OpenSmartEyesWnd() {}
 void CMainWnd::OpenSynchroLightWnd() {}
-void CMainWnd::OpenPageKeyEditor(int) {}
-void CMainWnd::OpenPageLogoEditor() {}
-void CMainWnd::RestoreDefaults() {}
 void CMainWnd::RestoreMouseDefaults() {}
 void CMainWnd::RestoreKeyboardDefaults() {}
 void CMainWnd::RestoreHeadsetDefaults() {}
@@ -68,7 +65,6 @@ void CMainWnd::LoadKeyboardSettings(const Json::Value&) {}
 void CMainWnd::ShowKeyboardSettings() {}
 void CMainWnd::LoadMouseSettings(const Json::Value&) {}
 void CMainWnd::ShowMouseSettings() {}
-void CMainWnd::LoadMacroNames() {}
 bool CMainWnd::CheckLeftClickKept(const Json::Value&, int) {
     return true;
 }

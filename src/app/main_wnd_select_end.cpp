@@ -216,12 +216,6 @@ void CMainWnd::OpenKeyLightEditor(dui::CControlUI* panel) {
     if (channel != nullptr && channel->IsConnected() && channel->m_bSynchro != 0)
         return;
     const device::DeviceSlotRecord slot = page->GetSlotRecord();
-    const int descRow = device::FindDeviceDescRow(slot.wVendorId, slot.wProductId,
-                                                  page->GetDeviceType(), page->GetDeviceSubType());
-    const int lightIndex =
-        descRow >= 0
-            ? device::g_DeviceDescTable[static_cast<std::size_t>(descRow)].nProfileDeviceIndex
-            : 0;
     ZoneSelection selection = CollectPageLights(panel, page->GetLedCount());
     // This keyboard lights any part of its LEDs; every other device only all of them.
     const bool partialAllowed =
@@ -229,27 +223,33 @@ void CMainWnd::OpenKeyLightEditor(dui::CControlUI* panel) {
     if (!partialAllowed && !AllSet(selection.zones))
         return;
 
+    EditPageLighting(*page, std::move(selection.zones), selection.keyIndex);
+}
+
+void CMainWnd::EditPageLighting(pages::CSorvanelUSBDevice& page, std::vector<win::BYTE> zones,
+                                int keyIndex) {
     DeviceSetTarget target;
-    target.zones = std::move(selection.zones);
-    target.keyIndex = selection.keyIndex;
-    target.deviceKind = page->GetDeviceType();
-    target.lightIndex = lightIndex;
+    target.zones = std::move(zones);
+    target.keyIndex = keyIndex;
+    target.deviceKind = page.GetDeviceType();
+    target.lightIndex = PageProfileIndex(page);
     Json::Value document;
     if (!RunLightingEditor(target, document))
         return;
 
-    page->ReloadProfile();
-    page->RefreshOptionUI();
+    page.ReloadProfile();
+    page.RefreshOptionUI();
     // Only a hardware slot that exists is written: outside a game mode the selected index may
     // name none, and writing there would overwrite another profile. The link is not asked
     // about here: the interface thread does not wait on a device; a write over a link that is
     // down fails on its own.
     const int gameModeSlot = GetGameModeSlot();
+    const device::CHidReportChannel* channel = page.GetChannel();
     const bool wireless = channel != nullptr && channel->m_bWireless != 0;
     if (gameModeSlot != -1 && (IsGameModeActive() || wireless))
-        page->UploadSettingsRecord(gameModeSlot, m_nSelectedGm, m_nHardwareGmCount, g_nScreenWidth,
-                                   g_nScreenHeight);
-    page->LoadLightState();
+        page.UploadSettingsRecord(gameModeSlot, m_nSelectedGm, m_nHardwareGmCount, g_nScreenWidth,
+                                  g_nScreenHeight);
+    page.LoadLightState();
 }
 
 }  // namespace app

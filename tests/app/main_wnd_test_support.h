@@ -119,9 +119,13 @@ class TestMainWnd : public CMainWnd {
     ~TestMainWnd() override { StopWorkers(); }
     using CMainWnd::BroadcastLightControl;
     using CMainWnd::CreateControl;
+    using CMainWnd::LoadMacroNames;
     using CMainWnd::OpenMouseCorrectWnd;
+    using CMainWnd::OpenPageKeyEditor;
+    using CMainWnd::OpenPageLogoEditor;
     using CMainWnd::RemoveMousePage;
     using CMainWnd::RemovePageControls;
+    using CMainWnd::RestoreDefaults;
     dui::CDuiString skin;  // empty: the program's layout
     // The game mode's device slot the window answers; -2: the window's own answer.
     int gameModeSlot = -2;

@@ -1,0 +1,134 @@
+// The device page editors of the main window over simulated page devices: the key editor on a
+// page's key with the real device settings window, the logo editor's guard, restoring a page's
+// defaults, and the macro names.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "device/device_catalogue.h"
+#include "device/device_slot_list.h"
+#include "editor/device_set_wnd.h"
+#include "main_wnd_test_support.h"
+#include "pages/sorvanel_usb_device.h"
+#include "profile/json_file.h"
+#include "ui/control_factories.h"
+#include "ui/user_data_folder.h"
+
+namespace app {
+namespace {
+
+using testing::MainWndTest;
+
+constexpr int Code(int type, int p1, int p2) {
+    return type << 16 | p1 << 8 | p2;
+}
+
+class PageEditorsTest : public MainWndTest {
+  protected:
+    PageEditorsTest() {
+        ui::RegisterUiControls();
+        set = sim::DeviceSet::FromList("mouse350,keyboard-r58");
+    }
+    ~PageEditorsTest() override { window.reset(); }
+
+    // Starts the window with `model` plugged in and its page selected.
+    pages::CSorvanelUSBDevice* StartWith(std::string_view model) {
+        StartUp();
+        EXPECT_TRUE(DriveUntil([&] { return Visible(); }));
+        // The current profile starts as the shipped default game.
+        EXPECT_EQ(file.WriteJson(ProfilePath().view(), DefaultProfile()), 0);
+        PlugAndWait(model, [&] {
+            pages::CSorvanelUSBDevice* page = window->GetSelectedDevicePage();
+            return page != nullptr && page->GetChannel()->IsConnected();
+        });
+        return window->GetSelectedDevicePage();
+    }
+    [[nodiscard]] dui::CDuiString ProfilePath() const {
+        return ui::GetUserDataFolder() + window->GetProfileName() + u".json";
+    }
+    static int ProfileIndex(pages::CSorvanelUSBDevice& page) {
+        const device::DeviceSlotRecord slot = page.GetSlotRecord();
+        const int row = device::FindDeviceDescRow(slot.wVendorId, slot.wProductId,
+                                                  page.GetDeviceType(), page.GetDeviceSubType());
+        return device::g_DeviceDescTable[static_cast<std::size_t>(row)].nProfileDeviceIndex;
+    }
+    [[nodiscard]] Json::Value Profile() const { return file.ReadJson(ProfilePath().view()); }
+    [[nodiscard]] Json::Value DefaultProfile() const {
+        return file.ReadJson(
+            (dui::CPaintManagerUI::GetInstancePath() + u"DefaultData/DefaultGame.json").view());
+    }
+
+    profile::CJsonFile file;
+};
+
+TEST_F(PageEditorsTest, KeyEightOfTheLitMouseOpensKeysAndLightingAndSavesTheKey) {
+    pages::CSorvanelUSBDevice* page = StartWith("mouse350");
+    ASSERT_NE(page, nullptr);
+    const int node = ProfileIndex(*page);
+    ASSERT_FALSE(Profile()["Device"][node]["KeyList"][8].isNull());
+    int zones = -1;
+    bool whole = false;
+    driver.AnswerModal(u"DeviceSetWnd", [&](dui::testing::UiDriver& d, dui::CWindowWnd& w) {
+        auto& settings = dynamic_cast<editor::CVelmoDeviceSetWnd&>(w);
+        zones = settings.GetZoneCount();
+        whole = settings.IsWholeDevice();
+        EXPECT_TRUE(d.FindControl(w.GetHWND(), u"light_select_option")->IsVisible());
+        EXPECT_TRUE(d.FindControl(w.GetHWND(), u"button_select_option")->IsVisible());
+        // The window knows the model: this mouse has the special fire key.
+        EXPECT_TRUE(d.FindControl(w.GetHWND(), u"special_fire_key")->IsVisible());
+        d.Select(w.GetHWND(), u"check_function_1");
+        d.Click(w.GetHWND(), u"Okbtn");
+    });
+    window->OpenPageKeyEditor(8);
+    EXPECT_EQ(zones, page->GetLedCount());
+    EXPECT_TRUE(whole);
+    EXPECT_EQ(Profile()["Device"][node]["KeyList"][8]["Assignment"].asInt(), Code(16, 2, 0));
+    EXPECT_TRUE(driver.UnansweredModals().empty());
+}
+
+TEST_F(PageEditorsTest, TheLogoEditorStaysShutWhileThePageLightsInSync) {
+    pages::CSorvanelUSBDevice* page = StartWith("mouse350");
+    ASSERT_NE(page, nullptr);
+    page->GetChannel()->m_bSynchro = 1;
+    window->OpenPageLogoEditor();
+    EXPECT_TRUE(driver.UnansweredModals().empty());
+    page->GetChannel()->m_bSynchro = 0;
+    driver.AnswerModalWithClose(u"DeviceSetWnd", 0);
+    window->OpenPageLogoEditor();
+    EXPECT_TRUE(driver.UnansweredModals().empty());
+}
+
+TEST_F(PageEditorsTest, RestoreAsksFirstThenTakesTheDefaultNode) {
+    pages::CSorvanelUSBDevice* page = StartWith("keyboard-r58");
+    ASSERT_NE(page, nullptr);
+    const int node = ProfileIndex(*page);
+    Json::Value changed = Profile();
+    changed["Device"][node]["KeyList"][3]["Assignment"] = Code(16, 4, 0);
+    ASSERT_EQ(file.WriteJson(ProfilePath().view(), changed), 0);
+    page->ReloadProfile();
+
+    driver.AnswerModalWithClose(u"MsgWnd", 0);
+    window->RestoreDefaults();
+    EXPECT_EQ(Profile()["Device"][node]["KeyList"][3]["Assignment"].asInt(), Code(16, 4, 0));
+    driver.AnswerModalWithClose(u"MsgWnd", 1);
+    window->RestoreDefaults();
+    EXPECT_EQ(Profile()["Device"][node]["KeyList"][3]["Assignment"],
+              DefaultProfile()["Device"][node]["KeyList"][3]["Assignment"]);
+}
+
+TEST_F(PageEditorsTest, MacroNamesFollowTheLibrary) {
+    StartUp();
+    const std::string path = (ui::GetUserDataFolder() + u"velmo_macro.config").ToUtf8();
+    std::ofstream(path) << R"({"MacroInfo":[{"MacroName":"Reload","Guid":"a"},)"
+                        << R"({"MacroName":"宏","Guid":"b"},{"MacroName":"Jump","Guid":"c"}]})";
+    window->LoadMacroNames();
+    EXPECT_EQ(window->GetMacroNames(), (std::vector<dui::CDuiString>{u"Reload", u"宏", u"Jump"}));
+    std::ofstream(path) << R"({"Other":1})";
+    window->LoadMacroNames();
+    EXPECT_TRUE(window->GetMacroNames().empty());
+}
+
+}  // namespace
+}  // namespace app
