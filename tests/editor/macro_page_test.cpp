@@ -109,6 +109,15 @@ class MacroPageTest : public ui::testing::SkinTest {
         return result;
     }
 
+    // The next message boxes are confirmed and counted.
+    void AnswerMessages(int& count) {
+        for (int i = 0; i < 4; ++i) {
+            driver.AnswerModal(u"MsgWnd", [&count](Driver&, dui::CWindowWnd& w) {
+                ++count;
+                w.Close(1);
+            });
+        }
+    }
     static dui::CListUI* Actions(Driver& d, win::HWND h) {
         return dynamic_cast<dui::CListUI*>(d.FindControl(h, u"kb_Macro_list"));
     }
@@ -372,12 +381,7 @@ TEST_F(MacroPageTest, NamesAreUniqueAndARefusedNameKeepsTheEvents) {
     WriteLibrary({"Reload"});
     int messages = 0;
     Run([&](Driver& d, win::HWND h) {
-        for (int i = 0; i < 4; ++i) {
-            driver.AnswerModal(u"MsgWnd", [&](Driver&, dui::CWindowWnd& w) {
-                ++messages;
-                w.Close(1);
-            });
-        }
+        AnswerMessages(messages);
         d.Click(h, u"add_macro_name");
         EXPECT_TRUE(Visible(d, h, u"macro_name_edit"));
         d.FindControl(h, u"macro_name_edit")->SetText(u"RELOAD");
@@ -489,12 +493,7 @@ TEST_F(MacroPageTest, AnIdentifierThatIsNoFileNameIsRefused) {
         << R"({"MacroName":"Fine","Guid":"Default_Game1"}]})";
     int messages = 0;
     Run([&](Driver& d, win::HWND h) {
-        for (int i = 0; i < 4; ++i) {
-            driver.AnswerModal(u"MsgWnd", [&](Driver&, dui::CWindowWnd& w) {
-                ++messages;
-                w.Close(1);
-            });
-        }
+        AnswerMessages(messages);
         d.Select(h, u"macro_name_check_0");
         EXPECT_EQ(messages, 1);
         EXPECT_EQ(Actions(d, h)->GetCount(), 0);
