@@ -42,26 +42,26 @@ CCloudSession::Outcome CCloudSession::Authorised(
     outcome.reply = call(token);
     if (!outcome.reply.Unauthorised())
         return outcome;
-    const std::string renewed = RenewToken(CHttpClient{}, token, stop);
-    if (renewed.empty()) {
-        // Only the token that was refused is dropped: a sign-in meanwhile stays.
-        {
+    std::string renewed;
+    {
+        // One renewal at a time: workers refused together share the first one's new token.
+        std::lock_guard<std::mutex> renewal(m_renewalLock);
+        const std::string current = Token();
+        if (!current.empty() && current != token) {
+            renewed = current;
+        } else if (!current.empty()) {
+            renewed = RenewToken(CHttpClient{}, token, stop);
             std::lock_guard<std::mutex> lock(m_lock);
             if (m_token == token)
-                m_token.clear();
+                m_token = renewed;  // empty when the renewal was refused: signed out
+            if (store != nullptr && store->ReadToken() == token)
+                store->ReplaceToken(renewed);
         }
-        if (store != nullptr && store->ReadToken() == token)
-            store->ReplaceToken({});
+    }
+    if (renewed.empty()) {
         outcome.signedOut = true;
         return outcome;
     }
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        if (m_token == token)
-            m_token = renewed;
-    }
-    if (store != nullptr && store->ReadToken() == token)
-        store->ReplaceToken(renewed);
     outcome.reply = call(renewed);
     if (outcome.reply.Unauthorised()) {
         std::lock_guard<std::mutex> lock(m_lock);

@@ -37,6 +37,7 @@ class CCloudSession {
 
   private:
     mutable std::mutex m_lock;
+    std::mutex m_renewalLock;
     std::string m_token;
 };
 
