@@ -31,14 +31,13 @@ bool PurgeKeyList(Json::Value& keyList, int position) {
     return changed;
 }
 
-}  // namespace
-
-bool PurgeMacroReferences(Json::Value& profileDocument, int position) {
+// Calls `visit` with the key list of every keyboard and mouse node of a profile document.
+template <typename Visit>
+void ForEachKeyList(Json::Value& profileDocument, Visit visit) {
     if (!profileDocument.isObject() || !JsonMember(profileDocument, "Device").isArray()) {
-        return false;
+        return;
     }
     Json::Value& devices = profileDocument["Device"];
-    bool changed = false;
     for (int index = 0; index < kProfileDeviceCount; ++index) {
         const auto at = static_cast<Json::ArrayIndex>(index);
         if (!ProfileNodeHasKeyList(index) || at >= devices.size() || !devices[at].isObject()) {
@@ -46,10 +45,34 @@ bool PurgeMacroReferences(Json::Value& profileDocument, int position) {
         }
         Json::Value& node = devices[at];
         if (JsonMember(node, "KeyList").isArray()) {
-            changed = PurgeKeyList(node["KeyList"], position) || changed;
+            visit(node["KeyList"]);
         }
     }
+}
+
+}  // namespace
+
+bool PurgeMacroReferences(Json::Value& profileDocument, int position) {
+    bool changed = false;
+    ForEachKeyList(profileDocument, [&](Json::Value& keyList) {
+        changed = PurgeKeyList(keyList, position) || changed;
+    });
     return changed;
+}
+
+int ResetMacroReferences(Json::Value& profileDocument) {
+    int reset = 0;
+    ForEachKeyList(profileDocument, [&](Json::Value& keyList) {
+        for (Json::ArrayIndex i = 0; i < keyList.size(); ++i) {
+            Json::Value& key = keyList[i];
+            const auto code = static_cast<win::DWORD>(JsonGetInt(key, "Assignment")) & kKeyCodeMask;
+            if (key.isObject() && IsMacroKeyCode(code)) {
+                key["Assignment"] = JsonGetInt(key, "DefaultAssignment");
+                ++reset;
+            }
+        }
+    });
+    return reset;
 }
 
 int PurgeMacroFromProfiles(const CJsonFile& file, std::u16string_view userFolder, int position,

@@ -16,6 +16,11 @@ namespace profile {
 // moves down one, its type and p2 kept. True when the document changed.
 bool PurgeMacroReferences(Json::Value& profileDocument, int position);
 
+// Every key of a profile document assigned a macro (type 112 or 113) gets its "DefaultAssignment"
+// back: a profile from another computer names macros of a library this one does not hold.
+// Returns the number of keys reset.
+int ResetMacroReferences(Json::Value& profileDocument);
+
 // Purges every profile file named by the game-mode list, by the special game-mode list and in
 // `alsoPaths` (each file once) and writes back each one that changed. Files that do not parse
 // are left alone. Returns the number of files rewritten.
