@@ -1,0 +1,203 @@
+// Shared-profile lists, their cache and their orders.
+#include "cloud/shared_profile.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "cloud/json_answer.h"
+#include "platform/win/ini.h"
+#include "platform/win/no_case.h"
+#include "profile/text_conversion.h"
+
+namespace cloud {
+
+namespace {
+
+constexpr std::size_t kMaxIdDigits = 18;
+constexpr win::DWORD kCacheValueChars = 4096;
+
+int IntMember(const Json::Value& value) {
+    return value.isInt() ? value.asInt() : 0;
+}
+
+std::string TextOf(const Json::Value& value) {
+    return value.isString() ? value.asString() : std::string();
+}
+
+// The sharer's name: "user"."data"."name" or "user"."name".
+std::string SharerOf(const Json::Value& entry) {
+    const Json::Value& user = entry["user"];
+    if (!user.isObject())
+        return {};
+    if (user["data"].isObject() && user["data"]["name"].isString())
+        return user["data"]["name"].asString();
+    return TextOf(user["name"]);
+}
+
+std::string ReadValue(const std::u16string& file, const std::u16string& section,
+                      const char16_t* key) {
+    std::vector<win::WCHAR> text(kCacheValueChars);
+    win::GetPrivateProfileStringW(section.c_str(), key, u"0", text.data(), kCacheValueChars,
+                                  file.c_str());
+    return profile::WideToUtf8(text.data());
+}
+
+void WriteValue(const std::u16string& file, const std::u16string& section, const char16_t* key,
+                const std::string& value) {
+    // A value holding a line break is refused by the file's writer: it is cached without them.
+    std::string flat = value;
+    std::replace_if(
+        flat.begin(), flat.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    const std::u16string text = profile::Utf8ToDuiString(flat);
+    win::WritePrivateProfileStringW(section.c_str(), key, text.c_str(), file.c_str());
+}
+
+}  // namespace
+
+bool IsProfileId(std::string_view id) {
+    return !id.empty() && id.size() <= kMaxIdDigits &&
+           std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+SharedKind KindOfFileName(std::string_view fileName) {
+    if (fileName.empty() || fileName.front() == '.' ||
+        fileName.find_first_of("/\\") != std::string_view::npos ||
+        fileName.find("..") != std::string_view::npos)
+        return SharedKind::kOther;
+    for (char c : fileName) {
+        if (static_cast<unsigned char>(c) < 0x20)
+            return SharedKind::kOther;
+    }
+    const std::size_t dot = fileName.rfind('.');
+    if (dot == std::string_view::npos || dot == 0)
+        return SharedKind::kOther;
+    const std::u16string extension = profile::Utf8ToDuiString(fileName.substr(dot + 1));
+    if (win::EqualsNoCase(std::u16string_view(extension), std::u16string_view(u"json")))
+        return SharedKind::kGameMode;
+    if (win::EqualsNoCase(std::u16string_view(extension), std::u16string_view(u"mac")))
+        return SharedKind::kMacro;
+    if (win::EqualsNoCase(std::u16string_view(extension), std::u16string_view(u"light")))
+        return SharedKind::kLight;
+    return SharedKind::kOther;
+}
+
+std::optional<std::vector<SharedProfile>> ParseProfileList(std::string_view answer) {
+    const std::optional<Json::Value> parsed = ParseAnswer(answer);
+    if (!parsed)
+        return std::nullopt;
+    std::vector<SharedProfile> profiles;
+    if (!parsed->isObject() || !(*parsed)["data"].isArray())
+        return profiles;
+    for (const Json::Value& entry : (*parsed)["data"]) {
+        if (!entry.isObject())
+            continue;
+        SharedProfile profile;
+        profile.id = TextOrNumber(entry["id"]);
+        if (!IsProfileId(profile.id))
+            continue;
+        profile.name = TextOf(entry["name"]);
+        profile.url = TextOf(entry["path"]);
+        profile.fileName = TextOf(entry["original_name"]);
+        profile.time = TextOf(entry["updated_at"]);
+        profile.category = IntMember(entry["category_id"]);
+        profile.score = IntMember(entry["score"]);
+        profile.sharer = SharerOf(entry);
+        profiles.push_back(std::move(profile));
+    }
+    return profiles;
+}
+
+void WriteCachedProfile(const std::string& iniPath, const SharedProfile& profile) {
+    if (!IsProfileId(profile.id))
+        return;
+    const std::u16string file = profile::Utf8ToDuiString(iniPath);
+    const std::u16string section = profile::Utf8ToDuiString(profile.id);
+    WriteValue(file, section, u"GRADE", std::to_string(profile.score));
+    WriteValue(file, section, u"LANGUAGE", "tw");
+    WriteValue(file, section, u"NAME", profile.name);
+    WriteValue(file, section, u"URL", profile.url);
+    WriteValue(file, section, u"ORGIN", profile.fileName);
+    WriteValue(file, section, u"INAME", profile.sharer);
+    WriteValue(file, section, u"TIME", profile.time);
+    WriteValue(file, section, u"FILE", std::to_string(profile.category));
+}
+
+SharedProfile ReadCachedProfile(const std::string& iniPath, const std::string& id) {
+    SharedProfile profile;
+    profile.id = id;
+    if (!IsProfileId(id))
+        return profile;
+    const std::u16string file = profile::Utf8ToDuiString(iniPath);
+    const std::u16string section = profile::Utf8ToDuiString(id);
+    profile.score = std::atoi(ReadValue(file, section, u"GRADE").c_str());
+    profile.name = ReadValue(file, section, u"NAME");
+    profile.url = ReadValue(file, section, u"URL");
+    profile.fileName = ReadValue(file, section, u"ORGIN");
+    profile.sharer = ReadValue(file, section, u"INAME");
+    profile.time = ReadValue(file, section, u"TIME");
+    profile.category = std::atoi(ReadValue(file, section, u"FILE").c_str());
+    return profile;
+}
+
+void PruneProfileCache(const std::string& iniPath, const std::set<std::string>& keep) {
+    const std::u16string file = profile::Utf8ToDuiString(iniPath);
+    std::vector<win::WCHAR> names(1 << 16);
+    const win::DWORD size = win::GetPrivateProfileStringW(
+        nullptr, nullptr, u"", names.data(), static_cast<win::DWORD>(names.size()), file.c_str());
+    std::vector<std::u16string> sections;
+    for (win::DWORD at = 0; at < size && names[at] != 0;) {
+        std::u16string name(names.data() + at);
+        at += static_cast<win::DWORD>(name.size()) + 1;
+        sections.push_back(std::move(name));
+    }
+    for (const std::u16string& section : sections) {
+        const std::string id = profile::WideToUtf8(section);
+        if (IsProfileId(id) && keep.count(id) == 0)
+            win::WritePrivateProfileStringW(section.c_str(), nullptr, nullptr, file.c_str());
+    }
+}
+
+std::optional<SortOrder> SortOrderOfMenuItem(std::u16string_view name) {
+    static constexpr std::u16string_view kItems[] = {u"ranking_1", u"ranking_2", u"ranking_3",
+                                                     u"ranking_4"};
+    for (int i = 0; i < 4; ++i) {
+        if (name == kItems[i])
+            return static_cast<SortOrder>(i + 1);
+    }
+    return std::nullopt;
+}
+
+double ShareTimeValue(std::string_view time) {
+    std::string digits;
+    for (char c : time) {
+        if (c == '-' || c == ':' || c == ' ')
+            continue;
+        if ((c < '0' || c > '9') && c != '.')
+            break;
+        digits.push_back(c);
+    }
+    return digits.empty() ? 0 : std::atof(digits.c_str());
+}
+
+std::vector<SortRow> SortRows(std::vector<SortRow> rows, SortOrder order) {
+    const bool byGrade = order == SortOrder::kGradeHighFirst || order == SortOrder::kGradeLowFirst;
+    // An exchange sort over neighbours keeps rows of equal keys in their order.
+    std::size_t bound = rows.empty() ? 0 : rows.size() - 1;
+    while (bound > 0) {
+        std::size_t last = 0;
+        for (std::size_t j = 0; j < bound; ++j) {
+            const bool exchange =
+                byGrade ? rows[j].key > rows[j + 1].key : rows[j + 1].key > rows[j].key;
+            if (exchange) {
+                std::swap(rows[j], rows[j + 1]);
+                last = j;
+            }
+        }
+        bound = last;
+    }
+    if (order == SortOrder::kGradeHighFirst || order == SortOrder::kOldestFirst)
+        std::reverse(rows.begin(), rows.end());
+    return rows;
+}
+
+}  // namespace cloud
