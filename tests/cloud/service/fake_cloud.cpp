@@ -151,6 +151,19 @@ int FakeCloud::AddProfile(FakeProfile profile) {
     return profile.id;
 }
 
+int FakeCloud::AddProfile(const std::string& owner, const std::string& name,
+                          const std::string& fileName, std::string bytes, int category,
+                          bool shared) {
+    FakeProfile profile;
+    profile.owner = owner;
+    profile.name = name;
+    profile.originalName = fileName;
+    profile.bytes = std::move(bytes);
+    profile.category = category;
+    profile.shared = shared;
+    return AddProfile(std::move(profile));
+}
+
 std::vector<FakeProfile> FakeCloud::Profiles() const {
     std::lock_guard<std::mutex> lock(m_lock);
     std::vector<FakeProfile> out;

@@ -42,6 +42,8 @@ class FakeCloud {
     void FailNext(const std::string& path, int status, std::string body = "{}");
     // A shared profile of `owner`; returns its id.
     int AddProfile(FakeProfile profile);
+    int AddProfile(const std::string& owner, const std::string& name, const std::string& fileName,
+                   std::string bytes, int category, bool shared);
     [[nodiscard]] std::vector<FakeProfile> Profiles() const;
     [[nodiscard]] std::string ProfileUrl(int id) const;
     [[nodiscard]] int GradeOf(int id) const;
