@@ -22,6 +22,9 @@ class CloudWndSnapshotTest : public cloud_test::CloudWndTest {
 };
 
 TEST_F(CloudWndSnapshotTest, EveryPageIsDrawnInBothLanguages) {
+    cloud.AddProfile("someone", "Night raid", "a.json", "{}", 4, true);
+    cloud.AddProfile("someone", "Rapid fire", "b.mac", "{}", 1, true);
+    cloud.AddProfile("player1", "My backup", "c.json", "{}", 4, false);
     for (const char* language : {"en", "cn"}) {
         dui::CResourceManager::GetInstance()->LoadLanguage(
             dui::CDuiString::FromUtf8(std::string("lan_") + language + ".xml"));
@@ -36,6 +39,7 @@ TEST_F(CloudWndSnapshotTest, EveryPageIsDrawnInBothLanguages) {
         Save("register", language);
         Click(u"cloud_register_cancel_btn");
         SignIn();
+        ASSERT_TRUE(Idle());
         Save("shared", language);
         Click(u"cloud_personal_share_id_name");
         ASSERT_TRUE(PumpUntil([&] { return Text(u"EmailCloud") == u"p1@example.com"; }));

@@ -14,12 +14,15 @@ namespace {
 using cloud_test::CloudWndTest;
 using cloud_test::DecodeForm;
 
-TEST_F(CloudWndTest, WithNothingKeptTheWindowOpensOnTheSignInPageAndAsksNothing) {
+TEST_F(CloudWndTest, WithNothingKeptTheWindowOpensOnTheSignInPageAndAsksOnlyForPublicLists) {
     Open();
-    ASSERT_TRUE(PumpUntil([&] { return wnd->GetWorkerCount(CLOUD_SLOT_START) == 1; }));
+    EXPECT_EQ(wnd->GetWorkerCount(CLOUD_SLOT_START), 1);
     wnd->StopWorkers();  // the start worker has ended: the stop returns at once
     EXPECT_EQ(wnd->GetSelectedPage(), CLOUD_PAGE_SIGN_IN);
-    EXPECT_EQ(Sent(), 0U);
+    const std::vector<cloud_test::LoggedRequest> log = m_service.Requests();
+    ASSERT_EQ(log.size(), 4U);
+    for (const cloud_test::LoggedRequest& request : log)
+        EXPECT_TRUE(request.target.starts_with("/api/profiles?")) << request.target;
 }
 
 TEST_F(CloudWndTest, ASignInShowsTheCloudPageAndKeepsTheSessionOnlyWhenAsked) {
@@ -62,7 +65,7 @@ TEST_F(CloudWndTest, FieldsThatFailTheirChecksSayWhyAndSendNothing) {
     Type(u"cloud_pw_edit", u"wrongpass1");
     Click(u"cloud_load_btn");
     ASSERT_TRUE(PumpUntil([&] { return Text(u"us_id") == u"Wrong user name or password!"; }));
-    EXPECT_EQ(Sent(), 1U);
+    EXPECT_EQ(SentSinceOpening(), 1U);
     EXPECT_EQ(wnd->GetSelectedPage(), CLOUD_PAGE_SIGN_IN);
 }
 
@@ -107,7 +110,7 @@ TEST_F(CloudWndTest, ARegistrationSendsTheChoicesAndShowsTheMailPageOnlyWhenAcce
     Type(u"password_config_edit", u"Secret123");
     Click(u"cloud_ask_of_apply_btn");
     ASSERT_TRUE(PumpUntil([&] { return Text(u"pass_err") == u"Please accept the terms"; }));
-    EXPECT_EQ(Sent(), 2U);  // the two lists of choices only
+    EXPECT_EQ(SentSinceOpening(), 2U);  // the two lists of choices only
     ASSERT_TRUE(driver.Select(Hwnd(), u"term_check"));
 
     cloud.FailNext("/api/users", 500, "{\"message\":\"Registration is closed.\"}");
@@ -136,7 +139,7 @@ TEST_F(CloudWndTest, APasswordMailGoesOnlyToAnAddress) {
     Click(u"cloud_forget_password_btn");
     ASSERT_TRUE(PumpUntilPage(CLOUD_PAGE_MAIL_SENT));
     EXPECT_EQ(Text(u"cloud_email_"), u"p1@example.com");
-    EXPECT_EQ(Sent(), 1U);
+    EXPECT_EQ(SentSinceOpening(), 1U);
 }
 
 TEST_F(CloudWndTest, APasswordChangeClearsTheSessionOnlyAfterTheServiceAcceptedIt) {
@@ -171,6 +174,7 @@ TEST_F(CloudWndTest, APasswordChangeClearsTheSessionOnlyAfterTheServiceAcceptedI
 TEST_F(CloudWndTest, AnExpiredSessionIsRenewedOnceAndARefusedRenewalSignsOut) {
     Open();
     SignIn();
+    ASSERT_TRUE(Idle());
     cloud.ExpireTokens();
     Click(u"cloud_personal_share_id_name");
     ASSERT_TRUE(PumpUntil([&] { return Text(u"EmailCloud") == u"p1@example.com"; }));
@@ -193,7 +197,7 @@ TEST_F(CloudWndTest, TheWindowNeverWaitsForAHeldAnswerAndItsCloseEndsTheRequest)
     Type(u"cloud_pw_edit", u"secret123");
     Click(u"cloud_load_btn");
     // The click came back while the service still holds its answer.
-    ASSERT_TRUE(m_service.WaitForRequests(1, 5000));
+    ASSERT_TRUE(m_service.WaitForRequests(m_openedAfter + 1, 5000));
     driver.Pump();
     EXPECT_EQ(wnd->GetSelectedPage(), CLOUD_PAGE_SIGN_IN);
     EXPECT_EQ(wnd->GetWorkerCount(CLOUD_SLOT_SIGN_IN), 1);

@@ -58,6 +58,20 @@ class CloudWndTest : public ServiceTest {
             nullptr);
         wnd->ShowWindow(true, false);
         driver.Pump();
+        ASSERT_TRUE(Idle());
+        m_openedAfter = Sent();
+    }
+    // Serves the window until every worker has ended and its results are shown.
+    bool Idle() {
+        const bool idle = PumpUntil([&] {
+            for (int slot = 0; slot < cloud::CLOUD_SLOT_COUNT; ++slot) {
+                if (wnd->GetBusyWorkers(slot) != 0)
+                    return false;
+            }
+            return true;
+        });
+        driver.Pump();
+        return idle;
     }
     void CloseWindow() {
         if (wnd == nullptr)
@@ -109,11 +123,14 @@ class CloudWndTest : public ServiceTest {
         ASSERT_TRUE(PumpUntilPage(cloud::CLOUD_PAGE_CLOUD));
     }
     [[nodiscard]] std::size_t Sent() const { return m_service.Requests().size(); }
+    // Requests since the window opened and its start worker ended.
+    [[nodiscard]] std::size_t SentSinceOpening() const { return Sent() - m_openedAfter; }
 
     dui::testing::UiDriver driver;
     FakeCloud cloud{m_service};
     win::testing_support::TempDir m_data;
     std::unique_ptr<cloud::CCloudWnd> wnd;
+    std::size_t m_openedAfter = 0;
 };
 
 }  // namespace cloud_test

@@ -160,6 +160,8 @@ TEST(SkinCompleteness, EveryNameTheCodeLooksUpIsInItsLayout) {
         {"app/main_wnd_workers.cpp", {"main/main.xml"}, {}},
         {"cloud/window/cloud_wnd.cpp", {"Cloud.xml"}, {}},
         {"cloud/window/cloud_wnd_account.cpp", {"Cloud.xml"}, {}},
+        {"cloud/window/cloud_wnd_lists.cpp", {"Cloud.xml"}, {}},
+        {"cloud/window/cloud_wnd_share.cpp", {"Cloud.xml"}, {}},
         {"pages/sorvanel_keyboard_device.cpp", {"XML/DeviceXml/keyboarddevice.xml"}, {}},
         {"pages/sorvanel_mouse_pad_device.cpp", {"XML/DeviceXml/mousepaddevice.xml"}, {}},
         {"pages/sorvanel_mouse_device.cpp", {std::begin(mouseLayouts), std::end(mouseLayouts)}, {}},

@@ -6,6 +6,7 @@
 #include "platform/dui/option.h"
 #include "platform/win/constants.h"
 #include "platform/win/message.h"
+#include "platform/win/no_case.h"
 #include "platform/win/trace.h"
 #include "platform/win/window.h"
 #include "profile/text_conversion.h"
@@ -63,13 +64,12 @@ void CCloudWnd::OnWindowInit() {
     if (auto* kinds = dynamic_cast<dui::CComboUI*>(m_pm.FindControl(u"Game_mode_share"));
         kinds != nullptr && kinds->GetCurSel() < 0)
         kinds->SelectItem(0, false, false);
+    ListLocalItems();
     StartWorker(CLOUD_SLOT_START, [this](win::HANDLE stop) {
         RefreshStoredToken(stop);
         LoadSharedLists(stop);
     });
 }
-
-void CCloudWnd::LoadSharedLists(win::HANDLE) {}
 
 void CCloudWnd::OnClick(dui::TNotifyUI& msg) {
     dui::CControlUI* sender = msg.pSender;
@@ -117,11 +117,63 @@ void CCloudWnd::OnClick(dui::TNotifyUI& msg) {
         ShowAccountPage();
     else if (name.CompareNoCase(u"cloud_email_") == 0)
         OpenWebmail();
+    else if (name.CompareNoCase(u"gamemodeupload") == 0) {
+        for (const char16_t* button : {u"upload_cloud", u"upload_personal_cloud"}) {
+            if (dui::CControlUI* control = m_pm.FindControl(button))
+                control->SetVisible(true);
+        }
+    } else if (name.CompareNoCase(u"upload_cloud") == 0)
+        UploadCheckedItems(true);
+    else if (name.CompareNoCase(u"upload_personal_cloud") == 0)
+        UploadCheckedItems(false);
+    else if (name.CompareNoCase(u"select_all") == 0)
+        SelectAllLocalItems();
+    else if (name.CompareNoCase(u"delete_slecte") == 0)
+        DeleteSelectedLocalItems();
+    else if (name.CompareNoCase(u"cloud_personal_allselect") == 0)
+        SelectAllRows(true);
+    else if (name.CompareNoCase(u"cloud_public_allselect") == 0)
+        SelectAllRows(false);
+    else if (name.CompareNoCase(u"cloud_personal_delete") == 0)
+        DeleteCheckedPersonalProfiles();
+    else if (name.CompareNoCase(u"cloud_personal_download") == 0)
+        DownloadCheckedProfiles(true);
+    else if (name.CompareNoCase(u"cloud_public_download") == 0)
+        DownloadCheckedProfiles(false);
+    else if (name.CompareNoCase(u"share_cloud_list") == 0 ||
+             name.CompareNoCase(u"cloud_public_refresh") == 0)
+        RefreshPublicList();
+    else if (name.CompareNoCase(u"cloud_personal_rank") == 0)
+        OpenSortMenu(1);
+    else if (name.CompareNoCase(u"cloud_public_rank") == 0)
+        OpenSortMenu(2);
+    else if (name.CompareNoCase(u"cloud_public_search") == 0)
+        ToggleSearch();
+    else if (name.CompareNoCase(u"cloud_personal_upload") == 0)
+        SharePersonalProfiles();
+    else if (name.CompareNoCase(u"backup_aoto") == 0)
+        StartBackup();
 }
 
-void CCloudWnd::OnItemSelect(dui::TNotifyUI&) {}
+void CCloudWnd::OnItemSelect(dui::TNotifyUI& msg) {
+    if (msg.pSender != nullptr && msg.pSender->GetName().CompareNoCase(u"Game_mode_share") == 0)
+        ListLocalItems();
+}
 
-void CCloudWnd::OnSelectChanged(dui::TNotifyUI&) {}
+void CCloudWnd::OnSelectChanged(dui::TNotifyUI& msg) {
+    if (msg.pSender == nullptr)
+        return;
+    std::u16string prefix;
+    int grade = 0;
+    if (profile::SplitNameIndex(msg.pSender->GetName().view(), prefix, grade) &&
+        win::EqualsNoCase(std::u16string_view(prefix), std::u16string_view(u"grade_option_")) &&
+        grade >= 1 && grade <= 5) {
+        // Only a star the user turned on rates; one turned off sends nothing.
+        const auto* option = dynamic_cast<dui::COptionUI*>(msg.pSender);
+        if (option != nullptr && option->IsSelected())
+            RateRow(msg.pSender, grade);
+    }
+}
 
 win::LRESULT CCloudWnd::OnSysCommand(win::UINT uMsg, win::WPARAM wParam, win::LPARAM lParam,
                                      win::BOOL& bHandled) {
@@ -163,12 +215,20 @@ bool CCloudWnd::StartWorker(int slot, Work work) {
     if (slot < 0 || slot >= CLOUD_SLOT_COUNT || m_closing->load())
         return false;
     auto worker = std::make_unique<win::CStoppableThread>();
-    const bool started = worker->Start([work = std::move(work)](win::HANDLE stop) -> win::DWORD {
-        work(stop);
-        return 0;
-    });
-    if (!started)
+    const auto index = static_cast<std::size_t>(slot);
+    std::atomic<int>& busy = (*m_busy)[index];
+    ++busy;
+    // The counts are shared: a worker given up on by the close still has them to count down.
+    const bool started =
+        worker->Start([work = std::move(work), counts = m_busy, index](win::HANDLE stop) {
+            work(stop);
+            --(*counts)[index];
+            return win::DWORD{0};
+        });
+    if (!started) {
+        --busy;
         return false;
+    }
     m_workers[static_cast<std::size_t>(slot)].push_back(std::move(worker));
     return true;
 }
@@ -177,6 +237,12 @@ int CCloudWnd::GetWorkerCount(int slot) const {
     if (slot < 0 || slot >= CLOUD_SLOT_COUNT)
         return 0;
     return static_cast<int>(m_workers[static_cast<std::size_t>(slot)].size());
+}
+
+int CCloudWnd::GetBusyWorkers(int slot) const {
+    if (slot < 0 || slot >= CLOUD_SLOT_COUNT)
+        return 0;
+    return (*m_busy)[static_cast<std::size_t>(slot)].load();
 }
 
 void CCloudWnd::Post(std::function<void()> step) {

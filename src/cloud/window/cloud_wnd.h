@@ -6,15 +6,24 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "cloud/session_store.h"
+#include "cloud/shared_profile.h"
+#include "cloud/shared_transfer.h"
 #include "pages/interface_mailbox.h"
 #include "platform/dui/window_impl_base.h"
 #include "platform/win/stoppable_thread.h"
+
+namespace dui {
+class CListUI;
+}
 
 namespace cloud {
 
@@ -78,11 +87,16 @@ class CCloudWnd : public dui::WindowImplBase {
     [[nodiscard]] const CSessionStore& GetSessionStore() const { return m_store; }
     // Workers that have not been joined yet (finished ones included).
     [[nodiscard]] int GetWorkerCount(int slot) const;
+    // Workers of `slot` still at work.
+    [[nodiscard]] int GetBusyWorkers(int slot) const;
 
   protected:
     dui::CDuiString GetSkinFile() override { return u"Cloud.xml"; }
     win::LRESULT OnSysCommand(win::UINT uMsg, win::WPARAM wParam, win::LPARAM lParam,
                               win::BOOL& bHandled) override;
+    // The sort menu's pick.
+    win::LRESULT HandleCustomMessage(win::UINT uMsg, win::WPARAM wParam, win::LPARAM lParam,
+                                     win::BOOL& bHandled) override;
 
     // Account (cloud_wnd_account.cpp).
     void LoadRegisterChoices();
@@ -97,11 +111,39 @@ class CCloudWnd : public dui::WindowImplBase {
     // The user's token was refused and could not be renewed: back to the sign-in page.
     void OnSignedOut();
     void ShowSignedIn(const std::string& userName);
-    // The shared lists are emptied (a sign-out, a new sign-in).
-    virtual void ClearSharedLists() {}
 
-    // Shared profiles: what the start worker loads after the renewal, on its worker.
-    virtual void LoadSharedLists(win::HANDLE stop);
+    // Shared-profile lists (cloud_wnd_lists.cpp). Worker side: empties both lists, fetches the
+    // public and the user's profiles of every category, prunes the cache and brings the user's
+    // own profiles that are missing here down.
+    void LoadSharedLists(win::HANDLE stop);
+    // Worker side: empties one list and fetches it again.
+    void ReloadList(bool personal, win::HANDLE stop);
+    void SyncPersonalProfiles(win::HANDLE stop);
+    // Window's thread.
+    void ClearSharedLists();
+    void FillProfileList(const std::vector<SharedProfile>& profiles, bool personal);
+    void ListLocalItems();
+    void OpenSortMenu(int target);
+    void SortCloudList(SortOrder order);
+    [[nodiscard]] dui::CListUI* SharedList(bool personal) const;
+    [[nodiscard]] std::vector<SharedProfile> CheckedProfiles(bool personal) const;
+    [[nodiscard]] std::vector<SharedProfile> ListedProfiles(bool personal) const;
+
+    // Sharing (cloud_wnd_share.cpp), started from the window's thread.
+    [[nodiscard]] SharedKind SelectedKind() const;
+    [[nodiscard]] std::vector<LocalItem> CheckedLocalItems() const;
+    void SelectAllLocalItems();
+    void DeleteSelectedLocalItems();
+    void UploadCheckedItems(bool shared);
+    void DownloadCheckedProfiles(bool personal);
+    void RateRow(dui::CControlUI* option, int grade);
+    void DeleteCheckedPersonalProfiles();
+    void SharePersonalProfiles();
+    void StartBackup();
+    void RefreshPublicList();
+    void SelectAllRows(bool personal);
+    void ToggleSearch();
+    void ShowStatus(const char16_t* key, bool visible);
 
     // Runs `work` on a new worker of `slot` with a fresh stop event; false when it could not
     // start.
@@ -120,6 +162,12 @@ class CCloudWnd : public dui::WindowImplBase {
     CSessionStore m_store;
     // The signed-in user's name, as the sign-in or the kept session gave it (window's thread).
     std::string m_strUserName;
+    // The listed profiles by id: the public list, the user's list (window's thread).
+    std::map<std::string, SharedProfile> m_listed[2];
+    // Held for each read-modify-write of a list or profile file by a worker.
+    std::mutex m_listLock;
+    std::atomic<bool> m_bBackupRunning{false};
+    int m_nSortTarget = 2;  // 1 the user's list, 2 the public one
 
   private:
     void OnWindowInit();
@@ -136,6 +184,8 @@ class CCloudWnd : public dui::WindowImplBase {
 
     // Every worker started on a slot since the window opened, until the close joins them.
     std::array<std::vector<std::unique_ptr<win::CStoppableThread>>, CLOUD_SLOT_COUNT> m_workers;
+    std::shared_ptr<std::array<std::atomic<int>, CLOUD_SLOT_COUNT>> m_busy =
+        std::make_shared<std::array<std::atomic<int>, CLOUD_SLOT_COUNT>>();
     pages::CInterfaceMailbox m_mailbox;
     std::shared_ptr<std::atomic<bool>> m_closing = std::make_shared<std::atomic<bool>>(false);
 };
