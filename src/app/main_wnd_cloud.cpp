@@ -6,6 +6,8 @@ namespace app {
 
 void CMainWnd::OpenCloudWnd() {
     cloud::OpenCloudWnd(m_hWnd, m_nDpi);
+    // Downloads may have added game modes: the bar is built again from the file.
+    BuildGameModeBar();
 }
 
 }  // namespace app

@@ -112,6 +112,15 @@ int main(int argc, char** argv) {
     service.Script("GET", "/download/AP.exe", download);
     cloud_test::FakeCloud cloud(service);
     cloud.AddUser("player1", "player1@example.com", "secret123");
+    // Something to find in the public list: a game mode and a macro another user shared.
+    cloud.AddProfile("sharer1", "Night raid", "night_raid.json",
+                     R"({"game_uuid":"night_raid","game_mode":"Night raid","AppLink":0,)"
+                     R"("AppPath":"","AppName":"","Device":[],)"
+                     R"("SynchroLight":{"LightInfo":{"Red":0,"Green":174,"Blue":199}}})",
+                     4, true);
+    cloud.AddProfile("sharer1", "Rapid fire", "rapid_fire.mac",
+                     R"({"MacroName":"Rapid fire","Guid":"rapid_fire","Events":[],"Version":1})", 1,
+                     true);
 
     std::printf("Velmo test service on %s, offering version %s\n", service.Url("/").c_str(),
                 version.c_str());
