@@ -81,6 +81,13 @@ TEST_F(CloudWndSharedTest, ListsShowEverySharerOnceAndTheCacheKeepsOnlyWhatWasLi
     EXPECT_EQ(std::u16string(sharer->GetText().view()), u"bob");
 }
 
+TEST_F(CloudWndSharedTest, AListThatCouldNotBeFetchedLeavesTheCacheAlone) {
+    WriteCachedProfile(CSessionStore(DataFolder()).IniPath(), {"7", "kept", "", "", "", "", 4, 1});
+    cloud.FailNext("/api/profiles", 500);
+    Open();
+    EXPECT_EQ(ReadCachedProfile(CSessionStore(DataFolder()).IniPath(), "7").name, "kept");
+}
+
 TEST_F(CloudWndSharedTest, TheKindSelectorListsTheLocalItemsOfEachKind) {
     WriteFile(DataFolder(), "velmo_macro.config",
               R"({"MacroInfo":[{"MacroName":"A","Guid":"a"},{"MacroName":"B","Guid":"b"},)"

@@ -118,7 +118,8 @@ class CCloudWnd : public dui::WindowImplBase {
     void LoadSharedLists(win::HANDLE stop);
     // Worker side: empties one list and fetches it again.
     void ReloadList(bool personal, win::HANDLE stop);
-    void SyncPersonalProfiles(win::HANDLE stop);
+    // Worker side: downloads the user's own profiles that are missing here.
+    void SyncPersonalProfiles(const std::vector<SharedProfile>& mine, win::HANDLE stop);
     // Window's thread.
     void ClearSharedLists();
     void FillProfileList(const std::vector<SharedProfile>& profiles, bool personal);

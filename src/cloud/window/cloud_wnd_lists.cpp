@@ -53,6 +53,8 @@ dui::CListUI* CCloudWnd::SharedList(bool personal) const {
 void CCloudWnd::LoadSharedLists(win::HANDLE stop) {
     Post([this] { ClearSharedLists(); });
     std::set<std::string> listed;
+    std::vector<SharedProfile> mine;
+    bool complete = true;
     for (int category = kFirstCategory; category <= kLastCategory; ++category) {
         for (const bool personal : {false, true}) {
             if (win::WaitForSingleObject(stop, 0) == win::WAIT_OBJECT_0)
@@ -64,20 +66,26 @@ void CCloudWnd::LoadSharedLists(win::HANDLE stop) {
                 Post([this] { OnSignedOut(); });
                 return;
             }
-            if (!profiles)
+            if (!profiles) {
+                // Nothing listed: a list that could not be fetched says nothing about the cache.
+                complete = complete && personal && !CCloudSession::Instance().SignedIn();
                 continue;
+            }
             for (const SharedProfile& profile : *profiles) {
                 WriteCachedProfile(m_store.IniPath(), profile);
                 listed.insert(profile.id);
             }
+            if (personal)
+                mine.insert(mine.end(), profiles->begin(), profiles->end());
             Post([this, personal, profiles = std::move(*profiles)] {
                 FillProfileList(profiles, personal);
             });
         }
     }
     // The cache keeps only what the service listed now.
-    PruneProfileCache(m_store.IniPath(), listed);
-    SyncPersonalProfiles(stop);
+    if (complete)
+        PruneProfileCache(m_store.IniPath(), listed);
+    SyncPersonalProfiles(mine, stop);
 }
 
 void CCloudWnd::ReloadList(bool personal, win::HANDLE stop) {
@@ -104,15 +112,7 @@ void CCloudWnd::ReloadList(bool personal, win::HANDLE stop) {
     }
 }
 
-void CCloudWnd::SyncPersonalProfiles(win::HANDLE stop) {
-    if (!CCloudSession::Instance().SignedIn())
-        return;
-    std::vector<SharedProfile> mine;
-    for (int category = kFirstCategory; category <= kLastCategory; ++category) {
-        if (std::optional<std::vector<SharedProfile>> profiles =
-                FetchProfiles(true, category, &m_store, stop))
-            mine.insert(mine.end(), profiles->begin(), profiles->end());
-    }
+void CCloudWnd::SyncPersonalProfiles(const std::vector<SharedProfile>& mine, win::HANDLE stop) {
     int added = 0;
     for (const SharedProfile& profile : mine) {
         if (win::WaitForSingleObject(stop, 0) == win::WAIT_OBJECT_0)
