@@ -240,6 +240,7 @@ void CCloudWnd::ShowSignedIn(const std::string& userName) {
 void CCloudWnd::SignOut() {
     CCloudSession::Instance().Clear();
     m_store.Clear();
+    SetLabelText(u"cloud_pw_edit", {});
     OnSignedOut();
     SetLabelText(u"us_id", {});
 }
