@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "app/main_wnd_message_ids.h"
 #include "app/main_wnd_timers.h"
@@ -11,6 +14,7 @@
 #include "editor/mouse_correct_wnd.h"
 #include "main_wnd_test_support.h"
 #include "platform/dui/layouts.h"
+#include "platform/win/codepage.h"
 #include "platform/win/kernel_test_support.h"
 #include "platform/win/message.h"
 #include "profile/json_file.h"
@@ -41,6 +45,30 @@ class MainWndCalibrationTest : public MainWndTest {
     std::size_t Calibrations(std::string_view model) {
         return set.Model(model)->CalibrationCount();
     }
+    // Replaces the current game mode's profile for this test. The data folder outlives the test:
+    // the file it replaces comes back once the window is gone, so later tests of the process find
+    // the settings they read there (the keyboard's light, for one).
+    void WriteProfile(const dui::CDuiString& path, const Json::Value& document) {
+        m_profilePath = win::Utf16ToUtf8(std::u16string(path.view()));
+        std::ifstream before(m_profilePath, std::ios::binary);
+        m_profileExisted = before.good();
+        m_profileBytes.assign(std::istreambuf_iterator<char>(before), {});
+        ASSERT_EQ(profile::CJsonFile().WriteJson(path.view(), document), 0);
+    }
+    void TearDown() override {
+        window.reset();
+        if (m_profilePath.empty())
+            return;
+        std::error_code ignored;
+        if (m_profileExisted)
+            std::ofstream(m_profilePath, std::ios::binary | std::ios::trunc) << m_profileBytes;
+        else
+            std::filesystem::remove(m_profilePath, ignored);
+    }
+
+    std::string m_profilePath;
+    std::string m_profileBytes;
+    bool m_profileExisted = false;
 };
 
 TEST_F(MainWndCalibrationTest, StartGoesByCableElseThroughTheLinkedReceiver) {
@@ -122,7 +150,7 @@ TEST_F(MainWndCalibrationTest, ACalibrationCompletesFromTheWindow) {
     const dui::CDuiString path = ui::GetUserDataFolder() + window->GetProfileName() + u".json";
     Json::Value document;
     document["Device"][1]["LightInfo"]["SelectItem"] = 0;
-    ASSERT_EQ(profile::CJsonFile().WriteJson(path.view(), document), 0);
+    WriteProfile(path, document);
     bool shown = false;
     driver.AnswerModal(
         u"VelmoMoueseCorrectWnd", [&](dui::testing::UiDriver& d, dui::CWindowWnd& w) {
@@ -155,9 +183,7 @@ TEST_F(MainWndCalibrationTest, AFailedCalibrationReachesTheWindow) {
     set.Model("mouse")->SetCalibrationFails(true);
     Json::Value document;
     document["Device"][1]["CorrectInfo"] = Json::arrayValue;
-    ASSERT_EQ(profile::CJsonFile().WriteJson(
-                  (ui::GetUserDataFolder() + window->GetProfileName() + u".json").view(), document),
-              0);
+    WriteProfile(ui::GetUserDataFolder() + window->GetProfileName() + u".json", document);
     bool failed = false;
     driver.AnswerModal(u"MsgWnd", [&](dui::testing::UiDriver&, dui::CWindowWnd& box) {
         failed = true;
