@@ -165,6 +165,7 @@ TEST_F(CloudWndTest, APasswordChangeClearsTheSessionOnlyAfterTheServiceAcceptedI
 
     Click(u"cloud_edit_save_btn");
     ASSERT_TRUE(PumpUntilPage(CLOUD_PAGE_SIGN_IN));
+    ASSERT_TRUE(Idle());
     EXPECT_EQ(cloud.PasswordOf("player1"), "newpass12");
     EXPECT_FALSE(CCloudSession::Instance().SignedIn());
     EXPECT_EQ(wnd->GetSessionStore().ReadToken(), "");

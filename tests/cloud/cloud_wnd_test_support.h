@@ -121,6 +121,8 @@ class CloudWndTest : public ServiceTest {
         }
         Click(u"cloud_load_btn");
         ASSERT_TRUE(PumpUntilPage(cloud::CLOUD_PAGE_CLOUD));
+        // The lists load after the page shows; a test goes on once they are in.
+        ASSERT_TRUE(Idle());
     }
     [[nodiscard]] std::size_t Sent() const { return m_service.Requests().size(); }
     // Requests since the window opened and its start worker ended.
