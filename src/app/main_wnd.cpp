@@ -83,8 +83,13 @@ CMainWnd::~CMainWnd() {
     RemoveObserver();
     // Menus own themselves; an open tray menu goes with the others here.
     dui::CMenuWnd::DestroyAllMenus();
+    for (CSynchroLightWnd* dialog : {m_pSynchroLightWnd, m_pClosedSynchroWnd.get()}) {
+        if (dialog != nullptr && dialog->GetHWND() != nullptr && win::IsWindow(dialog->GetHWND()))
+            win::DestroyWindow(dialog->GetHWND());
+    }
     delete m_pSynchroLightWnd;
     m_pSynchroLightWnd = nullptr;
+    m_pClosedSynchroWnd.reset();
     RemoveVirtualWnd(u"mainpage");
     DestroyExtraDevicePages();
     m_Binding.MousePages().clear();

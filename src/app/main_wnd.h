@@ -238,6 +238,10 @@ class CMainWnd : public dui::WindowImplBase,
     // Lighting engine (main_wnd_lighting.cpp): the built-in devices' effect steps, the keyboard's
     // key reactions and the synchronised steps, each a delegation to the engine in src/lighting.
     [[nodiscard]] lighting::CMainLightEngine& GetLightEngine() { return m_LightEngine; }
+    // Synchronised lighting: the profile's "SynchroLight" node into the engine, the channels and
+    // the device list (1, or 0 when the profile cannot be read); the open dialog, else null.
+    int LoadSynchroLight();
+    [[nodiscard]] CSynchroLightWnd* GetSynchroLightWnd() const { return m_pSynchroLightWnd; }
     void KeyboardLightBreathing();
     void KeyboardLightStatic();
     void KeyboardLightFlash();
@@ -492,6 +496,16 @@ class CMainWnd : public dui::WindowImplBase,
     // The "Device" index of a page's device in the profile documents.
     [[nodiscard]] int PageProfileIndex(pages::CSorvanelUSBDevice& page) const;
     virtual void SaveSynchroFlags();
+    // Synchronised lighting (main_wnd_synchro.cpp): the profile path, a built-in row's channel
+    // flags, the button's on/off look, the chosen shown devices, a 2.4 GHz mouse page's own
+    // settings writes, and the dialog's close.
+    [[nodiscard]] dui::CDuiString ProfilePath() const;
+    void SetBuiltInSynchro(int row, bool flag);
+    void ShowSynchroOn(bool on);
+    [[nodiscard]] int CountSynchroDevices();
+    void WriteMousePageLight(ui::IDevicePage* page, bool joining,
+                             const lighting::LightInfoRecord& synchro);
+    void CloseSynchroLightWnd();
     virtual void SelectGameModeButton(int index);
     virtual void SwitchDeviceProfile(int profile);
     [[nodiscard]] virtual bool IsSynchroLightWndOpen() const {
@@ -634,6 +648,10 @@ class CMainWnd : public dui::WindowImplBase,
     win::HWND m_hCorrectWnd = nullptr;
     win::HWND m_hSetWnd = nullptr;
     CSynchroLightWnd* m_pSynchroLightWnd = nullptr;
+    // The dialog last closed: its object goes once its own click handler and window are done.
+    std::unique_ptr<CSynchroLightWnd> m_pClosedSynchroWnd;
+    int m_nSynchroState = SYNCHRO_WND_CLOSED;
+    bool m_bSynchroApplyBusy = false;
 
     dui::CDuiString m_strGameModeListPath;
     Json::Value m_jsonGameModeList;

@@ -42,7 +42,6 @@ void CMainWnd::RefreshKeyboardKeyTips(int) {}
 void CMainWnd::OnDisplayChange(win::WPARAM, win::LPARAM) {}
 void CMainWnd::OnSpecialGameMode(win::WPARAM, win::LPARAM) {}
 void CMainWnd::ShowSmartEyesSuggestion(win::WPARAM, win::LPARAM) {}
-void CMainWnd::OnSynchroApply(win::WPARAM, win::LPARAM) {}
 void CMainWnd::OnDeviceProfileSwitched(int, win::LPARAM) {}
 void CMainWnd::ApplyGameModeProfile(int) {}
 void CMainWnd::OnDeviceLinkChanged(int, win::LPARAM) {}
@@ -57,7 +56,6 @@ int CMainWnd::GetGameModeSlot() {
     return -1;
 }
 void CMainWnd::OpenSmartEyesWnd() {}
-void CMainWnd::OpenSynchroLightWnd() {}
 void CMainWnd::RestoreMouseDefaults() {}
 void CMainWnd::RestoreKeyboardDefaults() {}
 void CMainWnd::RestoreHeadsetDefaults() {}
@@ -76,7 +74,6 @@ DeviceSetOutcome CMainWnd::RunDeviceSetWnd(const DeviceSetTarget& target) {
         target.productId);
     return {static_cast<int>(run.result), run.profileChanged};
 }
-void CMainWnd::SaveSynchroFlags() {}
 void CMainWnd::SelectGameModeButton(int) {}
 void CMainWnd::SwitchDeviceProfile(int) {}
 

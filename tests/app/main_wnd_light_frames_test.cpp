@@ -16,7 +16,8 @@ namespace {
 
 using testing::MainWndTest;
 
-constexpr int kKeyboardChannel = 1;
+// CMainWnd::GetChannel's order.
+constexpr int kKeyboardChannel = 0;
 
 class MainWndLightFrameTest : public MainWndTest {
   protected:

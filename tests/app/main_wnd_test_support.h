@@ -119,6 +119,7 @@ class TestMainWnd : public CMainWnd {
     ~TestMainWnd() override { StopWorkers(); }
     using CMainWnd::BroadcastLightControl;
     using CMainWnd::CreateControl;
+    using CMainWnd::DeviceOptionAt;
     using CMainWnd::LoadMacroNames;
     using CMainWnd::OpenMouseCorrectWnd;
     using CMainWnd::OpenPageKeyEditor;

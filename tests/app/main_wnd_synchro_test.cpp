@@ -1,0 +1,254 @@
+// Synchronised lighting on the main window: the profile's node into the engine and the channels,
+// the device choice saved back, and the dialog driven as a user drives it (OK with 0, 1 or 2
+// devices, cancel, a second apply while the box is up, Escape), with pictures in both languages.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/services/synchro_light_wnd.h"
+#include "lighting/light_settings.h"
+#include "main_wnd_test_support.h"
+#include "platform/dui/button.h"
+#include "platform/dui/headless_cairo/cairo_headless_display.h"
+#include "platform/dui/headless_cairo/snapshot.h"
+#include "platform/dui/resource_manager.h"
+#include "profile/json_file.h"
+#include "ui/control_factories.h"
+#include "ui/device_option.h"
+#include "ui/user_data_folder.h"
+
+namespace app {
+namespace {
+
+enum Row { kMouseRow = 0, kKeyboardRow = 1, kPadRow = 2, kHeadsetRow = 3 };
+// CMainWnd::GetChannel's order.
+constexpr int kKeyboardChannel = 0;
+constexpr int kMouseChannel = 2;
+constexpr int kReceiverChannel = 4;
+constexpr int kPadChannel = 6;
+
+class SynchroTest : public testing::MainWndTest {
+  protected:
+    explicit SynchroTest(std::shared_ptr<dui::HeadlessDisplay> display = nullptr)
+        : MainWndTest(std::move(display)) {}
+    void SetUp() override {
+        ui::RegisterUiControls();
+        lighting::StoreLightInfo(lighting::g_SynchroLightInfo, {});
+        StartUp();
+        ASSERT_TRUE(DriveUntil([&] { return Visible(); }));
+        for (const char* model : {"keyboard", "mouse", "pad"})
+            Plug(model);
+        ASSERT_TRUE(DriveUntil([&] {
+            return Entry(kMouseRow)->IsShown() && Entry(kKeyboardRow)->IsShown() &&
+                   Entry(kPadRow)->IsShown();
+        }));
+        // The button's looks for on and off, told apart.
+        auto* button = dynamic_cast<dui::CButtonUI*>(Find(u"tongbu_btn"));
+        ASSERT_NE(button, nullptr);
+        button->SetHotImage(u"file='common/done.png'");
+        button->SetDisabledImage(u"file='common/check_normal.png'");
+    }
+    void TearDown() override { lighting::StoreLightInfo(lighting::g_SynchroLightInfo, {}); }
+
+    ui::CDeviceOptionUI* Entry(int row) { return window->DeviceOptionAt(row); }
+    // The window's profile (its name is empty until a game mode selects one).
+    static std::string ProfileFile() { return ui::GetUserDataFolder().ToUtf8() + ".json"; }
+    static void WriteProfile(const std::string& text) { std::ofstream(ProfileFile()) << text; }
+    static Json::Value Profile() {
+        return profile::CJsonFile().ReadJson(dui::CDuiString::FromUtf8(ProfileFile()).view());
+    }
+    static bool SavedFlag(int row) {
+        return Profile()["SynchroLight"]["deviceinfo"][row]["SynchroFlags"].asBool();
+    }
+    bool Flagged(int channel) { return window->GetChannel(channel)->m_bSynchro != 0; }
+    bool ButtonOn() {
+        auto* button = dynamic_cast<dui::CButtonUI*>(Find(u"tongbu_btn"));
+        return button != nullptr && button->GetNormalImage() == button->GetHotImage();
+    }
+    CSynchroLightWnd* Dialog() { return window->GetSynchroLightWnd(); }
+    win::HWND DialogWnd() { return Dialog() != nullptr ? Dialog()->GetHWND() : nullptr; }
+    void Open() {
+        ASSERT_TRUE(driver.Click(window->GetHWND(), u"tongbu_btn"));
+        ASSERT_NE(Dialog(), nullptr);
+        driver.Pump();
+    }
+    void Choose(std::initializer_list<int> rows) {
+        for (int row = 0; row < 5; ++row)
+            Entry(row)->SetSynchroSelected(false);
+        for (int row : rows)
+            Entry(row)->SetSynchroSelected(true);
+    }
+    void AnswerBox(bool confirm) {
+        driver.AnswerModal(u"MsgWnd", [confirm](dui::testing::UiDriver& d, dui::CWindowWnd& box) {
+            d.Click(box.GetHWND(), confirm ? u"confirm_btn" : u"cancel_btn");
+        });
+    }
+};
+
+TEST_F(SynchroTest, AProfileWithoutTheNodeLoadsDarkAndSavesEveryFlagFalse) {
+    WriteProfile(R"({"Device": []})");
+    EXPECT_EQ(window->LoadSynchroLight(), 1);
+    EXPECT_EQ(lighting::LoadLightInfo(lighting::g_SynchroLightInfo), lighting::LightInfoRecord{});
+    for (int row : {kMouseRow, kKeyboardRow, kPadRow}) {
+        EXPECT_TRUE(Profile()["SynchroLight"]["deviceinfo"][row].isMember("SynchroFlags"));
+        EXPECT_FALSE(SavedFlag(row)) << row;
+    }
+    EXPECT_FALSE(ButtonOn());
+}
+
+TEST_F(SynchroTest, TwoShownFlaggedDevicesTurnItOnAndOneAloneLoadsAsOff) {
+    struct Case {
+        const char* what;
+        const char* flags;  // "deviceinfo"
+        bool on;
+        bool mouse, keyboard, pad;
+    };
+    const Case cases[] = {
+        {"mouse and keyboard", R"([{"SynchroFlags":true},{"SynchroFlags":true}])", true, true, true,
+         false},
+        {"keyboard alone", R"([{},{"SynchroFlags":true}])", false, false, false, false},
+        {"keyboard and an absent headset", R"([{},{"SynchroFlags":true},{},{"SynchroFlags":true}])",
+         false, false, false, false},
+        {"keyboard, pad and an absent headset",
+         R"([{},{"SynchroFlags":true},{"SynchroFlags":true},{"SynchroFlags":true}])", true, false,
+         true, true},
+    };
+    for (const Case& c : cases) {
+        WriteProfile(std::string(R"({"SynchroLight": {"LightInfo": {"SelectItem": 1, "Light": 3,
+            "Red": 200}, "deviceinfo": )") +
+                     c.flags + "}}");
+        ASSERT_EQ(window->LoadSynchroLight(), 1) << c.what;
+        EXPECT_EQ(ButtonOn(), c.on) << c.what;
+        EXPECT_EQ(Flagged(kMouseChannel), c.mouse) << c.what;
+        EXPECT_EQ(Flagged(kReceiverChannel), c.mouse) << c.what;
+        EXPECT_EQ(Flagged(kKeyboardChannel), c.keyboard) << c.what;
+        EXPECT_EQ(Flagged(kPadChannel), c.pad) << c.what;
+        EXPECT_EQ(SavedFlag(kKeyboardRow), c.keyboard) << c.what;
+        // The absent headset keeps its choice while two shown devices run.
+        EXPECT_EQ(SavedFlag(kHeadsetRow), c.on && c.pad) << c.what;
+        EXPECT_EQ(lighting::LoadLightInfo(lighting::g_SynchroLightInfo).byRed, 200) << c.what;
+    }
+}
+
+TEST_F(SynchroTest, OkWithTwoDevicesStoresTheDialogsSettingAndLightsThemTogether) {
+    WriteProfile(R"({"Device": []})");
+    Open();
+    EXPECT_TRUE(driver.Click(window->GetHWND(), u"tongbu_btn"));  // open already: nothing new
+    EXPECT_TRUE(driver.Select(DialogWnd(), u"light_name_check_1"));
+    EXPECT_TRUE(driver.Select(DialogWnd(), u"device_color_option_0"));
+    Choose({kKeyboardRow, kPadRow});
+    ASSERT_TRUE(driver.Click(DialogWnd(), u"okbtn"));
+    EXPECT_EQ(Dialog(), nullptr);
+    const Json::Value info = Profile()["SynchroLight"]["LightInfo"];
+    EXPECT_EQ(info["SelectItem"].asInt(), 1);
+    EXPECT_EQ(info["Red"].asInt(), 0xFF);  // the first swatch, #FFFF3B30
+    EXPECT_EQ(info["Green"].asInt(), 0x3B);
+    EXPECT_TRUE(Flagged(kKeyboardChannel));
+    EXPECT_TRUE(Flagged(kPadChannel));
+    EXPECT_FALSE(Flagged(kMouseChannel));
+    EXPECT_TRUE(ButtonOn());
+    const lighting::LightInfoRecord loaded = lighting::LoadLightInfo(lighting::g_SynchroLightInfo);
+    EXPECT_EQ(loaded.byEffect, 1);
+    EXPECT_EQ(loaded.byRed, 0xFF);
+    // Both flagged devices take the one synchronised colour.
+    ASSERT_TRUE(DriveUntil([&] {
+        const auto& engine = window->GetLightEngine();
+        return engine.m_kbLightFrame.Get(0).red == 0xFF &&
+               engine.m_mpLightFrame.Get(0).red == 0xFF &&
+               engine.m_kbLightFrame.Get(0).green == 0x3B;
+    }));
+}
+
+TEST_F(SynchroTest, OkWithOneDeviceDiscardsAfterTheNoticeAndCancelKeepsTheDialog) {
+    WriteProfile(R"({"Device": []})");
+    Choose({kKeyboardRow});  // the opening saves the choice it finds
+    Open();
+    Choose({kPadRow});
+    AnswerBox(false);
+    ASSERT_TRUE(driver.Click(DialogWnd(), u"okbtn"));
+    EXPECT_NE(Dialog(), nullptr);  // cancelled: the dialog stays
+    AnswerBox(true);
+    ASSERT_TRUE(driver.Click(DialogWnd(), u"okbtn"));
+    EXPECT_EQ(Dialog(), nullptr);
+    EXPECT_FALSE(Profile()["SynchroLight"].isMember("LightInfo"));  // nothing stored
+    // The choice goes back to the file's.
+    EXPECT_TRUE(Entry(kKeyboardRow)->IsSynchroSelected());
+    EXPECT_FALSE(Entry(kPadRow)->IsSynchroSelected());
+    EXPECT_TRUE(driver.UnansweredModals().empty());
+}
+
+TEST_F(SynchroTest, OkWithNoDeviceStoresTheSettingAndSwitchesItOff) {
+    WriteProfile(R"({"SynchroLight": {"deviceinfo": [{"SynchroFlags": true},
+                                                     {"SynchroFlags": true}]}})");
+    ASSERT_EQ(window->LoadSynchroLight(), 1);
+    ASSERT_TRUE(ButtonOn());
+    Open();
+    Choose({});
+    AnswerBox(true);
+    ASSERT_TRUE(driver.Click(DialogWnd(), u"okbtn"));
+    EXPECT_EQ(Dialog(), nullptr);
+    EXPECT_TRUE(Profile()["SynchroLight"].isMember("LightInfo"));
+    EXPECT_FALSE(SavedFlag(kMouseRow));
+    EXPECT_FALSE(SavedFlag(kKeyboardRow));
+    EXPECT_FALSE(Flagged(kKeyboardChannel));
+    EXPECT_FALSE(ButtonOn());
+}
+
+TEST_F(SynchroTest, ASecondApplyWhileTheNoticeIsUpChangesNothing) {
+    WriteProfile(R"({"Device": []})");
+    Open();
+    Choose({kPadRow});
+    driver.AnswerModal(u"MsgWnd", [this](dui::testing::UiDriver& d, dui::CWindowWnd& box) {
+        win::SendMessage(window->GetHWND(), UWM_SYNCHRO_APPLY_MSG, 0, 0);
+        EXPECT_NE(Dialog(), nullptr);
+        d.Click(box.GetHWND(), u"cancel_btn");
+    });
+    ASSERT_TRUE(driver.Click(DialogWnd(), u"okbtn"));
+    EXPECT_NE(Dialog(), nullptr);
+    EXPECT_TRUE(driver.UnansweredModals().empty());
+}
+
+TEST_F(SynchroTest, EscapeAndTheSystemCloseDiscardWithoutEndingTheProgram) {
+    WriteProfile(R"({"Device": []})");
+    for (int way = 0; way < 2; ++way) {
+        Choose({kKeyboardRow});  // the opening saves the choice it finds
+        Open();
+        Choose({kMouseRow, kPadRow});
+        if (way == 0)
+            EXPECT_TRUE(driver.PressKey(DialogWnd(), win::VK_ESCAPE));
+        else
+            win::SendMessage(DialogWnd(), win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
+        driver.Pump();
+        EXPECT_EQ(Dialog(), nullptr) << way;
+        EXPECT_FALSE(driver.QuitPosted()) << way;
+        EXPECT_TRUE(Entry(kKeyboardRow)->IsSynchroSelected()) << way;
+        EXPECT_FALSE(Entry(kPadRow)->IsSynchroSelected()) << way;
+    }
+}
+
+// Pictures of the dialog in both languages, for a person to look at
+// (build/debug/tests/app/synchro_light_<language>.png).
+class SynchroSnapshotTest : public SynchroTest {
+  protected:
+    SynchroSnapshotTest() : SynchroTest(std::make_shared<dui::CairoHeadlessDisplay>()) {}
+};
+
+TEST_F(SynchroSnapshotTest, TheDialogIsDrawnInBothLanguages) {
+    WriteProfile(R"({"SynchroLight": {"LightInfo": {"SelectItem": 0, "Light": 2, "Speed": 1,
+        "Red": 0, "Green": 174, "Blue": 199}}})");
+    for (const char* language : {"en", "cn"}) {
+        dui::CResourceManager::GetInstance()->LoadLanguage(
+            dui::CDuiString::FromUtf8(std::string("lan_") + language + ".xml"));
+        Open();
+        driver.Pump();
+        const std::string path = std::string("synchro_light_") + language + ".png";
+        EXPECT_TRUE(dui::SaveSnapshot(DialogWnd(), dui::CDuiString::FromUtf8(path)));
+        EXPECT_GT(std::filesystem::file_size(path), 0U);
+        ASSERT_TRUE(driver.Click(DialogWnd(), u"closebtn"));
+        EXPECT_EQ(Dialog(), nullptr);
+    }
+}
+
+}  // namespace
+}  // namespace app
