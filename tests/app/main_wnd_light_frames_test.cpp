@@ -3,6 +3,7 @@
 // the interface thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "app/main_wnd_timers.h"
@@ -40,20 +41,22 @@ class MainWndLightFrameTest : public MainWndTest {
 };
 
 TEST_F(MainWndLightFrameTest, TheKeyboardReceivesWholeFramesAtItsPositions) {
-    const std::size_t before = Keyboard()->LightChunkCount();
-    Tick();
-    // 396 bytes in chunks of 56.
-    ASSERT_TRUE(DriveUntil([&] { return Keyboard()->LightChunkCount() >= before + 8; }));
-    const std::vector<sim::Byte> frame = Keyboard()->LightFrame();
-    ASSERT_GE(frame.size(), static_cast<std::size_t>(lighting::kKeyboardFrameBytes));
-    for (int position = 0; position < lighting::kKeyboardFrameBytes / 3; ++position) {
-        bool placed = false;
-        for (int p : lighting::g_KbLedPositions)
-            placed = placed || p == position;
-        const auto at = static_cast<std::size_t>(position) * 3;
-        EXPECT_EQ(frame[at], placed ? 254 : 0) << "position " << position;
-        EXPECT_EQ(frame[at + 1], 0) << "position " << position;
+    // Every placed position 254, 0, 0; the others stay 0.
+    std::vector<sim::Byte> expected(lighting::kKeyboardFrameBytes, 0);
+    for (int position : lighting::g_KbLedPositions) {
+        if (position != lighting::kNoKeyboardPosition)
+            expected[static_cast<std::size_t>(position) * 3] = 254;
     }
+    // Frames sent before the effect turned red may still be on their way: wait for a red one.
+    std::vector<sim::Byte> frame;
+    const bool arrived = DriveUntil([&] {
+        Tick();
+        frame = Keyboard()->LightFrame();
+        frame.resize(std::max(frame.size(), expected.size()));
+        return std::equal(expected.begin(), expected.end(), frame.begin());
+    });
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ(frame[0], 0);  // position 0 is never written
 }
 
 TEST_F(MainWndLightFrameTest, ASilentKeyboardNeverHoldsTheWindow) {
