@@ -357,6 +357,30 @@ TEST_F(MacroPageTest, InsertedMouseActionsFollowTheSelectedRow) {
     EXPECT_EQ(Read(UserFile("2026_01_01_00_00_00_000.mac"))["Events"].size(), 5u);
 }
 
+TEST_F(MacroPageTest, EventsOpenOneMenuWhosePicksReachTheWindow) {
+    WriteLibrary({"Reload"});
+    Run([&](Driver& d, win::HWND h) {
+        d.Select(h, u"macro_name_check_0");
+        ASSERT_EQ(Actions(d, h)->GetCount(), 1);
+        ASSERT_TRUE(d.RightClick(h, u"macro_action"));
+        dui::CMenuWnd* first = window->GetActionMenu();
+        ASSERT_NE(first, nullptr);
+        EXPECT_TRUE(dui::CMenuWnd::IsOpen(first));
+        d.DoubleClick(h, u"macro_action");
+        d.Pump();
+        ASSERT_EQ(dui::CMenuWnd::GetOpenMenus().size(), 1u);
+        // A pick reaches the window: a click inserted after the event.
+        ASSERT_TRUE(d.Click(dui::CMenuWnd::GetOpenMenus()[0]->GetHWND(), u"left_click"));
+        d.Pump();
+        EXPECT_EQ(Rows(d, h),
+                  (std::vector<std::string>{"10:4 down 65535", "1:1 down 50", "1:1 up 50"}));
+        EXPECT_TRUE(dui::CMenuWnd::GetOpenMenus().empty());
+        d.RightClick(h, u"macro_action");
+        d.Click(h, u"closebtn");
+    });
+    EXPECT_TRUE(dui::CMenuWnd::GetOpenMenus().empty());
+}
+
 TEST_F(MacroPageTest, TheActionListStopsAt2000Rows) {
     WriteLibrary({"Long"});
     Json::Value macro = Read(UserFile("2026_01_01_00_00_00_000.mac"));
