@@ -106,7 +106,7 @@ void CVelmoDeviceSetWnd::SetupKeyPage() {
             SelectComKey(view.comKey, true);
         if (view.keyNameRow >= 0) {
             const auto& row = pages::g_KeyNameTable[static_cast<std::size_t>(view.keyNameRow)];
-            SetText(u"com_kbNormalkey_edit", row.pszName);
+            SetText(u"com_kbNormalkey_edit", LanguageText(row.pszName));
             m_NewAssign.byParam2 = static_cast<win::BYTE>(row.dwCode & 0xFF);
         }
         if (view.number >= 0) {
@@ -225,7 +225,7 @@ void CVelmoDeviceSetWnd::OnSingleKeyMsg(win::WPARAM, win::LPARAM lParam) {
     const auto& name = pages::g_KeyNameTable[static_cast<std::size_t>(row)];
     if ((name.dwCode >> 16) != kTypeKeyboard)
         return;
-    SetText(u"com_kbNormalkey_edit", name.pszName);
+    SetText(u"com_kbNormalkey_edit", LanguageText(name.pszName));
     m_NewAssign.byParam2 = static_cast<win::BYTE>(name.dwCode & 0xFF);
     m_bKeyCaptured = true;
     m_bEdited = true;

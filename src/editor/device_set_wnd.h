@@ -143,6 +143,7 @@ class CVelmoDeviceSetWnd : public dui::WindowImplBase {
     [[nodiscard]] bool IsMacroNameTaken(const CDuiString& name, int exceptRow) const;
     void ShowMessageKey(LPCTSTR key);
     void ShowMessageText(const CDuiString& text);
+    // The text of a language key in the language on show (edits show their text as set).
     [[nodiscard]] CDuiString LanguageText(LPCTSTR key) const;
 
     // Macro recording (device_set_macro_recording.cpp).
