@@ -15,6 +15,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <bitset>
 #include <map>
 #include <memory>
@@ -42,6 +43,7 @@
 #include "device/hid_report_channel.h"
 #include "lighting/light_frame_sender.h"
 #include "lighting/light_loader.h"
+#include "lighting/light_wake.h"
 #include "lighting/main_light_engine.h"
 #include "pages/device_page_binding.h"
 #include "pages/page_device_worker.h"
@@ -351,6 +353,9 @@ class CMainWnd : public dui::WindowImplBase,
     // ready) until ResumeLightTimers, called when either comes back.
     [[nodiscard]] bool LightTickHasWork() const;
     void ResumeLightTimers();
+    // Ends the rest of light threads that had no frame to make (a device arrived, light control
+    // came back).
+    void WakeLightThreads() { m_LightWake.WakeAll(); }
     // Lays the window out at the DPI step of its monitor and centres it; its visibility is kept
     // (main_wnd_scaling.cpp).
     void FitWindowToMonitor();
@@ -573,7 +578,8 @@ class CMainWnd : public dui::WindowImplBase,
     std::vector<dui::CDuiString> m_vecMacroNames;
     std::vector<dui::CDuiString> m_vecGameList;
     std::map<int, int> m_mapGameListToGm;
-    int m_bLightControl = 1;
+    // Read by the light threads, which rest while it is off.
+    std::atomic<int> m_bLightControl{1};
 
     // Per-device lighting, in the order mouse, mouse pad, headset, keyboard, hub.
     DeviceLightPreview m_MousePreview;
@@ -685,6 +691,7 @@ class CMainWnd : public dui::WindowImplBase,
     // The built-in devices' light engine; its synchronised steps read the channels' flags and
     // push their colour to the pages.
     lighting::SynchroFlags LightEngineFlags();
+    lighting::LightWake m_LightWake;
     lighting::CMainLightEngine m_LightEngine{
         LightEngineFlags(), [this](auto... colour) { PushSynchroColorToPages(colour...); }};
     // The light frames' way to the devices, one worker each: a frame exchange waits up to a

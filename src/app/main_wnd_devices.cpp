@@ -120,6 +120,7 @@ void CMainWnd::OnDeviceArrived(int slot) {
             return;
         }
         m_Binding.NoteOpened(record.strDevicePath);
+        WakeLightThreads();
         if (service.entry >= 0) {
             ShowDeviceOption(service.entry);
             win::SetTimer(m_hWnd, service.openTimer, kDeviceOpenDelayMs, nullptr);
@@ -161,6 +162,7 @@ void CMainWnd::OnHeadsetPresence(bool present) {
         return;
     }
     ShowDeviceOption(kHeadsetEntry);
+    WakeLightThreads();
     win::SetTimer(m_hWnd, HEADSET_OPEN_TIMER_ID, kHeadsetOpenTimerMs, nullptr);
     BringToFront(0);
 }

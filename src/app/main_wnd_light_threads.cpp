@@ -9,6 +9,8 @@
 
 namespace app {
 
+static_assert(kHeadsetLightSlot - kKeyboardLightSlot < lighting::LightWake::kLoops);
+
 namespace {
 
 bool Flagged(const device::CHidReportChannel& channel) {
@@ -63,7 +65,17 @@ bool CMainWnd::IsSynchroLightActive() {
 }
 
 win::DWORD CMainWnd::RunLightThread(int slot, win::HANDLE stop) {
+    if (slot < kKeyboardLightSlot || slot > kHeadsetLightSlot)
+        return 0;
     lighting::CMainLightEngine& engine = m_LightEngine;
+    const win::HANDLE wake = m_LightWake.Event(slot - kKeyboardLightSlot);
+    auto wantsFrames = [this] { return IsLightControlOn(); };
+    // Every device loop rests on the wake event while it has nothing to make.
+    auto run = [&](lighting::DeviceLightLoop loop) {
+        loop.hWake = wake;
+        loop.wantsFrames = wantsFrames;
+        return lighting::RunDeviceLightThread(loop);
+    };
     switch (slot) {
         case kKeyboardLightSlot: {
             engine.m_Keyboard.SetStopEvent(stop);
@@ -74,7 +86,7 @@ win::DWORD CMainWnd::RunLightThread(int slot, win::HANDLE stop) {
             loop.afterStep = [this] { KeyboardApplyLightList(); };
             // A key held when the keyboard went away must not stay lit.
             loop.onAbsent = [&engine] { engine.m_Keyboard.ClearHeldKeys(); };
-            return lighting::RunDeviceLightThread(loop);
+            return run(std::move(loop));
         }
         case kMouseLightSlot: {
             auto loop = SingleChannelLoop(stop, "鼠标灯光线程设定退出", m_MouseChannel,
@@ -94,7 +106,7 @@ win::DWORD CMainWnd::RunLightThread(int slot, win::HANDLE stop) {
                 return !wiredOwn && !receiverOwn;
             };
             loop.bWrapAt255 = true;
-            return lighting::RunDeviceLightThread(loop);
+            return run(std::move(loop));
         }
         case kMousePadLightSlot: {
             auto loop = SingleChannelLoop(stop, "鼠标垫灯光线程设定退出", m_MousePadChannel,
@@ -102,7 +114,7 @@ win::DWORD CMainWnd::RunLightThread(int slot, win::HANDLE stop) {
                                           lighting::kMousePadPaceRows, engine.m_MousePad,
                                           [this] { MousePadLightCustomStep(); });
             loop.dwAbsentWaitMs = lighting::kMousePadAbsentWaitMs;
-            return lighting::RunDeviceLightThread(loop);
+            return run(std::move(loop));
         }
         case kHubLightSlot: {
             auto loop = SingleChannelLoop(stop, "HUB灯光线程设定退出", m_HubChannel,
@@ -110,17 +122,17 @@ win::DWORD CMainWnd::RunLightThread(int slot, win::HANDLE stop) {
                                           lighting::kHubPaceRows, engine.m_Hub,
                                           [this] { HubLightCustomStep(); });
             loop.afterStep = [this] { HubApplyLightList(); };
-            return lighting::RunDeviceLightThread(loop);
+            return run(std::move(loop));
         }
         case kHeadsetLightSlot:
-            return lighting::RunDeviceLightThread(SingleChannelLoop(
-                stop, "HeadSet灯光线程设定退出", m_HeadsetChannel, lighting::g_hdLightInfo,
-                lighting::g_LightPaceHeadset, lighting::kHeadsetPaceRows, engine.m_Headset,
-                [this] { HeadsetLightCustomStep(); }));
+            return run(SingleChannelLoop(stop, "HeadSet灯光线程设定退出", m_HeadsetChannel,
+                                         lighting::g_hdLightInfo, lighting::g_LightPaceHeadset,
+                                         lighting::kHeadsetPaceRows, engine.m_Headset,
+                                         [this] { HeadsetLightCustomStep(); }));
         case kSynchroLightSlot:
             return lighting::RunSynchroLightThread({stop, [this] { return IsSynchroLightActive(); },
                                                     &lighting::g_SynchroLightInfo,
-                                                    &engine.m_Synchro});
+                                                    &engine.m_Synchro, wake, wantsFrames});
         default:
             return 0;
     }

@@ -142,6 +142,7 @@ bool CMainWnd::LightTickHasWork() const {
 }
 
 void CMainWnd::ResumeLightTimers() {
+    WakeLightThreads();
     if (!LightTickHasWork())
         return;
     for (std::size_t i = 0; i < std::size(kLightTimers); ++i) {

@@ -2,6 +2,7 @@
 #include "lighting/light_threads.h"
 
 #include "lighting/light_ticker.h"
+#include "platform/win/constants.h"
 #include "platform/win/trace.h"
 
 namespace lighting {
@@ -27,19 +28,32 @@ bool DispatchPaced(int& ticks, std::span<const int> paceRows, PaceTable pace,
     return true;
 }
 
+bool Wanted(const std::function<bool()>& wantsFrames) {
+    return !wantsFrames || wantsFrames();
+}
+
+// Waits for work on the stop event and the wake event when there is one; true to stop.
+bool Rest(LightTicker& ticker, win::HANDLE wake, win::DWORD ms) {
+    return wake != nullptr ? ticker.Rest(wake, ms) : ticker.Wait(ms);
+}
+
 }  // namespace
 
 win::DWORD RunDeviceLightThread(const DeviceLightLoop& loop) {
     LightTicker ticker(loop.hStop);
     int ticks = 0;
     bool stop = ticker.Wait(kLightStartWaitMs);
-    while (!stop && !ticker.WaitTick()) {
-        if (!loop.isPresent()) {
-            if (loop.onAbsent)
+    while (!stop) {
+        const bool present = loop.isPresent();
+        if (!present || !Wanted(loop.wantsFrames)) {
+            if (!present && loop.onAbsent)
                 loop.onAbsent();
-            stop = ticker.Wait(loop.dwAbsentWaitMs);
+            stop = Rest(ticker, loop.hWake,
+                        loop.hWake != nullptr ? win::INFINITE : loop.dwAbsentWaitMs);
             continue;
         }
+        if (ticker.WaitTick())
+            break;
         if (loop.isSynchronised && loop.isSynchronised())
             continue;
         ++ticks;
@@ -59,11 +73,13 @@ win::DWORD RunSynchroLightThread(const SynchroLightLoop& loop) {
     LightTicker ticker(loop.hStop);
     int ticks = 0;
     bool stop = false;
-    while (!stop && !ticker.WaitTick()) {
-        if (!loop.isActive()) {
-            stop = ticker.Wait(kSynchroInactiveWaitMs);
+    while (!stop) {
+        if (!loop.isActive() || !Wanted(loop.wantsFrames)) {
+            stop = Rest(ticker, loop.hWake, kSynchroInactiveWaitMs);
             continue;
         }
+        if (ticker.WaitTick())
+            break;
         ++ticks;
         const LightInfoRecord info = LoadLightInfo(*loop.pSetting);
         (void)DispatchPaced(ticks, kSynchroPaceRows, g_LightPaceSynchro, info,

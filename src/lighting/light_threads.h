@@ -25,7 +25,8 @@ inline constexpr std::array<int, 6> kHubPaceRows = {0, 1, 2, 3, 4, 5};
 inline constexpr std::array<int, 5> kHeadsetPaceRows = {0, 1, 2, 3, kEveryTick};
 inline constexpr std::array<int, 5> kSynchroPaceRows = {0, 1, 2, 3, 4};
 
-// How long the device threads wait before their first tick, and while their device is absent.
+// How long the device threads wait before their first tick, and while their device is absent
+// when nothing wakes them.
 constexpr win::DWORD kLightStartWaitMs = 3000;
 constexpr win::DWORD kLightAbsentWaitMs = 100;
 constexpr win::DWORD kMousePadAbsentWaitMs = 1000;
@@ -35,8 +36,14 @@ struct DeviceLightLoop {
     win::HANDLE hStop = nullptr;
     const char* pszExitTrace = "";
     win::DWORD dwAbsentWaitMs = kLightAbsentWaitMs;
+    // Set by whatever may give a resting loop work again. With it the loop rests until woken
+    // instead of looking every dwAbsentWaitMs.
+    win::HANDLE hWake = nullptr;
     // The device is present.
     std::function<bool()> isPresent;
+    // Someone takes the frames (light control is ours); unset means always. Without a taker the
+    // loop rests: its effect keeps its place and goes on from there.
+    std::function<bool()> wantsFrames;
     // The present device takes part in synchronised lighting: its own effect stands still.
     std::function<bool()> isSynchronised;
     LightInfoRecord* pSetting = nullptr;
@@ -63,6 +70,10 @@ struct SynchroLightLoop {
     std::function<bool()> isActive;
     LightInfoRecord* pSetting = nullptr;
     SynchroEffects* pEffects = nullptr;
+    // As for DeviceLightLoop; the inactive wait keeps its limit, since the synchronised flags
+    // change without a wake.
+    win::HANDLE hWake = nullptr;
+    std::function<bool()> wantsFrames;
 };
 
 win::DWORD RunSynchroLightThread(const SynchroLightLoop& loop);

@@ -11,6 +11,12 @@ bool LightTicker::Wait(win::DWORD ms) {
     return win::WaitForSingleObject(m_hStop, ms) != win::WAIT_TIMEOUT;
 }
 
+bool LightTicker::Rest(win::HANDLE wake, win::DWORD ms) {
+    const win::HANDLE handles[] = {m_hStop, wake};
+    const win::DWORD r = win::WaitForMultipleObjects(2, handles, win::FALSE, ms);
+    return r != win::WAIT_TIMEOUT && r != win::WAIT_OBJECT_0 + 1;
+}
+
 bool LightTicker::WaitTick() {
     const std::uint64_t nowUs = win::GetTickCount64() * 1000;
     if (m_nNextUs == 0 || m_nNextUs + kLightTickUs < nowUs)

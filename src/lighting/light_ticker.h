@@ -21,6 +21,8 @@ class LightTicker {
     [[nodiscard]] bool WaitTick();
     // Waits `ms` on the stop event; true when the loop must stop (also when the wait failed).
     [[nodiscard]] bool Wait(win::DWORD ms);
+    // Waits `ms` on the stop event and `wake` together; true when the loop must stop.
+    [[nodiscard]] bool Rest(win::HANDLE wake, win::DWORD ms);
 
   private:
     win::HANDLE m_hStop;

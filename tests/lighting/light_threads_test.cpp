@@ -125,6 +125,48 @@ TEST_F(LightThreadTest, AbsentOrSynchronisedDevicesRunNoStepAndCustomNumbersRunE
     EXPECT_LE(m_steps, before + 1);
 }
 
+TEST_F(LightThreadTest, ALoopWithoutWorkRestsUntilWoken) {
+    Setting s;
+    s.effect = 4;  // sweep, Speed 2: a step every tick
+    s.speed = 2;
+    m_Setting = s.Record();
+    m_present = false;
+    std::atomic<bool> wanted{true};
+    win::HANDLE wake = win::CreateEventW(nullptr, win::FALSE, win::FALSE, nullptr);
+    Start([&](win::HANDLE stop) {
+        DeviceLightLoop loop = KeyboardLoop(stop);
+        loop.hWake = wake;
+        loop.wantsFrames = [&] { return wanted.load(); };
+        return RunDeviceLightThread(loop);
+    });
+    Jump(3000);
+    // Arriving is not enough: a resting loop does not look again until it is woken.
+    m_present = true;
+    Jump(60000);
+    EXPECT_EQ(m_ticks, 0);
+    win::SetEvent(wake);
+    DriveTicks(5);
+    EXPECT_GE(m_ticks, 5);
+    // Light control handed away: the loop rests at its next tick, and comes back when woken.
+    wanted = false;
+    DriveTicks(m_ticks + 1);
+    Jump(16);
+    const int rested = m_ticks;
+    Jump(60000);
+    EXPECT_EQ(m_ticks, rested);
+    wanted = true;
+    win::SetEvent(wake);
+    DriveTicks(rested + 5);
+    EXPECT_GE(m_ticks, rested + 5);
+    // A stop ends the rest at once.
+    wanted = false;
+    Jump(48);
+    const auto stopAt = std::chrono::steady_clock::now();
+    Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopAt, std::chrono::milliseconds(100));
+    win::CloseHandle(wake);
+}
+
 TEST_F(LightThreadTest, AStopIsSeenAtOnceFromEveryWait) {
     // Time stands still: only the stop event can end these waits.
     for (const bool present : {true, false}) {
@@ -142,7 +184,8 @@ TEST_F(LightThreadTest, AStopIsSeenAtOnceFromEveryWait) {
     // The synchronised loop, inactive: its 1000 ms wait.
     SynchroEffects effects{m_Setting, {}};
     Start([&](win::HANDLE stop) {
-        return RunSynchroLightThread({stop, [] { return false; }, &m_Setting, &effects});
+        return RunSynchroLightThread(
+            {stop, [] { return false; }, &m_Setting, &effects, nullptr, {}});
     });
     Drive(20);
     const auto stopAt = std::chrono::steady_clock::now();
@@ -159,7 +202,8 @@ TEST_F(LightThreadTest, SynchronisedLoopStepsWhileActive) {
     LightFrame frame{1};
     SynchroEffects effects{m_Setting, {SynchroTarget{&frame, &flag, nullptr}}};
     Start([&](win::HANDLE stop) {
-        return RunSynchroLightThread({stop, [] { return true; }, &m_Setting, &effects});
+        return RunSynchroLightThread(
+            {stop, [] { return true; }, &m_Setting, &effects, nullptr, {}});
     });
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (frame.Get(0).level == 0 && std::chrono::steady_clock::now() < giveUp) {
