@@ -211,6 +211,8 @@ TEST_F(LightThreadTest, SynchronisedLoopStepsWhileActive) {
         for (int spin = 0; spin < 2000 && frame.Get(0).level == 0; ++spin)
             std::this_thread::yield();
     }
+    // The thread writes into the frame: it ends before the frame goes.
+    Stop();
     EXPECT_EQ(frame.Get(0), (LedColor{10, 20, 30, 255}));
     // The loop ends before the frame and the effects it writes go.
     Stop();
