@@ -145,6 +145,9 @@ TEST_F(EventReadLoopTest, AClosedRecordIsAwaitedWithoutPollingAndReadAsSoonAsItO
     set.Device("keyboard")->InjectEvent(0x642);
     ASSERT_TRUE(WaitFor([&] { return Codes().size() == 2; }));
     EXPECT_EQ(Codes().back(), 0x642);
+    // Closed while the thread is back in its read: a close between two reads is met by one
+    // timed retry instead, which the clock standing still would never end.
+    ASSERT_TRUE(WaitFor([&] { return record.ReadPending.load() == 1; }));
     Close();
     ASSERT_TRUE(WaitUntilIdle(blockedBefore));
     EXPECT_EQ(clock->TimedStepsOf(reader.thread), 0);
