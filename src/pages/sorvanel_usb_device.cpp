@@ -109,6 +109,14 @@ void CSorvanelUSBDevice::SetLightControl(int flag) {
     m_bLightControl = flag;
     if (flag != 0 && m_nDeviceType == device::DEVTYPE_KEYBOARD)
         static_cast<void>(m_Channel.Command1C());
+    if (m_pOptionUI != nullptr)
+        m_pOptionUI->ResumeLightFrames();
+}
+
+void CSorvanelUSBDevice::SetWindowActive(int flag) {
+    m_bWindowActive = flag;
+    if (m_pOptionUI != nullptr)
+        m_pOptionUI->ResumeLightFrames();
 }
 
 void CSorvanelUSBDevice::SetPowerControl(ui::CMpDevicePowerUI* power) {

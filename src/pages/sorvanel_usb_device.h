@@ -126,8 +126,9 @@ class CSorvanelUSBDevice : public dui::CHorizontalLayoutUI, public ui::IDevicePa
     // Turning it on for a keyboard page also tells the device (command 0x1C) every time.
     void SetLightControl(int flag);
     [[nodiscard]] int IsLightControl() const { return m_bLightControl; }
-    void SetWindowActive(int flag) { m_bWindowActive = flag; }
+    void SetWindowActive(int flag);
     [[nodiscard]] bool IsWindowActive() const override { return m_bWindowActive != 0; }
+    [[nodiscard]] bool IsLightControlOn() const override { return m_bLightControl != 0; }
     void SetOptionUI(ui::CDeviceOptionUI* entry) override { m_pOptionUI = entry; }
     [[nodiscard]] ui::CDeviceOptionUI* GetOptionUI() const { return m_pOptionUI; }
     // A control that is set shows or hides its battery layout by the show-power flag.

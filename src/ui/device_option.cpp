@@ -195,6 +195,17 @@ void CDeviceOptionUI::StartPresenceTimer(win::UINT periodMs) {
         ArmTimer(OPTION_TIMER_LINK_POLL, periodMs);
 }
 
+void CDeviceOptionUI::ArmLightFrame(win::UINT firstMs) {
+    m_bLightFrameResting = !m_pPage->IsLightControlOn() && !m_pPage->IsWindowActive();
+    if (!m_bLightFrameResting)
+        ArmTimer(OPTION_TIMER_LIGHT_FRAME, firstMs);
+}
+
+void CDeviceOptionUI::ResumeLightFrames() {
+    if (m_bLightFrameResting && m_pPage != nullptr && IsConnected())
+        ArmLightFrame(IsWireless() ? 500 : 5);
+}
+
 void CDeviceOptionUI::ArmTimer(win::UINT id, win::UINT ms) {
     if (m_pManager != nullptr)
         m_pManager->SetTimer(this, id, ms);
@@ -227,7 +238,7 @@ void CDeviceOptionUI::OnDeviceTimer(win::UINT id) {
             if (m_pSelectPanel != nullptr && IsSelected() && m_pPage->IsWindowActive())
                 m_pSelectPanel->Invalidate();
             if (IsConnected())
-                ArmTimer(OPTION_TIMER_LIGHT_FRAME, IsWireless() ? 500 : 5);
+                ArmLightFrame(IsWireless() ? 500 : 5);
             break;
         case OPTION_TIMER_CONNECT: {
             const bool wireless = IsWireless();
@@ -244,7 +255,7 @@ void CDeviceOptionUI::OnDeviceTimer(win::UINT id) {
                 SendLinkMessage(1);
             }
             m_pPage->OnConnect();
-            ArmTimer(OPTION_TIMER_LIGHT_FRAME, 5);
+            ArmLightFrame(5);
             if (m_pPage->IsShowPower() && IsConnected())
                 ArmTimer(OPTION_TIMER_STATUS, 50);
             if (wireless)

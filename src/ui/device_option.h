@@ -70,10 +70,14 @@ class CDeviceOptionUI : public dui::CHorizontalLayoutUI {
     void StartLinkCheck();
     // Arms the link poll while the page's channel is connected.
     void StartPresenceTimer(win::UINT periodMs);
+    // The light-frame timer rests while a push would neither send (light control handed away)
+    // nor repaint (window inactive); the page calls this when either comes back.
+    void ResumeLightFrames();
 
   private:
     void OnDeviceTimer(win::UINT id);
     void ArmTimer(win::UINT id, win::UINT ms);
+    void ArmLightFrame(win::UINT firstMs);
     void SendLinkMessage(win::LPARAM linked);
     [[nodiscard]] bool IsWireless() const;
     [[nodiscard]] bool IsConnected() const;
@@ -95,6 +99,7 @@ class CDeviceOptionUI : public dui::CHorizontalLayoutUI {
     CDuiString m_sNormalIcon;
     CDuiString m_sPowerTabLayout;
     bool m_bShown = true;
+    bool m_bLightFrameResting = false;
     int m_nPowerTabIndex = -1;
 };
 

@@ -23,6 +23,8 @@ class IDevicePage {
     // The page's row of the device list table.
     [[nodiscard]] virtual int GetOptionIndex() const = 0;
     [[nodiscard]] virtual bool IsWindowActive() const = 0;
+    // Light control is ours: frame pushes send something.
+    [[nodiscard]] virtual bool IsLightControlOn() const = 0;
     [[nodiscard]] virtual bool IsShowPower() const = 0;
     // Non-zero when the device answers (wireless devices may be away from their receiver).
     [[nodiscard]] virtual int IsOnline() = 0;

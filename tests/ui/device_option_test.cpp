@@ -190,6 +190,40 @@ TEST_F(DeviceOptionTest, WiredPageConnectsAfterHalfASecondThenPushesFrames) {
     EXPECT_EQ(page.connects, 1);
 }
 
+// With light control handed away and the window inactive a push would neither send nor repaint:
+// the timer rests until the page says either came back.
+TEST_F(DeviceOptionTest, LightFramesRestWhileAPushWouldDoNothing) {
+    page.SetLink(false, true);
+    entry->SetDevicePage(&page);
+    entry->StartLinkCheck();
+    Run(500);
+    Run(50);
+    ASSERT_EQ(page.frames, 5);
+    page.lightControl = false;
+    Run(50);
+    EXPECT_EQ(page.frames, 10) << "the preview still repaints in an active window";
+    page.windowActive = false;
+    Run(50);
+    EXPECT_EQ(page.frames, 11);
+    Run(1000);
+    EXPECT_EQ(page.frames, 11);
+
+    page.lightControl = true;
+    entry->ResumeLightFrames();
+    entry->ResumeLightFrames();  // a second call arms nothing twice
+    Run(50);
+    EXPECT_EQ(page.frames, 16);
+
+    // Gone with its device: nothing resumes until the next connect.
+    page.lightControl = false;
+    page.SetLink(false, false);
+    Run(50);
+    page.lightControl = true;
+    entry->ResumeLightFrames();
+    Run(50);
+    EXPECT_EQ(page.frames, 17);
+}
+
 TEST_F(DeviceOptionTest, UnlinkedWirelessDeviceHidesOnceAndRetriesUntilItAnswers) {
     page.SetLink(true, true);
     page.online = false;

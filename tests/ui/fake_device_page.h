@@ -15,6 +15,7 @@ class FakeDevicePage : public IDevicePage {
     [[nodiscard]] win::HWND GetMainWnd() const override { return mainWnd; }
     [[nodiscard]] int GetOptionIndex() const override { return optionIndex; }
     [[nodiscard]] bool IsWindowActive() const override { return windowActive; }
+    [[nodiscard]] bool IsLightControlOn() const override { return lightControl; }
     [[nodiscard]] bool IsShowPower() const override { return showPower; }
     int IsOnline() override { return online ? 1 : 0; }
     void SetOptionUI(CDeviceOptionUI* e) override { entry = e; }
@@ -35,6 +36,7 @@ class FakeDevicePage : public IDevicePage {
     win::HWND mainWnd = nullptr;
     int optionIndex = 7;
     bool windowActive = true;
+    bool lightControl = true;
     bool showPower = false;
     bool online = true;
     CDeviceOptionUI* entry = nullptr;
