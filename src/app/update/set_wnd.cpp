@@ -104,13 +104,14 @@ void CSetWnd::OnWindowInit() {
     m_strUpdateFolder = MakePrivateUpdateFolder();
     // Installer reports count only while this window's installer runs, and from it or its
     // children. A sender that left before it could be named or traced (a one-shot reporting
-    // tool such as dbus-send) cannot be told apart and is heard.
+    // tool such as dbus-send) cannot be told apart and is heard. It may leave while its parents
+    // are being followed, so whether it still exists is asked after that walk, not before.
     if (g_uUpdaterMsg != 0) {
         win::SetBroadcastSenderCheck(g_uUpdaterMsg, [this](int senderPid) {
             const pid_t installer = m_installerPid.load();
-            return installer != 0 &&
-                   (senderPid == 0 || !ProcessExists(static_cast<pid_t>(senderPid)) ||
-                    IsProcessOrDescendant(static_cast<pid_t>(senderPid), installer));
+            const auto sender = static_cast<pid_t>(senderPid);
+            return installer != 0 && (senderPid == 0 || IsProcessOrDescendant(sender, installer) ||
+                                      !ProcessExists(sender));
         });
     }
     StartThreads();
