@@ -2,6 +2,7 @@
 // thread's rechecks and end, and the model list the window hands it.
 #include "app/update/update_check.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -155,8 +156,12 @@ TEST_F(UpdateModelsTest, WithoutDevicesOnlyTheApplicationIsListedWithTheInstalle
     window->SetWorkerTable({});
     win::HANDLE stop = win::CreateEventW(nullptr, win::TRUE, win::FALSE, nullptr);
     std::vector<device::DeviceCodeRecord> codes;
-    std::thread worker([&] { codes = window->GetUpdateModels().Request(window->GetHWND(), stop); });
-    ASSERT_TRUE(PumpUntil([&] { return !codes.empty(); }));
+    std::atomic<bool> answered{false};
+    std::thread worker([&] {
+        codes = window->GetUpdateModels().Request(window->GetHWND(), stop);
+        answered = true;
+    });
+    ASSERT_TRUE(PumpUntil([&] { return answered.load(); }));
     worker.join();
     win::CloseHandle(stop);
     ASSERT_EQ(codes.size(), 1U);
