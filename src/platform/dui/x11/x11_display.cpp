@@ -1,5 +1,6 @@
 // X11Display: X windows for top-level windows, the event thread, monitors and cursors.
 #include "platform/dui/x11/x11_display.h"
+#include "platform/dui/x11/xlib_lost_lock.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -256,6 +257,7 @@ std::shared_ptr<X11Display> X11Display::Open(const char* name) {
             // Xlib keeps the display locked for the exit it expects, so any other thread's
             // call would wait for ever; released, their calls fail at once instead.
             XUnlockDisplay(broken);
+            x11::RetakeDisplayLockAfterIoError(broken);
         },
         impl.get());
     impl->screen = DefaultScreen(dpy);
