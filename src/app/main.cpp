@@ -5,6 +5,7 @@
 
 #include "app/app_startup.h"
 #include "platform/dui/x11/display_choice.h"
+#include "platform/dui/x11/x11_display.h"
 #include "platform/ext/headset_audio_stand_in.h"
 #include "platform/win/constants.h"
 #include "platform/win/registered_message.h"
@@ -25,6 +26,11 @@ int main() {
     ext::RegisterHeadsetAudioStandIn();
     auto simulated = sim::InstallSimulatedDevicesFromEnvironment();
     const int exitCode = app::WinMain(nullptr, nullptr, u"", win::SW_SHOWNORMAL);
+    // The installed display lives on to the process's end; its event thread is ended and joined
+    // here, with the program's windows gone, instead of being left running (or, after a lost
+    // server, finished and never joined) at the exit.
+    if (auto* x11 = dynamic_cast<dui::X11Display*>(display.get()))
+        x11->Shutdown();
     win::DisconnectSleepNotice();
     win::DisconnectBroadcastBus();
     return exitCode;
