@@ -51,11 +51,12 @@ test: build-debug release-check format-check fuzz
 	ctest --test-dir $(DEBUG_DIR) --output-on-failure --no-tests=error --timeout $(TEST_TIMEOUT) -j $(JOBS) --repeat until-pass:2
 
 # Every test under ThreadSanitizer: run it before landing work that touches threads.
-# Reports from inside the uninstrumented system libraries are suppressed by library name.
+# Reports from inside the uninstrumented system libraries are suppressed by library name. No
+# pause at exit: the whole-program tests time how fast the program ends.
 tsan: setup
 	CC=clang CXX=clang++ cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMO_TSAN=ON >/dev/null
 	cmake --build $(TSAN_DIR) --target velmo_all_tests -j $(JOBS)
-	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan_suppressions.txt" \
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 atexit_sleep_ms=0 suppressions=$(CURDIR)/tests/tsan_suppressions.txt" \
 	  ctest --test-dir $(TSAN_DIR) --output-on-failure --no-tests=error --timeout $$(( $(TEST_TIMEOUT) * 3 )) -j $(JOBS)
 
 # Each fuzzer runs a few seconds from its seed corpus; new inputs go to a scratch folder.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <sstream>
 #include <string>
 
 #include "platform/dui/x11/xvfb_server.h"
@@ -38,7 +39,12 @@ TEST(ProgramOnX11, WithoutAUsableDisplayItSaysWhyInOneLineAndEnds) {
         ASSERT_TRUE(status.has_value()) << "still running";
         EXPECT_GT(*status, 0);
         const std::string errors = program.Errors();
-        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        // The program's own lines; a sanitizer's runtime may add lines of its own.
+        int ownLines = 0;
+        std::istringstream lines(errors);
+        for (std::string line; std::getline(lines, line);)
+            ownLines += line.starts_with("velmo: ") ? 1 : 0;
+        EXPECT_EQ(ownLines, 1) << errors;
         EXPECT_NE(errors.find(c.what), std::string::npos) << errors;
         EXPECT_NE(errors.find("VELMO_DISPLAY=headless"), std::string::npos) << errors;
         EXPECT_NE(errors.find("make run"), std::string::npos) << errors;
@@ -73,7 +79,12 @@ TEST(ProgramOnX11, ItsWindowMapsOnceAndALostServerEndsIt) {
     EXPECT_GE(*status, 0) << "ended by a signal";
     const std::string errors = program.Errors();
     EXPECT_NE(errors.find("connection to the X server"), std::string::npos) << errors;
-    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    // The program's own lines; a sanitizer's runtime may add lines of its own.
+    int ownLines = 0;
+    std::istringstream lines(errors);
+    for (std::string line; std::getline(lines, line);)
+        ownLines += line.starts_with("velmo: ") ? 1 : 0;
+    EXPECT_EQ(ownLines, 1) << errors;
 }
 
 }  // namespace
