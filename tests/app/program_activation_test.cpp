@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/dui/x11/xvfb_server.h"
+#include "support/tied_child.h"
 
 // Xlib last (through the process helper): its macros clash with names in the headers above.
 #include "program_process.h"
@@ -69,7 +70,7 @@ class WindowManager {
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&m_pid, "openbox", &actions, nullptr, argv, envp.data()) != 0)
+        if (test_support::SpawnTiedToParent(&m_pid, "openbox", &actions, argv, envp.data()) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
     }

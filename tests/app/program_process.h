@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/win/temp_dir.h"
+#include "support/tied_child.h"
 
 // Xlib last: its macros clash with names in other headers.
 #include <X11/Xatom.h>
@@ -97,7 +98,8 @@ class ProgramProcess {
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0600);
         m_started = Clock::now();
-        const int spawned = posix_spawn(&m_pid, path.c_str(), &actions, nullptr, argv, envp.data());
+        const int spawned =
+            test_support::SpawnTiedToParent(&m_pid, path.c_str(), &actions, argv, envp.data());
         posix_spawn_file_actions_destroy(&actions);
         if (spawned != 0)
             m_pid = -1;

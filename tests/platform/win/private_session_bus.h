@@ -17,6 +17,7 @@
 
 #include "platform/win/scoped_env.h"
 #include "platform/win/temp_dir.h"
+#include "support/tied_child.h"
 
 namespace win::testing_support {
 
@@ -63,9 +64,10 @@ class PrivateSessionBus {
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        const int spawned =
-            posix_spawnp(&m_daemon, "dbus-daemon", &actions, nullptr, argv.data(), environ);
+        const int spawned = test_support::SpawnTiedToParent(&m_daemon, "dbus-daemon", &actions,
+                                                            argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
         if (spawned != 0) {

@@ -21,6 +21,7 @@
 #include "platform/win/message.h"
 #include "platform/win/scoped_env.h"
 #include "platform/win/window.h"
+#include "support/tied_child.h"
 
 extern char** environ;
 
@@ -45,8 +46,9 @@ class PrivateBus {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
-        const int rc =
-            posix_spawn(&m_pid, "/usr/bin/dbus-daemon", &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        const int rc = test_support::SpawnTiedToParent(&m_pid, "/usr/bin/dbus-daemon", &actions,
+                                                       argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
         if (rc != 0) {

@@ -1,5 +1,6 @@
 // Starting and stopping Xvfb.
 #include "platform/dui/x11/xvfb_server.h"
+#include "support/tied_child.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -56,9 +57,10 @@ bool XvfbServer::Start(const std::string& screen) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     const int spawned =
-        posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        test_support::SpawnTiedToParent(&m_pid, program.c_str(), &actions, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     if (spawned != 0) {
