@@ -77,6 +77,7 @@ std::optional<Match> FindNode(const std::string& sysRoot, const DevicePathParts&
 HidrawBackend::HidrawBackend(std::string sysRoot, std::string devRoot, NodeOpener opener)
     : m_sysRoot(std::move(sysRoot)),
       m_devRoot(std::move(devRoot)),
+      m_bRealNodes(m_sysRoot == "/sys" && m_devRoot == "/dev" && !opener),
       m_opener(opener ? std::move(opener) : NodeOpener(OpenNode)) {}
 
 std::vector<std::u16string> HidrawBackend::EnumeratePaths() {
@@ -163,7 +164,7 @@ ConnectResult HidrawBackend::Connect(const DevicePathParts& parts, bool write, I
 }
 
 std::optional<std::uint64_t> HidrawBackend::ChangeCount() {
-    if (m_sysRoot != "/sys" || m_devRoot != "/dev" || m_opener)
+    if (!m_bRealNodes)
         return std::nullopt;
     return m_changes.Count();
 }

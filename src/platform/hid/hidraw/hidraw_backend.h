@@ -35,6 +35,8 @@ class HidrawBackend final : public Backend {
 
     const std::string m_sysRoot;
     const std::string m_devRoot;
+    // Only the real folders with the real opener may skip enumerating on a quiet change count.
+    const bool m_bRealNodes;
     const NodeOpener m_opener;
     HidrawChangeWatch m_changes;
 };
