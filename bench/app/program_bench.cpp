@@ -1,7 +1,8 @@
 // The whole program as a user runs it, on a private Xvfb: the time from exec to its window
-// mapped (median of several starts; goal 150 ms on a quiet machine), and the CPU the idle
-// program takes over 20 s (goals: 0.1 % of a core with no device, 0.3 % with every simulated
-// device and light control off, 2 % with every simulated device streaming light).
+// mapped, on a first start and on a later one (median of several starts; goal 150 ms on a
+// quiet machine), and the CPU the idle program takes over 20 s (goals: 0.1 % of a core with no
+// device, 0.3 % with every simulated device and light control off, 2 % with every simulated
+// device streaming light).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "platform/dui/x11/xvfb_server.h"
 #include "platform/win/codepage.h"
 #include "platform/win/local_broadcast.h"
+#include "platform/win/temp_dir.h"
 
 // Xlib last (through the process helper): its macros clash with names in the headers above.
 #include "app/program_process.h"
@@ -67,14 +69,38 @@ double ProcessCpuSeconds(pid_t pid) {
     return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// Exec to the first map of the program's window. Argument: 0 no device, 1 every simulated
-// device.
+// Data and configuration folders an earlier start has filled, as a user's are on every start
+// but the first; null when none could be made.
+const win::testing_support::TempDir* UsedFolders() {
+    static win::testing_support::TempDir folders;
+    static const bool seeded = [] {
+        if (folders.path().empty() || Server() == nullptr)
+            return false;
+        ProgramProcess first(Server()->Name());
+        first.SetEnv("XDG_DATA_HOME", folders.path());
+        first.SetEnv("XDG_CONFIG_HOME", folders.path() + "/config");
+        return first.Start(VELMO_PROGRAM) && first.WaitMapped(kStartLimit).has_value();
+    }();
+    return seeded ? &folders : nullptr;
+}
+
+// Exec to the first map of the program's window. Arguments: 0 no device, 1 every simulated
+// device; 0 a first start (empty folders: the default data is copied in), 1 a later start.
 void BM_ProgramExecToWindowMapped(benchmark::State& state) {
     if (!HaveServer(state))
         return;
+    const win::testing_support::TempDir* used = state.range(1) == 1 ? UsedFolders() : nullptr;
+    if (state.range(1) == 1 && used == nullptr) {
+        state.SkipWithError("no folders from an earlier start");
+        return;
+    }
     for (auto _ : state) {
         ProgramProcess program(Server()->Name());
         program.SetEnv("VELMO_SIM_DEVICES", DeviceSet(state.range(0)));
+        if (used != nullptr) {
+            program.SetEnv("XDG_DATA_HOME", used->path());
+            program.SetEnv("XDG_CONFIG_HOME", used->path() + "/config");
+        }
         if (!program.Start(VELMO_PROGRAM)) {
             state.SkipWithError("the program did not start");
             return;
@@ -93,8 +119,7 @@ void BM_ProgramExecToWindowMapped(benchmark::State& state) {
     state.counters["goal_ms"] = 150;
 }
 BENCHMARK(BM_ProgramExecToWindowMapped)
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgsProduct({{0, 1}, {0, 1}})
     ->Iterations(1)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true)
