@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -51,22 +51,20 @@ const char* DeviceSet(std::int64_t arg) {
     return arg == 0 ? "" : "all";
 }
 
-// User and system CPU seconds the process has used so far.
+// CPU seconds the process's threads have run so far: the scheduler's nanosecond count per
+// thread, since the 10 ms ticks of /proc/<pid>/stat are too coarse for a tenth of a percent
+// over 20 s. Threads that ended meanwhile are not counted (an idle program starts none).
 double ProcessCpuSeconds(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::size_t end = text.rfind(')');
-    if (end == std::string::npos)
-        return 0;
-    std::istringstream fields(text.substr(end + 2));
-    std::string field;
-    double ticks = 0;
-    // After the command: state is field 3; utime and stime are fields 14 and 15.
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i >= 14)
-            ticks += std::stod(field);
+    std::error_code error;
+    double ns = 0;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream in(task.path() / "schedstat");
+        double running = 0;
+        if (in >> running)
+            ns += running;
     }
-    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return ns / 1e9;
 }
 
 // Data and configuration folders an earlier start has filled, as a user's are on every start
