@@ -1,7 +1,8 @@
-// The light-effect names a page offers, from the shipped defaults and the user's library.
+// The names a page offers (macros, light effects) and where its profile files lie.
 #include <json/value.h>
 
 #include "pages/sorvanel_usb_device.h"
+#include "profile/basic_profile_data.h"
 #include "profile/text_conversion.h"
 
 namespace pages {
@@ -29,6 +30,25 @@ void FillNames(const Json::Value& document, const char* key, int deviceIndex,
 }
 
 }  // namespace
+
+void CSorvanelUSBDevice::LoadMacroNames() {
+    m_vecMacroNames.clear();
+    const Json::Value macros =
+        m_JsonFile.ReadJson((GetUserDataFolder() + u"velmo_macro.config").view());
+    if (!macros.isObject() || !macros["MacroInfo"].isArray())
+        return;
+    for (const Json::Value& macro : macros["MacroInfo"]) {
+        const Json::Value& name = macro.isObject() ? macro["MacroName"] : Json::Value();
+        m_vecMacroNames.emplace_back(
+            profile::Utf8ToDuiString(name.isString() ? name.asString() : std::string()).c_str());
+    }
+}
+
+void CSorvanelUSBDevice::SetProfilePaths(profile::CBasicProfiledata& profile) {
+    const CDuiString folder = GetUserDataFolder();
+    profile.SetProfilePath((folder + m_strProfileName + u".json").view());
+    profile.SetLightConfigPath((folder + m_strLightListName + u".config").view());
+}
 
 void CSorvanelUSBDevice::LoadLightNameLists(int deviceIndex) {
     const Json::Value defaults =

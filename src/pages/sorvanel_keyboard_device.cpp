@@ -3,14 +3,11 @@
 #include "pages/sorvanel_keyboard_device.h"
 
 #include <algorithm>
-#include <new>
 
 #include "pages/key_code_table.h"
 #include "pages/key_index_maps.h"
-#include "pages/key_table_image.h"
 #include "pages/sync_event_codes.h"
 #include "platform/win/message.h"
-#include "profile/macro_library.h"
 #include "ui/device_option.h"
 #include "ui/device_power.h"
 
@@ -146,14 +143,7 @@ void CSorvanelKeyboardDevice::TakeSettingsRecord(const KeyboardRecordRead& read)
     std::copy_n(read.record.begin() + 1, 8, m_CurrentRecord.begin() + 1);
     const profile::LightInfoRecord light =
         profile::LightInfoFromSettingsRecord(m_CurrentRecord.data());
-    m_LightState.mode = light.byEffect;
-    m_LightState.brightness = light.byBrightness;
-    m_LightState.speed = light.bySpeed;
-    m_LightState.direction = light.byDirection;
-    m_LightState.multiColor = light.byMultiColor;
-    m_LightState.red = light.byRed;
-    m_LightState.green = light.byGreen;
-    m_LightState.blue = light.byBlue;
+    TakeLightSetting(light);
     if (m_LightState.mode != previousMode) {
         ResetRippleBuffers();
         if (m_LightState.mode == 9)
@@ -164,6 +154,7 @@ void CSorvanelKeyboardDevice::TakeSettingsRecord(const KeyboardRecordRead& read)
     m_SystemStages.wKey6Flag = read.record[20];
     m_SystemStages.wWinFlag = read.record[21];
     m_SystemStages.wWFlag = read.record[19];
+    ShowDeviceProfile(read.profile);
     SetDeviceDataRead(1);
     if (m_hMainWnd != nullptr)
         win::SendMessage(m_hMainWnd, UWM_DEVICE_PROFILE_MSG, read.profile, 0);
@@ -229,30 +220,9 @@ int CSorvanelKeyboardDevice::ReadDeviceStatus() {
 
 // ---- key table and macros
 
-device::DeviceInfoRecord CSorvanelKeyboardDevice::FreshDeviceInfo() {
-    device::DeviceInfoRecord info = m_DeviceInfo;
-    if (m_Channel.IsConnected())
-        static_cast<void>(m_Channel.ReadDeviceInfo(info));  // kept only when it worked
-    return info;
-}
-
 int CSorvanelKeyboardDevice::UploadKeyTable(int profileSlot,
                                             std::vector<profile::KeyAssignmentEntry> keys) {
-    if (!m_Channel.IsConnected() || !IsProfileSlot(profileSlot))
-        return 0;
-    const int keyCount = FreshDeviceInfo().KeyCount();
-    // One profile's table must not reach into the next one's.
-    if (keyCount * 3 > kKeyboardTableStride)
-        return 0;
-    const std::vector<BYTE> image =
-        BuildKeyTableImage(m_DeviceKeyTable, keyCount, m_mapKeyPosition, keys);
-    if (m_Channel.SetBlockSize(static_cast<WORD>(image.size())) != 1)
-        return 0;
-    static_cast<void>(m_Channel.BeginSession());
-    const int result = m_Channel.WriteKeyTable(image.data(), m_bMultiProfile != 0 ? profileSlot : 0,
-                                               kKeyboardTableStride);
-    static_cast<void>(m_Channel.EndSession());
-    return result == device::kResultOk ? 1 : 0;
+    return WriteProfileKeyTable(profileSlot, m_DeviceKeyTable, keys, kKeyboardTableStride);
 }
 
 int CSorvanelKeyboardDevice::UploadProfileKeys(int profileSlot) {
@@ -260,42 +230,11 @@ int CSorvanelKeyboardDevice::UploadProfileKeys(int profileSlot) {
 }
 
 int CSorvanelKeyboardDevice::UploadMacros(std::vector<int> macroPositions) {
-    const device::DeviceInfoRecord info = FreshDeviceInfo();
-    const std::optional<profile::MacroEventLists> macros =
-        profile::LoadMacroEventLists(m_JsonFile, GetUserDataFolder().view(), macroPositions);
-    if (!macros || macros->empty())
-        return 0;
-    // Without the device its memory is unknown: nothing is sent, and that is no success.
-    if (!m_Channel.IsConnected())
-        return -1;
-    const std::size_t length = profile::MacroBufferLength(*macros);
-    const int over = profile::MacroEventsOverCapacity(
-        length, static_cast<std::size_t>(info.MacroUnits()) * profile::kMacroMemoryUnit);
-    if (over > 0)
-        return over;
-    std::vector<BYTE> buffer;
-    try {
-        buffer = profile::BuildMacroBuffer(*macros);
-    } catch (const std::bad_alloc&) {
-        return -1;
-    }
-    static_cast<void>(m_Channel.BeginSession());
-    const int result = m_Channel.WriteMacroData(buffer.data(), static_cast<WORD>(buffer.size()));
-    static_cast<void>(m_Channel.EndSession());
-    return result == device::kResultOk ? 0 : -1;
+    return SendMacros(macroPositions);
 }
 
 int CSorvanelKeyboardDevice::CheckMacroCapacity(std::vector<int> macroPositions) {
-    if (m_Channel.IsConnected())
-        static_cast<void>(m_Channel.Command1C());
-    const device::DeviceInfoRecord info = FreshDeviceInfo();
-    const std::optional<profile::MacroEventLists> macros =
-        profile::LoadMacroEventLists(m_JsonFile, GetUserDataFolder().view(), macroPositions);
-    if (!macros || macros->empty())
-        return 0;
-    const std::size_t space =
-        static_cast<std::size_t>(info.MacroUnits()) * profile::kMacroMemoryUnit;
-    return profile::MacroBufferLength(*macros) <= space ? 1 : 0;
+    return MacrosFit(macroPositions);
 }
 
 }  // namespace pages

@@ -148,16 +148,10 @@ class CSorvanelKeyboardDevice : public CSingleEventPage {
     // Status bytes read, or nothing.
     std::optional<std::array<BYTE, 6>> ExchangeStatus();
     void ShowStatus(std::array<BYTE, 6> status);
-    // The device information to size macros with: read now when connected, else as held.
-    device::DeviceInfoRecord FreshDeviceInfo();
-    // The displayed text of a language key (through "text_test").
-    std::u16string LanguageTextOf(std::u16string_view key);
     template <typename T>
     T* FindPageControl(LPCTSTR name) {
         return static_cast<T*>(FindSubControl(name));
     }
-    void SelectOption(LPCTSTR name, bool selected);
-    [[nodiscard]] int IsOptionSelected(LPCTSTR name);
 
     profile::CKeyboardProfiledata m_Profile;
     KeyTableBuffer m_DeviceKeyTable{};

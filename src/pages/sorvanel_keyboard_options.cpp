@@ -10,7 +10,6 @@
 #include "platform/dui/controls/slider.h"
 #include "platform/dui/label.h"
 #include "platform/dui/option.h"
-#include "platform/dui/resource_manager.h"
 #include "profile/key_code.h"
 #include "profile/text_conversion.h"
 #include "ui/device_key_button.h"
@@ -30,9 +29,7 @@ CDuiString Numbered(LPCTSTR prefix, int index) {
 }  // namespace
 
 void CSorvanelKeyboardDevice::UpdateProfilePaths() {
-    const CDuiString folder = GetUserDataFolder();
-    m_Profile.SetProfilePath((folder + m_strProfileName + u".json").view());
-    m_Profile.SetLightConfigPath((folder + m_strLightListName + u".config").view());
+    SetProfilePaths(m_Profile);
 }
 
 int CSorvanelKeyboardDevice::ReloadProfile() {
@@ -69,17 +66,7 @@ void CSorvanelKeyboardDevice::SetSystemStages(DWORD repeatAndDelay, DWORD key6An
 }
 
 void CSorvanelKeyboardDevice::LoadNameLists() {
-    const CDuiString userFolder = GetUserDataFolder();
-    m_vecMacroNames.clear();
-    const Json::Value macros = m_JsonFile.ReadJson((userFolder + u"velmo_macro.config").view());
-    if (macros.isObject() && macros["MacroInfo"].isArray()) {
-        for (const Json::Value& macro : macros["MacroInfo"]) {
-            const Json::Value& name = macro.isObject() ? macro["MacroName"] : Json::Value();
-            m_vecMacroNames.emplace_back(
-                profile::Utf8ToDuiString(name.isString() ? name.asString() : std::string())
-                    .c_str());
-        }
-    }
+    LoadMacroNames();
     LoadLightNameLists(m_Profile.GetDeviceIndex());
 }
 
@@ -97,15 +84,6 @@ void CSorvanelKeyboardDevice::RefreshOptionUI() {
 }
 
 // ---- language texts and key tips
-
-std::u16string CSorvanelKeyboardDevice::LanguageTextOf(std::u16string_view key) {
-    const CDuiString text(std::u16string(key).c_str());
-    if (auto* label = FindPageControl<dui::CControlUI>(u"text_test")) {
-        label->SetText(text);
-        return label->GetText().str();
-    }
-    return dui::CResourceManager::GetInstance()->GetText(text).str();
-}
 
 void CSorvanelKeyboardDevice::SetKeyTip(int keyIndex, const CDuiString& name) {
     if (keyIndex < 0 || keyIndex >= kKeyboardKeyIndexCount ||
@@ -139,16 +117,6 @@ void CSorvanelKeyboardDevice::RefreshKeyTips() {
 }
 
 // ---- option controls
-
-void CSorvanelKeyboardDevice::SelectOption(LPCTSTR name, bool selected) {
-    if (auto* option = dynamic_cast<dui::COptionUI*>(FindSubControl(name)))
-        option->Selected(selected, false);
-}
-
-int CSorvanelKeyboardDevice::IsOptionSelected(LPCTSTR name) {
-    auto* option = dynamic_cast<dui::COptionUI*>(FindSubControl(name));
-    return option != nullptr && option->IsSelected() ? 1 : 0;
-}
 
 void CSorvanelKeyboardDevice::SetPollingRate(int index) {
     index = OptionIndex(index);

@@ -69,9 +69,7 @@ int CSorvanelMousePadDevice::ReadDeviceConfig() {
 }
 
 void CSorvanelMousePadDevice::UpdateProfilePaths() {
-    const CDuiString folder = GetUserDataFolder();
-    m_Profile.SetProfilePath((folder + m_strProfileName + u".json").view());
-    m_Profile.SetLightConfigPath((folder + m_strLightListName + u".config").view());
+    SetProfilePaths(m_Profile);
 }
 
 void CSorvanelMousePadDevice::SaveProfile() {
@@ -131,6 +129,7 @@ void CSorvanelMousePadDevice::TakeSettingsRecord(const PadRecordRead& read) {
     m_LightState.red = light.byRed;
     m_LightState.green = light.byGreen;
     m_LightState.blue = light.byBlue;
+    ShowDeviceProfile(read.profile);
     SetDeviceDataRead(1);
     if (m_hMainWnd != nullptr)
         win::SendMessage(m_hMainWnd, UWM_DEVICE_PROFILE_MSG, read.profile,

@@ -264,4 +264,15 @@ void CSorvanelUSBDevice::ArmEntryTimer(UINT timerId, UINT elapseMs) {
         pm->SetTimer(m_pOptionUI, timerId, elapseMs);
 }
 
+void CSorvanelUSBDevice::TakeLightSetting(const profile::LightInfoRecord& light) {
+    m_LightState.mode = light.byEffect;
+    m_LightState.brightness = light.byBrightness;
+    m_LightState.speed = light.bySpeed;
+    m_LightState.direction = light.byDirection;
+    m_LightState.multiColor = light.byMultiColor;
+    m_LightState.red = light.byRed;
+    m_LightState.green = light.byGreen;
+    m_LightState.blue = light.byBlue;
+}
+
 }  // namespace pages

@@ -22,6 +22,10 @@
 #include "profile/settings_records.h"
 #include "ui/device_page_interface.h"
 
+namespace profile {
+class CBasicProfiledata;
+}  // namespace profile
+
 namespace ui {
 class CDeviceKeyButtonUI;
 class CMpDevicePowerUI;
@@ -210,6 +214,38 @@ class CSorvanelUSBDevice : public dui::CHorizontalLayoutUI, public ui::IDevicePa
     // at 0 as profile 0. The speed byte (3) comes back in interface form. 1 read; otherwise
     // nothing is given back.
     int ReadDeviceRecord(WORD stride, BYTE& profile, std::span<BYTE> record);
+
+    // The displayed text of a language key: set as the text of the hidden label "text_test" and
+    // read back (the language table's text when the layout has no such label).
+    std::u16string LanguageTextOf(std::u16string_view key);
+    // "device_profile_label" shows the profile the device reports as current (counted from 1).
+    void ShowDeviceProfile(int profile);
+    // Connected and, through the receiver, linked to the device (asks the receiver).
+    bool IsDeviceReachable();
+    // The device information to size key tables and macros with: read now when the device is
+    // reachable, else as held.
+    device::DeviceInfoRecord FreshDeviceInfo();
+    // The key table read at connection with `keys` at their positions, written at slot x `stride`
+    // (0 on a single-profile device). 1 written; 0 not (unreachable, slot outside 0..9, a key count
+    // whose table would reach into the next profile's, a failed write).
+    int WriteProfileKeyTable(int profileSlot, std::span<const BYTE> deviceTable,
+                             const std::vector<profile::KeyAssignmentEntry>& keys, WORD stride);
+    // The macros at `macroPositions` of the user's list as one buffer: 0 written, or nothing to
+    // write (no list file, empty list); k > 0 the buffer is k events too large (nothing sent); -1
+    // not sent (unreachable, no memory, failed write).
+    int SendMacros(const std::vector<int>& macroPositions);
+    // 1 those macros fit the device's macro memory; 0 they do not, or there is nothing to check.
+    int MacrosFit(const std::vector<int>& macroPositions);
+    // The page's light setting := a light setting read from the device.
+    void TakeLightSetting(const profile::LightInfoRecord& light);
+    // An option or check box of the page, selected or cleared without notification.
+    void SelectOption(LPCTSTR name, bool selected);
+    // 1 when that option exists and is selected.
+    [[nodiscard]] int IsOptionSelected(LPCTSTR name);
+    // The profile and light-list files of the names the main window set.
+    void SetProfilePaths(profile::CBasicProfiledata& profile);
+    // The user's macro names, in "velmo_macro.config" order (empty without the file).
+    void LoadMacroNames();
 
     // Fills the default, zone and custom light-effect names of profile device `deviceIndex` from
     // "velmo_default_light.json" (default data folder) and the user's "velmo_light.config"; a
