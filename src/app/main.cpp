@@ -7,6 +7,7 @@
 #include "platform/dui/x11/display_choice.h"
 #include "platform/dui/x11/x11_display.h"
 #include "platform/ext/headset_audio_stand_in.h"
+#include "platform/ext/input_simulation_stand_in.h"
 #include "platform/win/constants.h"
 #include "platform/win/registered_message.h"
 #include "platform/win/sleep_notice.h"
@@ -22,8 +23,10 @@ int main() {
     }
     win::ConnectBroadcastBus();
     win::ConnectSleepNotice();
-    // The headset's audio library only exists as our stand-in on this platform.
+    // The headset's audio library and the input-simulation libraries only exist as our
+    // stand-ins on this platform.
     ext::RegisterHeadsetAudioStandIn();
+    ext::RegisterInputSimulationStandIn();
     auto simulated = sim::InstallSimulatedDevicesFromEnvironment();
     const int exitCode = app::WinMain(nullptr, nullptr, u"", win::SW_SHOWNORMAL);
     // The installed display lives on to the process's end; its event thread is ended and joined

@@ -1,0 +1,25 @@
+// An in-process stand-in for the two input-simulation libraries: it exports every entry point
+// under the libraries' names, performs the key and button actions through the X server's XTEST
+// extension when a display can be opened, and remembers what it was asked.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace ext {
+
+struct InputSimulationCall {
+    std::string name;
+    std::vector<int> args;
+    friend bool operator==(const InputSimulationCall&, const InputSimulationCall&) = default;
+};
+
+// The calls every entry point received, oldest first (tests).
+std::vector<InputSimulationCall> InputSimulationCalls();
+void ClearInputSimulationCalls();
+
+// Registers both libraries; false when either name is taken already.
+bool RegisterInputSimulationStandIn();
+void UnregisterInputSimulationStandIn();
+
+}  // namespace ext
