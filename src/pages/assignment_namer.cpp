@@ -57,7 +57,7 @@ std::optional<std::u16string> Text(const char16_t* name, const LanguageText& tex
 
 std::optional<std::u16string> NameAssignment(DWORD code,
                                              std::span<const dui::CDuiString> macroNames,
-                                             const LanguageText& text) {
+                                             const LanguageText& text, AssignmentNaming naming) {
     const BYTE type = profile::KeyCodeType(code);
     const BYTE p1 = profile::KeyCodeP1(code);
     const BYTE p2 = profile::KeyCodeP2(code);
@@ -97,8 +97,11 @@ std::optional<std::u16string> NameAssignment(DWORD code,
             if (p1 >= macroNames.size())
                 return std::nullopt;
             return macroNames[p1].str();
-        case 0xA0:
-        case 0xD0: {
+        case 0xD0:
+            if (naming == AssignmentNaming::kMouse)
+                return std::u16string(u"关闭");
+            [[fallthrough]];
+        case 0xA0: {
             if (const char16_t* name = Find(g_MouseFunctionNames, code, kTypeP1Mask))
                 return text(name);
             const char16_t* name = Find(g_KeyNameTable, code, kCodeMask);

@@ -16,6 +16,9 @@ namespace pages {
 // The displayed text of a language key.
 using LanguageText = std::function<std::u16string(std::u16string_view key)>;
 
+// Who names: the mouse page shows the keyboard-only M keys (type 0xD0) as switched off.
+enum class AssignmentNaming { kKeyboard, kMouse };
+
 // The name of `code` (type, p1, p2 packed as in "Assignment"); nullopt where a key tip is left as
 // it was (a type without names, a code no list holds, a macro number beyond `macroNames`).
 // Keyboard codes (type 0x00 or 0x20) match a named key on all three bytes; otherwise each
@@ -23,6 +26,7 @@ using LanguageText = std::function<std::u16string(std::u16string_view key)>;
 // shown as they stand; a type the program does not know is "关闭".
 std::optional<std::u16string> NameAssignment(win::DWORD code,
                                              std::span<const dui::CDuiString> macroNames,
-                                             const LanguageText& text);
+                                             const LanguageText& text,
+                                             AssignmentNaming naming = AssignmentNaming::kKeyboard);
 
 }  // namespace pages

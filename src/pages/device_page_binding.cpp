@@ -604,7 +604,7 @@ void CDevicePageBinding::SwitchMousePageLink(int slot) {
     win::SendMessage(m_host.GetBindingWindow(), device::UWM_DEVICE_LINK_MSG,
                      static_cast<win::WPARAM>(page->GetOptionIndex()), 1);
     if (page->IsShowPower())
-        page->ReadDeviceStatus();
+        page->RefreshStatus();
 }
 
 void CDevicePageBinding::OnPageLinkAsked(CSorvanelMouseDevice& page) {

@@ -47,6 +47,7 @@ bool CPageDeviceWorker::WaitIdle(win::DWORD waitMs) {
 }
 
 win::DWORD CPageDeviceWorker::Run(win::HANDLE stop) {
+    m_hRunStop = stop;
     const win::HANDLE waits[2] = {stop, m_hWake};
     for (;;) {
         Job job;

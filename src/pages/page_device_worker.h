@@ -3,6 +3,7 @@
 // returns the step that takes its result over; that step runs on the interface thread.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -36,6 +37,8 @@ class CPageDeviceWorker {
     // Tests: waits, in real time up to `waitMs`, until no job is queued or running. Steps posted
     // meanwhile still wait for the interface thread's message loop.
     bool WaitIdle(win::DWORD waitMs);
+    // Inside a job: the worker's stop event, for a job that waits (it must end when it is set).
+    [[nodiscard]] win::HANDLE StopEvent() const { return m_hRunStop.load(); }
 
   private:
     win::DWORD Run(win::HANDLE stop);
@@ -45,6 +48,7 @@ class CPageDeviceWorker {
     std::deque<Job> m_jobs;
     bool m_bRunning = false;  // a job is running
     win::HANDLE m_hWake = nullptr;
+    std::atomic<win::HANDLE> m_hRunStop{nullptr};
     win::CStoppableThread m_Thread;
     CInterfaceMailbox m_mailbox;
 };

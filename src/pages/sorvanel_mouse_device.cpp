@@ -1,6 +1,9 @@
 // The mouse page: construction, button binding, link state, event interfaces and event codes.
 #include "pages/sorvanel_mouse_device.h"
 
+#include "platform/dui/paint_manager.h"
+#include "platform/win/message.h"
+
 #include "pages/sync_event_codes.h"
 #include "profile/text_conversion.h"
 #include "ui/device_key_button.h"
@@ -14,16 +17,23 @@ CSorvanelMouseDevice::CSorvanelMouseDevice() {
     ClearReactiveBuffers();
     m_Ring[0] = 1;
     PrepareEntryTimerRequests();
+    static_cast<void>(m_Events.Prepare());
     m_Profile.SetDefaultProfilePath(GetDefaultProfilePath().view());
 }
 
 CSorvanelMouseDevice::~CSorvanelMouseDevice() {
+    m_DeviceWorker.Stop();
     StopSyncThread(kSyncKindWired);
     StopSyncThread(kSyncKindReceiver);
 }
 
 void CSorvanelMouseDevice::BindControls() {
     BindSettingButtons();
+    m_InputDriver.Load();
+}
+
+void CSorvanelMouseDevice::CallUniFunc(int which) {
+    m_InputDriver.UniFunc(which == 0 ? 189 : 188);
 }
 
 void CSorvanelMouseDevice::BindPanelButton(dui::CControlUI* panel, dui::CControlUI* child) {
@@ -164,29 +174,54 @@ void CSorvanelMouseDevice::HandleSyncCode(int kind, USHORT code) {
         OnDeviceEvent(code);
 }
 
-dui::CProgressUI* CSorvanelMouseDevice::DpiSlider(int n) {
-    dui::CDuiString name;
-    name.Format(u"DPI_slider_%d", n);
-    return dynamic_cast<dui::CProgressUI*>(FindSubControl(name));
-}
-
-int CSorvanelMouseDevice::GetDpiSliderValue(int n) {
-    const dui::CProgressUI* slider = DpiSlider(n);
-    return slider != nullptr ? slider->GetValue() : 0;
-}
-
-void CSorvanelMouseDevice::SetDpiValue(int n, int value) {
-    dui::CProgressUI* slider = DpiSlider(n);
-    if (slider == nullptr)
+void CSorvanelMouseDevice::OnDeviceEvent(int code) {
+    if (!m_Channel.IsConnected())
         return;
-    slider->SetValue(value);
-    dui::CDuiString name;
-    name.Format(u"DPI_edit_%d", n);
-    if (dui::CControlUI* edit = FindSubControl(name)) {
-        dui::CDuiString text;
-        text.Format(u"%d", slider->GetValue());
-        edit->SetText(text);
+    const std::optional<MouseEvent> event = DecodeMouseEvent(m_Channel.m_nProductId, code);
+    // Page fields belong to the interface thread; a post never waits for it (it may be stopping
+    // this very thread).
+    if (event)
+        m_Events.Post([this, decoded = *event] { ApplyDeviceEvent(decoded); });
+}
+
+void CSorvanelMouseDevice::NoteDeviceProfile(int profile) {
+    if (m_bMultiProfile == 0) {
+        m_CurrentRecord.byProfile = 0;
+        return;
     }
+    if (profile != m_CurrentRecord.byProfile) {
+        SetProfileColorShown(1);
+        StartProfileColorTimer();
+    }
+    m_CurrentRecord.byProfile = static_cast<BYTE>(profile);
+}
+
+void CSorvanelMouseDevice::ApplyDeviceEvent(const MouseEvent& event) {
+    // A profile the mouse cannot hold is not taken over.
+    if (event.profile > device::CHidReportChannel::kMaxProfileIndex)
+        return;
+    NoteDeviceProfile(event.profile);
+    if (event.dpiStage)
+        m_LastRecord[12] = static_cast<BYTE>(*event.dpiStage);
+    ShowDeviceProfile(m_CurrentRecord.byProfile);
+    SetDeviceDataRead(1);
+    if (m_hMainWnd != nullptr)
+        win::SendMessage(m_hMainWnd, UWM_DEVICE_PROFILE_MSG, m_CurrentRecord.byProfile,
+                         m_bMultiProfile);
+}
+
+void CSorvanelMouseDevice::StartProfileColorTimer() {
+    if (m_pManager != nullptr)
+        m_pManager->SetTimer(this, kProfileColorTimerId, kProfileColorShownMs);
+}
+
+void CSorvanelMouseDevice::DoEvent(dui::TEventUI& event) {
+    if (event.Type == dui::UIEVENT_TIMER && event.wParam == kProfileColorTimerId) {
+        if (m_pManager != nullptr)
+            m_pManager->KillTimer(this, kProfileColorTimerId);
+        SetProfileColorShown(0);
+    }
+    CSorvanelUSBDevice::DoEvent(event);
 }
 
 }  // namespace pages
