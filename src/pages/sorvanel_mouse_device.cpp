@@ -177,11 +177,12 @@ void CSorvanelMouseDevice::HandleSyncCode(int kind, USHORT code) {
 void CSorvanelMouseDevice::OnDeviceEvent(int code) {
     if (!m_Channel.IsConnected())
         return;
-    const std::optional<MouseEvent> event = DecodeMouseEvent(m_Channel.m_nProductId, code);
     // Page fields belong to the interface thread; a post never waits for it (it may be stopping
     // this very thread).
-    if (event)
-        m_Events.Post([this, decoded = *event] { ApplyDeviceEvent(decoded); });
+    m_Events.Post([this, code] {
+        if (const std::optional<MouseEvent> event = DecodeMouseEvent(ProductId(), code))
+            ApplyDeviceEvent(*event);
+    });
 }
 
 void CSorvanelMouseDevice::NoteDeviceProfile(int profile) {

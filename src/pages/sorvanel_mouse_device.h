@@ -101,7 +101,7 @@ class CSorvanelMouseDevice : public CSorvanelUSBDevice {
     // 0..9, not connected).
     int UploadSettingsRecord(int profileSlot, int profileByte, int hardwareGmCount, int screenWidth,
                              int screenHeight) override;
-    // Runs on a sync thread: decodes the report and hands it to the interface thread.
+    // Runs on a sync thread: hands the report to the interface thread, which decodes it.
     void OnDeviceEvent(int code) override;
 
     // ---- key table and macros, exchanged on the calling thread
@@ -210,6 +210,11 @@ class CSorvanelMouseDevice : public CSorvanelUSBDevice {
     [[nodiscard]] bool IsDeviceInfoUnread() const { return m_bDeviceInfoUnread; }
 
   protected:
+    // The mouse's product id: the page's device row's, or the channel's for a page bound
+    // without one.
+    [[nodiscard]] WORD ProductId() const {
+        return m_SlotRecord.wProductId != 0 ? m_SlotRecord.wProductId : m_Channel.m_nProductId;
+    }
     void BuildKeyIndexMaps();
     // The status bytes when read (any thread).
     std::optional<std::array<BYTE, 6>> ExchangeStatus();

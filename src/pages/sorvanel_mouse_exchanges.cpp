@@ -195,7 +195,7 @@ int CSorvanelMouseDevice::UploadSettingsRecord(int profileSlot, int profileByte,
 
 int CSorvanelMouseDevice::UploadKeyTable(int profileSlot,
                                          std::vector<profile::KeyAssignmentEntry> keys) {
-    const WORD product = m_Channel.m_nProductId;
+    const WORD product = ProductId();
     const bool pageMouse = product == 0x1184 || product == 0x1251 || product == 0x1172;
     const WORD stride = pageMouse && m_bMultiProfile != 0 ? 128 : 512;
     return WriteProfileKeyTable(profileSlot, m_DeviceKeyTable, keys, stride);
@@ -246,7 +246,7 @@ void CSorvanelMouseDevice::ShowStatus(std::array<BYTE, 6> status) {
     constexpr int kTopRate = 4;
     if (status[3] != 0) {
         // The split-layout mouse cannot report at the top rate through its receiver.
-        if (m_Channel.m_nProductId == 0x1172) {
+        if (ProductId() == 0x1172) {
             if (m_SystemStages.wReportRate == kTopRate && GetPollingRate() == kTopRate)
                 SetPollingRate(kTopRate - 1);
             ShowPollingRateOption(kTopRate, false);

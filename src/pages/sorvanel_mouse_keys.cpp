@@ -81,7 +81,7 @@ void CSorvanelMouseDevice::SetKeyTip(int keyIndex, const CDuiString& text) {
         LanguageTextOf(kMouseKeyNames[static_cast<std::size_t>(keyIndex)]).c_str());
     CDuiString tip = text;
     // The game-mode key keeps its function: it names the game mode it stands for.
-    if (static_cast<std::size_t>(keyIndex) == kGameModeKey && IsPageMouse(m_Channel.m_nProductId) &&
+    if (static_cast<std::size_t>(keyIndex) == kGameModeKey && IsPageMouse(ProductId()) &&
         text.CompareNoCase(title) == 0)
         tip = m_strGameModeName;
     button->SetUserToolTitle(title);
@@ -113,7 +113,7 @@ void CSorvanelMouseDevice::RefreshLogoTip() {
     const CDuiString lightSet(LanguageTextOf(u"Light_Set").c_str());
     CDuiString title = u"Logo";
     CDuiString tip;
-    if (m_Channel.m_nProductId == 0x1184 || m_Channel.m_nProductId == 0x1251)
+    if (ProductId() == 0x1184 || ProductId() == 0x1251)
         title = lightSet;
     else
         tip = lightSet + u"\n";

@@ -158,7 +158,7 @@ void CSorvanelMouseDevice::SetDpiValue(int n, int value) {
 }
 
 void CSorvanelMouseDevice::ShowDpiStageMarker(int n) {
-    if (m_Channel.m_nProductId != kSplitLayoutProduct)
+    if (ProductId() != kSplitLayoutProduct)
         return;
     for (int i = 0; i < profile::kMouseDpiStageCount; ++i) {
         if (dui::CControlUI* marker = FindSubControl(dui::FormatString(u"DPIlank_%d", i)))
@@ -171,7 +171,7 @@ void CSorvanelMouseDevice::ShowDpiStageMarker(int n) {
 void CSorvanelMouseDevice::SetPollingRate(int index) {
     if (index < 0 || index >= kPollingRateCount)
         index = 0;
-    if (m_Channel.m_nProductId == kSplitLayoutProduct && m_Channel.m_bWireless != 0 &&
+    if (ProductId() == kSplitLayoutProduct && m_Channel.m_bWireless != 0 &&
         index == kPollingRateCount - 1)
         index = kPollingRateCount - 2;
     for (int i = 0; i < kPollingRateCount; ++i)
