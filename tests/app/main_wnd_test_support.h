@@ -154,6 +154,33 @@ class TestMainWnd : public CMainWnd {
     }
 };
 
+// Deletes the main window while the manual clock moves on at the pace of real time: a page's
+// device worker may be inside a timed pause (the one before a closing command) when its page
+// goes, and the page waits for the worker, which would never wake on a clock standing still.
+struct WindowCloser {
+    WindowCloser() = default;
+    template <typename U>
+    WindowCloser(const std::default_delete<U>& /*unused*/) {}  // NOLINT: from make_unique
+    void operator()(TestMainWnd* window) const {
+        auto* manual = dynamic_cast<win::ManualClock*>(&win::CurrentClock());
+        if (manual == nullptr) {
+            delete window;
+            return;
+        }
+        std::atomic<bool> closed{false};
+        std::thread ticker([&] {
+            while (!closed.load()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                manual->Advance(1);
+            }
+        });
+        delete window;
+        closed = true;
+        ticker.join();
+    }
+};
+using MainWndPtr = std::unique_ptr<TestMainWnd, WindowCloser>;
+
 class MainWndTest : public ::testing::Test {
   protected:
     // A display of the test's own (one with pixels) may be given.
@@ -257,7 +284,7 @@ class MainWndTest : public ::testing::Test {
     hid::ScopedBackends installed{hid::BackendList{backend}};
     sim::DeviceSet set = sim::DeviceSet::FromList("keyboard,mouse,receiver,pad,hub");
     MessageRecorder recorder;
-    std::unique_ptr<TestMainWnd> window;
+    MainWndPtr window;
 };
 
 }  // namespace app::testing

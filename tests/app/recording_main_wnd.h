@@ -138,8 +138,8 @@ class RecordingMainWnd : public TestMainWnd {
 
 // Creates the recording window in the fixture's place, runs its first layout pass and, unless
 // told to keep them, forgets the calls made so far.
-inline RecordingMainWnd& StartRecording(std::unique_ptr<TestMainWnd>& window,
-                                        dui::testing::UiDriver& driver, bool keepCalls = false) {
+inline RecordingMainWnd& StartRecording(MainWndPtr& window, dui::testing::UiDriver& driver,
+                                        bool keepCalls = false) {
     auto owned = std::make_unique<RecordingMainWnd>();
     RecordingMainWnd& recording = *owned;
     window = std::move(owned);
