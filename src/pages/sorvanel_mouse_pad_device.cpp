@@ -90,6 +90,31 @@ void CSorvanelMousePadDevice::LoadDefaultProfile() {
     RefreshOptionUI();
 }
 
+void CSorvanelMousePadDevice::RefreshOptionUI() {
+    LoadNameLists();
+    ShowLightSummary(m_Profile.GetLightInfo());
+}
+
+void CSorvanelMousePadDevice::ShowLightSummary(const profile::LightInfoRecord& light) {
+    const std::size_t mode = light.byEffect;
+    constexpr std::size_t kBuiltinModes = profile::kPadBuiltinEffectCount;
+    CDuiString name;
+    if (mode < kBuiltinModes && mode < m_vecDefaultLightNames.size())
+        name = CDuiString(LanguageTextOf(m_vecDefaultLightNames[mode].view()).c_str());
+    else if (mode >= kBuiltinModes && mode - kBuiltinModes < m_vecCustomLightNames.size())
+        name = m_vecCustomLightNames[mode - kBuiltinModes];
+    if (dui::CControlUI* effect = FindSubControl(u"mousepad_light_effect"))
+        effect->SetText(CDuiString(LanguageTextOf(u"page_light_effect_text").c_str()) + name);
+    if (dui::CControlUI* level = FindSubControl(u"mousepad_light_level")) {
+        // Levels and speeds are counted from 1 for a person.
+        level->SetText(
+            CDuiString(LanguageTextOf(u"page_light_brightness_text").c_str()) +
+            dui::FormatString(u"%d / %d", light.byBrightness + 1, profile::kBrightnessLevelCount) +
+            u"    " + CDuiString(LanguageTextOf(u"page_light_speed_text").c_str()) +
+            dui::FormatString(u"%d / %d", light.bySpeed + 1, profile::kSpeedLevelCount));
+    }
+}
+
 void CSorvanelMousePadDevice::LoadNameLists() {
     LoadLightNameLists(m_Profile.GetDeviceIndex());
 }
@@ -129,6 +154,7 @@ void CSorvanelMousePadDevice::TakeSettingsRecord(const PadRecordRead& read) {
     m_LightState.red = light.byRed;
     m_LightState.green = light.byGreen;
     m_LightState.blue = light.byBlue;
+    ShowLightSummary(light);
     ShowDeviceProfile(read.profile);
     SetDeviceDataRead(1);
     if (m_hMainWnd != nullptr)

@@ -38,7 +38,11 @@ class CSorvanelMousePadDevice : public CSingleEventPage {
     // Reads the current profile's record on the worker and takes it over.
     void ReadCurrentProfile() override;
     int ReloadProfile() override;
-    void RefreshOptionUI() override { LoadNameLists(); }
+    // Name lists, then the light summary of the profile's light setting.
+    void RefreshOptionUI() override;
+    // "mousepad_light_effect" and "mousepad_light_level": the effect's name, its brightness and
+    // speed.
+    void ShowLightSummary(const profile::LightInfoRecord& light);
     void LoadDefaultProfile() override;
     // The profile's light setting with byte 0 = `hardwareGm`, written on the worker. 1 queued;
     // 0 refused (slot outside 0..9, not connected).

@@ -112,5 +112,19 @@ TEST_F(MousePadPageTest, ConnectReadsTheInformationInASession) {
     EXPECT_EQ(messages, (std::vector<testing::SentMessage>{{UWM_DEVICE_CONNECTED_MSG, 8, 0}}));
 }
 
+TEST_F(MousePadPageTest, TheLayoutSummarisesTheLightTheDeviceHolds) {
+    auto built = testing::BuildPage<CSorvanelMousePadDevice>(u"XML\\DeviceXml\\mousepaddevice.xml");
+    ASSERT_NE(built, nullptr);
+    CSorvanelMousePadDevice& pad = *built;
+    Bind(pad, "pad");
+    set.Model("pad")->SetSettingsBytes(0, {0, 200, 3, 2, 0, 0, 1, 2, 3});  // no such effect
+    pad.ReadCurrentProfile();
+    Settle(pad);
+    auto text = [&](const char16_t* name) { return pad.FindSubControl(name)->GetText().str(); };
+    EXPECT_EQ(text(u"mousepad_light_effect"), u"Effect: ");
+    EXPECT_EQ(text(u"mousepad_light_level"), u"Brightness 4 / 4    Speed 1 / 3");
+    EXPECT_EQ(text(u"device_profile_label"), u"Profile on the device: 1");
+}
+
 }  // namespace
 }  // namespace pages
