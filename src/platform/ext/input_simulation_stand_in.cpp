@@ -61,14 +61,14 @@ void FakeKey(int virtualKey, bool press) {
     if (code == 0)
         return;
     XTestFakeKeyEvent(g_display, code, press ? True : False, CurrentTime);
-    XFlush(g_display);
+    XSync(g_display, False);
 }
 
 void FakeButton(unsigned button, bool press) {
     if (g_display == nullptr)
         return;
     XTestFakeButtonEvent(g_display, button, press ? True : False, CurrentTime);
-    XFlush(g_display);
+    XSync(g_display, False);
 }
 
 int Init() {
@@ -144,7 +144,7 @@ int MoveTo(int x, int y) {
     Record("MoveTo", {x, y});
     if (g_display != nullptr) {
         XTestFakeMotionEvent(g_display, -1, x, y, CurrentTime);
-        XFlush(g_display);
+        XSync(g_display, False);
     }
     return 1;
 }
@@ -154,7 +154,7 @@ int MoveR(int dx, int dy) {
     Record("MoveR", {dx, dy});
     if (g_display != nullptr) {
         XTestFakeRelativeMotionEvent(g_display, dx, dy, CurrentTime);
-        XFlush(g_display);
+        XSync(g_display, False);
     }
     return 1;
 }
