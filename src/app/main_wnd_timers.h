@@ -5,10 +5,13 @@
 #include <optional>
 #include <utility>
 
-#include "app/services/usage_stats.h"
 #include "platform/win/types.h"
+#include "smarteyes/usage_stats.h"
 
 namespace app {
+
+using smarteyes::DayTime;
+using smarteyes::SettingUsageStats;
 
 // Timer ids on the main window's handle. Each tick of an id but 1 kills its timer first, so one
 // arming gives one tick; the repeating ones re-arm themselves.

@@ -30,7 +30,7 @@ TEST(SpecialGmMessage, NoCoverLeavesAndEveryOtherCoverEnters) {
 
 TEST(SmartEyesClock, ReportsEachSwitchOncePerMinuteAndSkipsTheSenseHour) {
     using Action = SmartEyesClock::Action;
-    const SettingUsageStats stats;  // night 22:00 to 6:00, sense time 18:00
+    const SettingUsageStats stats;  // night 22:00 to 8:00, sense time 18:00
     struct Step {
         int hour;
         int minute;
@@ -39,8 +39,8 @@ TEST(SmartEyesClock, ReportsEachSwitchOncePerMinuteAndSkipsTheSenseHour) {
     const Step steps[] = {
         {22, 0, Action::kNightStarts}, {22, 0, Action::kNone},  // once within the minute
         {22, 1, Action::kNone},        {22, 0, Action::kNightStarts},
-        {22, 1, Action::kNone},        {6, 0, Action::kNightEnds},
-        {6, 0, Action::kNone},         {18, 5, Action::kNone},  // the sense hour itself
+        {22, 1, Action::kNone},        {8, 0, Action::kNightEnds},
+        {8, 0, Action::kNone},         {18, 5, Action::kNone},  // the sense hour itself
         {10, 5, Action::kSenseEvent},  {10, 5, Action::kNone},
         {10, 6, Action::kNone},        {10, 10, Action::kNone},  // an even minute keeps the latch
         {10, 11, Action::kNone},       {10, 15, Action::kSenseEvent},
