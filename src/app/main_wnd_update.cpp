@@ -6,6 +6,7 @@
 #include "pages/sorvanel_usb_device.h"
 #include "platform/win/constants.h"
 #include "platform/win/window.h"
+#include "ui/owner_placement.h"
 
 namespace app {
 
@@ -66,20 +67,13 @@ void CMainWnd::OpenSetWnd(int centre) {
         return;
     }
     setWnd.SetDpi(m_nDpi);
-    win::RECT own{};
-    win::RECT main{};
-    win::GetWindowRect(setWnd.GetHWND(), &own);
-    win::GetWindowRect(m_hWnd, &main);
     m_hSetWnd = setWnd.GetHWND();
-    const int x = main.right - (own.right - own.left) - 30 * m_nDpi / 96;
-    const int y = main.top + 60 * m_nDpi / 96;
     setWnd.SetOwnerParams(m_hWnd, m_nLanguageIndex);
     setWnd.SetDeviceCodes(ConnectedDeviceCodes());
     if (centre != 0)
         setWnd.CenterWindow();
     else
-        win::SetWindowPos(m_hSetWnd, nullptr, x, y, 0, 0,
-                          win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_HIDEWINDOW);
+        ui::PlaceBesideOwner(m_hSetWnd, m_hWnd, m_nDpi, win::SWP_HIDEWINDOW);
     setWnd.ShowModal();
     // A quit ended the loop with the window still there: it goes before its object.
     if (win::IsWindow(m_hSetWnd) != win::FALSE)
