@@ -55,7 +55,6 @@ void CMainWnd::OpenGameModePage(const dui::CDuiString&, int) {}
 int CMainWnd::GetGameModeSlot() {
     return -1;
 }
-void CMainWnd::OpenSmartEyesWnd() {}
 void CMainWnd::RestoreMouseDefaults() {}
 void CMainWnd::RestoreKeyboardDefaults() {}
 void CMainWnd::RestoreHeadsetDefaults() {}
