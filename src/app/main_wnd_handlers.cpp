@@ -49,7 +49,6 @@ void CMainWnd::ReadMouseStatus() {}
 void CMainWnd::ReadMousePadStatus() {}
 void CMainWnd::UploadKeyboardProfiles(int, int) {}
 void CMainWnd::UploadMouseProfiles(int, int) {}
-void CMainWnd::SmartEyeSenseEvent() {}
 void CMainWnd::ShowGameModeOverview() {}
 void CMainWnd::OpenGameModePage(const dui::CDuiString&, int) {}
 int CMainWnd::GetGameModeSlot() {
