@@ -186,6 +186,8 @@ class CMainWnd : public dui::WindowImplBase,
     [[nodiscard]] bool IsInitialized() const { return m_bInitialized != 0; }
     // The DPI step the window is laid out at (96, 144 or 192).
     [[nodiscard]] int GetDpi() const { return m_nDpi; }
+    // Rozur Eviz's settings and statistics.
+    [[nodiscard]] SettingUsageStats& GetUsageStats() { return m_UsageStats; }
     [[nodiscard]] bool IsLightControlOn() const { return m_bLightControl != 0; }
     // The macro names, in library order, that name macro assignments.
     [[nodiscard]] const std::vector<dui::CDuiString>& GetMacroNames() const {
@@ -441,6 +443,7 @@ class CMainWnd : public dui::WindowImplBase,
     virtual void OnDisplayChange(win::WPARAM wParam, win::LPARAM lParam);
     virtual void OnSpecialGameMode(win::WPARAM wParam, win::LPARAM lParam);
     virtual void ShowSmartEyesSuggestion(win::WPARAM wParam, win::LPARAM lParam);
+    void ApplySmartEyesRecommendation(win::WORD flags);
     virtual void OnKeyboardKeySync(win::WPARAM wParam, win::LPARAM lParam);
     virtual void OnSynchroApply(win::WPARAM wParam, win::LPARAM lParam);
     // A profile index 0..9 (checked before the call) and the multi-profile flag.
@@ -557,6 +560,7 @@ class CMainWnd : public dui::WindowImplBase,
   private:
     // The click dispatch (main_wnd_click_dispatch.cpp) works on the window's state.
     friend class ClickDispatch;
+    friend class SmartEyesGlue;
     void BindCaptionButtons();
     void BindKeyPictureTips();
     void BindLedPreviews();
@@ -671,6 +675,8 @@ class CMainWnd : public dui::WindowImplBase,
     int m_nDoubleClickSpeed = 0;
 
     SettingUsageStats m_UsageStats;
+    // Rozur Eviz's mouse writes; after the channels, so it stops before they go.
+    pages::CPageDeviceWorker m_SmartEyesWorker;
     std::vector<device::DeviceCodeRecord> m_vecDeviceCodes;
     cloud::CHttpClient m_HttpClient;
     CUpdateModelsExchange m_UpdateModels;

@@ -39,9 +39,7 @@ void CMainWnd::LoadSettingPages() {}
 void CMainWnd::BuildGameModeBar() {}
 void CMainWnd::FillKeyInfoList(int) {}
 void CMainWnd::RefreshKeyboardKeyTips(int) {}
-void CMainWnd::OnDisplayChange(win::WPARAM, win::LPARAM) {}
 void CMainWnd::OnSpecialGameMode(win::WPARAM, win::LPARAM) {}
-void CMainWnd::ShowSmartEyesSuggestion(win::WPARAM, win::LPARAM) {}
 void CMainWnd::OnDeviceProfileSwitched(int, win::LPARAM) {}
 void CMainWnd::ApplyGameModeProfile(int) {}
 void CMainWnd::OnDeviceLinkChanged(int, win::LPARAM) {}
