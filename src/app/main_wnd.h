@@ -444,6 +444,8 @@ class CMainWnd : public dui::WindowImplBase,
     virtual void OnSpecialGameMode(win::WPARAM wParam, win::LPARAM lParam);
     virtual void ShowSmartEyesSuggestion(win::WPARAM wParam, win::LPARAM lParam);
     void ApplySmartEyesRecommendation(win::WORD flags);
+    // The Rozur Eviz clock's minute: counts the back-offs of refused suggestions down.
+    void CountSmartEyesUseMinute(int minuteOfHour);
     virtual void OnKeyboardKeySync(win::WPARAM wParam, win::LPARAM lParam);
     virtual void OnSynchroApply(win::WPARAM wParam, win::LPARAM lParam);
     // A profile index 0..9 (checked before the call) and the multi-profile flag.

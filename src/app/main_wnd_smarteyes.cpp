@@ -249,6 +249,16 @@ class SmartEyesGlue {
             w.OnGameModeSelect(special);
     }
 
+    // The saved back-offs, read once after start.
+    void LoadBackOff() const {
+        if (w.m_UsageStats.IsBackOffLoaded())
+            return;
+        smarteyes::LoadSuggestionBackOff(
+            w.m_JsonFile.ReadJson(profile::DataFilePath(ui::GetUserDataFolder().view(),
+                                                        profile::kSpecialGameModeListFile)),
+            w.m_UsageStats);
+    }
+
     // A key-cover special game mode (covers 1 to 3) is on.
     bool IsKeyCoverActive() const { return w.m_nCoverType >= 1 && w.m_nCoverType <= 3; }
 
@@ -265,6 +275,9 @@ void CMainWnd::OpenSmartEyesWnd() {
         return;
     if (m_UsageStats.IsActivated())
         m_bSpecialGm = 1;
+    // Rozur Eviz's own special game mode is selected unless a key cover holds one.
+    if (!SmartEyesGlue(*this).IsKeyCoverActive())
+        OnSpecialGameMode(2, 0);
 }
 
 void CMainWnd::SmartEyeSenseEvent() {
@@ -277,11 +290,20 @@ void CMainWnd::ApplySmartEyesRecommendation(win::WORD flags) {
     smarteyes::ApplySmartEyesRecommendation(flags, m_UsageStats, ui::GetUserDataFolder().view());
 }
 
+void CMainWnd::CountSmartEyesUseMinute(int minuteOfHour) {
+    SmartEyesGlue(*this).LoadBackOff();
+    if (m_UsageStats.CountUseMinute(minuteOfHour))
+        smarteyes::SaveSuggestionBackOff(ui::GetUserDataFolder().view(), m_UsageStats);
+}
+
 void CMainWnd::ShowSmartEyesSuggestion(win::WPARAM wParam, win::LPARAM) {
     if (m_UsageStats.IsPromptOpen() || !m_UsageStats.IsStarted())
         return;
     SmartEyesGlue glue(*this);
+    glue.LoadBackOff();
     const int kind = static_cast<int>(wParam);
+    if (m_UsageStats.IsBackingOff(kind))
+        return;
     if (kind == smarteyes::SUGGEST_RECOMMENDED) {
         if (glue.IsKeyCoverActive())
             return;
@@ -305,8 +327,11 @@ void CMainWnd::ShowSmartEyesSuggestion(win::WPARAM wParam, win::LPARAM) {
     const int slot = GetGameModeSlot();
     const smarteyes::SmartEyesAnswer answer =
         smarteyes::RunSmartEyesPrompt(m_hWnd, m_nDpi, prompt, m_UsageStats);
-    if (!answer.accepted)
+    if (!answer.accepted) {
+        m_UsageStats.BackOff(kind);
+        smarteyes::SaveSuggestionBackOff(ui::GetUserDataFolder().view(), m_UsageStats);
         return;
+    }
     switch (kind) {
         case smarteyes::SUGGEST_GAME_CLIENT:
             glue.ApplyGameClient(path, slot, answer);

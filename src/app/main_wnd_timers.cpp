@@ -254,6 +254,7 @@ void CMainWnd::OnTimer(win::UINT_PTR idEvent) {
         case SMARTEYES_CLOCK_TIMER_ID: {
             win::SYSTEMTIME now{};
             win::GetLocalTime(&now);
+            CountSmartEyesUseMinute(now.wMinute);
             switch (m_SmartEyesClock.Tick(now.wHour, now.wMinute, m_UsageStats)) {
                 case SmartEyesClock::Action::kNightStarts:
                     win::SendMessage(m_hWnd, UWM_SETTING_CHANGED_MSG, kNightSettingChange, 0);

@@ -4,6 +4,7 @@
 #include <json/value.h>
 
 #include "platform/win/constants.h"
+#include "profile/data_files.h"
 #include "profile/json_file.h"
 #include "profile/json_value_access.h"
 #include "ui/owner_placement.h"
@@ -31,6 +32,30 @@ void LoadSmartEyesSettings(const Json::Value& specialList, SettingUsageStats& st
     for (Json::ArrayIndex i = 0; i < profile::JsonSize(sense); ++i)
         stats.SetSenseFlag(static_cast<int>(i),
                            profile::JsonGetBool(profile::JsonAt(sense, i), "SenseFlags"));
+}
+
+void LoadSuggestionBackOff(const Json::Value& specialList, SettingUsageStats& stats) {
+    const Json::Value& backOff =
+        profile::JsonMember(profile::JsonMember(specialList, "SmartEyesInfo"), "SuggestionBackOff");
+    for (int kind = 0; kind < SettingUsageStats::kSuggestionKinds; ++kind) {
+        const Json::Value& minutes = profile::JsonAt(backOff, static_cast<Json::ArrayIndex>(kind));
+        stats.SetBackOffMinutes(kind, minutes.isInt() ? minutes.asInt() : 0);
+    }
+    stats.MarkBackOffLoaded();
+}
+
+void SaveSuggestionBackOff(std::u16string_view userFolder, const SettingUsageStats& stats) {
+    const profile::CJsonFile file;
+    const std::u16string path =
+        profile::DataFilePath(userFolder, profile::kSpecialGameModeListFile);
+    Json::Value document = file.ReadJson(path);
+    if (!document.isObject())
+        return;
+    Json::Value minutes(Json::arrayValue);
+    for (int kind = 0; kind < SettingUsageStats::kSuggestionKinds; ++kind)
+        minutes.append(stats.GetBackOffMinutes(kind));
+    document["SmartEyesInfo"]["SuggestionBackOff"] = minutes;
+    file.WriteJson(path, document);
 }
 
 bool RunSmartEyesSettings(win::HWND owner, int dpi, SettingUsageStats& stats) {

@@ -4,6 +4,7 @@
 #include <json/value.h>
 
 #include <array>
+#include <string_view>
 
 #include "platform/dui/dui_string.h"
 #include "platform/win/types.h"
@@ -19,6 +20,12 @@ bool RunSmartEyesSettings(win::HWND owner, int dpi, SettingUsageStats& stats);
 
 // Loads the settings the dialog saves from the "SmartEyesInfo" of velmo_special_gm.config.
 void LoadSmartEyesSettings(const Json::Value& specialList, SettingUsageStats& stats);
+
+// The back-offs of refused suggestions: read from and written into
+// "SmartEyesInfo"."SuggestionBackOff" of the special game-mode list (minutes of use left per kind).
+// A save keeps the rest of the file and writes nothing when it does not read.
+void LoadSuggestionBackOff(const Json::Value& specialList, SettingUsageStats& stats);
+void SaveSuggestionBackOff(std::u16string_view userFolder, const SettingUsageStats& stats);
 
 struct SmartEyesPrompt {
     win::WORD functionFlags = 0;

@@ -82,6 +82,45 @@ bool SettingUsageStats::SetSenseTime(int hour, int minute) {
     return true;
 }
 
+void SettingUsageStats::BackOff(int kind) {
+    SetBackOffMinutes(kind, kBackOffMinutes);
+}
+
+bool SettingUsageStats::IsBackingOff(int kind) const {
+    return GetBackOffMinutes(kind) > 0;
+}
+
+void SettingUsageStats::SetBackOffMinutes(int kind, int minutes) {
+    if (kind >= 0 && kind < kSuggestionKinds)
+        m_nBackOffMinutes[static_cast<std::size_t>(kind)] = std::clamp(minutes, 0, kBackOffMinutes);
+}
+
+int SettingUsageStats::GetBackOffMinutes(int kind) const {
+    if (kind < 0 || kind >= kSuggestionKinds)
+        return 0;
+    return m_nBackOffMinutes[static_cast<std::size_t>(kind)];
+}
+
+bool SettingUsageStats::CountUseMinute(int minuteOfHour) {
+    if (minuteOfHour == m_nLastUseMinute)
+        return false;
+    const bool first = m_nLastUseMinute < 0;
+    m_nLastUseMinute = minuteOfHour;
+    if (first)
+        return false;  // the minute the program started in is not a whole one
+    ++m_nUseMinutes;
+    bool ended = false;
+    bool running = false;
+    for (int& minutes : m_nBackOffMinutes) {
+        if (minutes == 0)
+            continue;
+        --minutes;
+        ended = ended || minutes == 0;
+        running = running || minutes > 0;
+    }
+    return ended || (running && m_nUseMinutes % 10 == 0);
+}
+
 void SettingUsageStats::SetDpiStageCount(int index, int count) {
     if (index >= 0 && static_cast<std::size_t>(index) < m_vecDpiStageCount.size())
         m_vecDpiStageCount[static_cast<std::size_t>(index)] = count;

@@ -110,6 +110,21 @@ class SettingUsageStats {
     void SetPromptOpen(bool open) { m_bPromptOpen = open; }
     [[nodiscard]] bool IsPromptOpen() const { return m_bPromptOpen; }
 
+    // A refused suggestion kind is not proposed again for a day of use: minutes left per kind,
+    // counted down by the minutes the program runs and kept in the settings file.
+    static constexpr int kBackOffMinutes = 24 * 60;
+    static constexpr int kSuggestionKinds = 6;
+    void BackOff(int kind);
+    [[nodiscard]] bool IsBackingOff(int kind) const;
+    void SetBackOffMinutes(int kind, int minutes);
+    [[nodiscard]] int GetBackOffMinutes(int kind) const;
+    // The clock's minute of the hour: a new one counts a minute of use. True when the back-offs
+    // are worth saving (every ten minutes while one runs, and when one ends).
+    bool CountUseMinute(int minuteOfHour);
+    // The saved back-offs are read once, on the first suggestion or minute after start.
+    [[nodiscard]] bool IsBackOffLoaded() const { return m_bBackOffLoaded; }
+    void MarkBackOffLoaded() { m_bBackOffLoaded = true; }
+
     // The night window the Rozur Eviz clock watches.
     [[nodiscard]] DayTime GetNightStartTime() const { return m_NightStart; }
     [[nodiscard]] DayTime GetNightEndTime() const { return m_NightEnd; }
@@ -176,6 +191,10 @@ class SettingUsageStats {
     std::array<bool, kSenseCount> m_bSenseFlags{};
     DayTime m_senseTime{18, 0};
     bool m_bPromptOpen = false;
+    std::array<int, kSuggestionKinds> m_nBackOffMinutes{};
+    bool m_bBackOffLoaded = false;
+    int m_nLastUseMinute = -1;
+    int m_nUseMinutes = 0;
     std::vector<int32_t> m_vecDpiStageCount;
     std::vector<int32_t> m_vecDpiValueCount;
     std::vector<std::pair<int, int>> m_vecDpiRanking;

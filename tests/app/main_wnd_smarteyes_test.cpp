@@ -108,5 +108,24 @@ TEST_F(MainWndSmartEyesTest, AnAcceptedGameClientSuggestionSetsTheActiveStage) {
     EXPECT_TRUE(profile["SynchroLight"]["deviceinfo"][0]["SynchroFlags"].asBool());
 }
 
+TEST_F(MainWndSmartEyesTest, ARefusedSuggestionIsNotProposedAgainForADay) {
+    driver.AnswerModal(u"SmartEyesWnd", [this](dui::testing::UiDriver& d, dui::CWindowWnd& w) {
+        prompts++;
+        d.Click(w.GetHWND(), u"closebtn");
+    });
+    Suggest(smarteyes::SUGGEST_MEDIA_PLAYER);
+    Suggest(smarteyes::SUGGEST_MEDIA_PLAYER);
+    EXPECT_EQ(prompts, 1);
+    EXPECT_TRUE(driver.UnansweredModals().empty());
+    const Json::Value saved =
+        file.ReadJson((ui::GetUserDataFolder() + u"velmo_special_gm.config").str());
+    EXPECT_EQ(saved["SmartEyesInfo"]["SuggestionBackOff"][smarteyes::SUGGEST_MEDIA_PLAYER].asInt(),
+              smarteyes::SettingUsageStats::kBackOffMinutes);
+    // Another kind still asks.
+    AgreeToThePrompt();
+    Suggest(smarteyes::SUGGEST_OFFICE);
+    EXPECT_EQ(prompts, 2);
+}
+
 }  // namespace
 }  // namespace app

@@ -214,5 +214,29 @@ TEST(SettingUsageStats, ClearEmptiesTheCountsAndKeepsTheRankingsAndSettings) {
     EXPECT_TRUE(stats.IsPromptOpen());
 }
 
+TEST(SettingUsageStats, ARefusedKindBacksOffForADayOfUse) {
+    SettingUsageStats stats;
+    stats.BackOff(SUGGEST_RECOMMENDED);
+    EXPECT_TRUE(stats.IsBackingOff(SUGGEST_RECOMMENDED));
+    EXPECT_FALSE(stats.IsBackingOff(SUGGEST_OFFICE));
+    stats.BackOff(99);  // no such kind: ignored
+    EXPECT_FALSE(stats.IsBackingOff(99));
+
+    // The first minute seen only starts the count; the same minute again counts nothing.
+    EXPECT_FALSE(stats.CountUseMinute(7));
+    EXPECT_FALSE(stats.CountUseMinute(7));
+    int saves = 0;
+    int minute = 7;
+    for (int i = 0; i < SettingUsageStats::kBackOffMinutes; ++i) {
+        minute = (minute + 1) % 60;
+        saves += stats.CountUseMinute(minute) ? 1 : 0;
+    }
+    EXPECT_FALSE(stats.IsBackingOff(SUGGEST_RECOMMENDED));
+    // Every ten minutes while it ran, and once more when it ended.
+    EXPECT_EQ(saves, SettingUsageStats::kBackOffMinutes / 10);
+    stats.SetBackOffMinutes(SUGGEST_OFFICE, 1 << 30);
+    EXPECT_EQ(stats.GetBackOffMinutes(SUGGEST_OFFICE), SettingUsageStats::kBackOffMinutes);
+}
+
 }  // namespace
 }  // namespace smarteyes
