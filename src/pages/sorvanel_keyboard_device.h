@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "pages/key_table_image.h"
 #include "pages/single_event_page.h"
 #include "profile/keyboard_profile_data.h"
 
@@ -20,9 +21,6 @@ class COptionUI;
 }
 
 namespace pages {
-
-// The 512 bytes a key table transfer holds.
-using KeyTableBuffer = std::array<BYTE, device::CHidReportChannel::kMaxBlockSize>;
 
 // What the connection's reads brought back; a part that failed is absent.
 struct KeyboardConfigRead {
