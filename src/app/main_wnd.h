@@ -44,6 +44,10 @@
 #include "lighting/light_loader.h"
 #include "lighting/light_wake.h"
 #include "lighting/main_light_engine.h"
+#include "pages/builtin_device_images.h"
+#include "pages/builtin_device_reads.h"
+#include "pages/builtin_profile_upload.h"
+#include "pages/builtin_status.h"
 #include "pages/device_page_binding.h"
 #include "pages/page_device_worker.h"
 #include "platform/dui/controls/menu.h"
@@ -456,8 +460,10 @@ class CMainWnd : public dui::WindowImplBase,
     virtual void OpenSetWnd(int centre);
     virtual void ReadMouseStatus();
     virtual void ReadMousePadStatus();
-    virtual void UploadKeyboardProfiles(int first, int flag);
-    virtual void UploadMouseProfiles(int first, int flag);
+    // The game modes' profiles into the built-in keyboard's or mouse's profile slots: one slot,
+    // or (`all`) every hardware game mode (main_wnd_builtin_devices.cpp).
+    virtual void UploadKeyboardProfiles(int slot, int all);
+    virtual void UploadMouseProfiles(int slot, int all);
     virtual void LoadKeyboardLightSettings();
     virtual void LoadHeadsetLightSettings();
     virtual void SendKeyboardLightFrame();
@@ -492,6 +498,7 @@ class CMainWnd : public dui::WindowImplBase,
     virtual void LoadMacroNames();
     // False when key `index` is the only one of the device node assigned the left click.
     [[nodiscard]] virtual bool CheckLeftClickKept(const Json::Value& node, int index);
+    virtual void SaveKeyboardSettings();
     // Runs the device settings window modally on `target`, its handle in m_hDeviceSetWnd while
     // it runs.
     virtual DeviceSetOutcome RunDeviceSetWnd(const DeviceSetTarget& target);
@@ -559,7 +566,36 @@ class CMainWnd : public dui::WindowImplBase,
     // The entries of the built-in devices (device list rows before the pages'), hidden.
     void BuildBuiltInEntries();
 
+    // The built-in keyboard and mouse (main_wnd_builtin_devices.cpp, main_wnd_builtin_status.cpp,
+    // main_wnd_restores.cpp): key maps taken over, the slot images, the battery displays.
+    void MatchKeyboardKeyCodes(const pages::KeyMapRead& read);
+    void MatchMouseButtonCodes(const pages::KeyMapRead& read);
+    [[nodiscard]] const pages::BuiltinDeviceImages& GetKeyboardImages() const {
+        return m_KeyboardImages;
+    }
+    [[nodiscard]] const pages::BuiltinDeviceImages& GetMouseImages() const { return m_MouseImages; }
+    [[nodiscard]] const profile::KeyboardSettingsRecord& GetKeyboardSettingsImage() const {
+        return m_kbSettingsImage;
+    }
+    [[nodiscard]] int GetCoverType() const { return m_nCoverType; }
+    // Tests: waits (real time) until the built-in devices' workers are idle.
+    bool WaitBuiltinWorkers(win::DWORD waitMs);
+
   private:
+    [[nodiscard]] pages::GameModeFiles GameModeFilesNow() const;
+    void ShowUploadMessage(const std::u16string& text, bool isKey);
+    bool ReportPreparedUpload(pages::PrepareStatus status);
+    void ReportUpload(const pages::UploadResult& result, std::size_t descRow);
+    // The wired mouse when connected, else the receiver when connected; null when neither.
+    [[nodiscard]] device::CHidReportChannel* BuiltinMouseChannel();
+    void TakeKeyboardProfile(const pages::KeyboardProfileRead& read);
+    [[nodiscard]] dui::CDuiString SettingPagesProfilePath() const;
+    void ShowBattery(const char16_t* prefix, const pages::BatteryView& view);
+    bool ConfirmRestore();
+    // Device node `node` of the current profile replaced by the default profile's; false when
+    // either file cannot be read or the profile cannot be written.
+    bool RestoreDeviceNode(int node);
+
     // The click dispatch (main_wnd_click_dispatch.cpp) works on the window's state.
     friend class ClickDispatch;
     friend class SmartEyesGlue;
@@ -725,6 +761,15 @@ class CMainWnd : public dui::WindowImplBase,
             return m_HubChannel.SendLightFrame(frame, length, stop);
         },
         200};
+
+    // The built-in devices as last read and prepared, and the workers their exchanges run on
+    // (declared last: the workers stop before the channels and images they use go).
+    pages::BuiltinDeviceImages m_KeyboardImages{pages::kBuiltinKeyboardKeys};
+    pages::BuiltinDeviceImages m_MouseImages{pages::kBuiltinMouseButtons};
+    profile::KeyboardSettingsRecord m_kbSettingsImage{};
+    pages::CPageDeviceWorker m_KeyboardWorker;
+    pages::CPageDeviceWorker m_MouseWorker;
+    pages::CPageDeviceWorker m_MousePadWorker;
 };
 
 // Names of the caption and tool buttons, in member order.

@@ -27,14 +27,10 @@ void CMainWnd::OnGameModeSelect(dui::CControlUI* sender) {
     (void)sender;
 }
 
-void CMainWnd::ReadMouseKeyMap() {}
 void CMainWnd::ReadMouseProfile() {}
 void CMainWnd::ReadMousePadProfiles() {}
 void CMainWnd::ReadMousePadProfile() {}
-void CMainWnd::ReadKeyboardKeyMap() {}
-void CMainWnd::ReadKeyboardProfile() {}
 void CMainWnd::RefreshDevicePages() {}
-void CMainWnd::ReadMouseBattery() {}
 void CMainWnd::LoadSettingPages() {}
 void CMainWnd::BuildGameModeBar() {}
 void CMainWnd::FillKeyInfoList(int) {}
@@ -43,25 +39,15 @@ void CMainWnd::OnSpecialGameMode(win::WPARAM, win::LPARAM) {}
 void CMainWnd::OnDeviceProfileSwitched(int, win::LPARAM) {}
 void CMainWnd::ApplyGameModeProfile(int) {}
 void CMainWnd::OnDeviceLinkChanged(int, win::LPARAM) {}
-void CMainWnd::ReadMouseStatus() {}
-void CMainWnd::ReadMousePadStatus() {}
-void CMainWnd::UploadKeyboardProfiles(int, int) {}
-void CMainWnd::UploadMouseProfiles(int, int) {}
 void CMainWnd::ShowGameModeOverview() {}
 void CMainWnd::OpenGameModePage(const dui::CDuiString&, int) {}
 int CMainWnd::GetGameModeSlot() {
     return -1;
 }
-void CMainWnd::RestoreMouseDefaults() {}
-void CMainWnd::RestoreKeyboardDefaults() {}
-void CMainWnd::RestoreHeadsetDefaults() {}
 void CMainWnd::LoadKeyboardSettings(const Json::Value&) {}
 void CMainWnd::ShowKeyboardSettings() {}
 void CMainWnd::LoadMouseSettings(const Json::Value&) {}
 void CMainWnd::ShowMouseSettings() {}
-bool CMainWnd::CheckLeftClickKept(const Json::Value&, int) {
-    return true;
-}
 DeviceSetOutcome CMainWnd::RunDeviceSetWnd(const DeviceSetTarget& target) {
     const editor::DeviceSetResult run = editor::RunDeviceSetWindow(
         m_hWnd, target.zones, target.pageFlags,

@@ -118,15 +118,22 @@ class TestMainWnd : public CMainWnd {
     // The workers call this object's overrides: they stop before this part of the object goes.
     ~TestMainWnd() override { StopWorkers(); }
     using CMainWnd::BroadcastLightControl;
+    using CMainWnd::CheckLeftClickKept;
     using CMainWnd::CreateControl;
     using CMainWnd::DeviceOptionAt;
+    using CMainWnd::GetCoverType;
+    using CMainWnd::GetKeyboardImages;
+    using CMainWnd::GetMouseImages;
     using CMainWnd::LoadMacroNames;
     using CMainWnd::OpenMouseCorrectWnd;
     using CMainWnd::OpenPageKeyEditor;
     using CMainWnd::OpenPageLogoEditor;
+    using CMainWnd::ReadMouseStatus;
     using CMainWnd::RemoveMousePage;
     using CMainWnd::RemovePageControls;
     using CMainWnd::RestoreDefaults;
+    using CMainWnd::RestoreKeyboardDefaults;
+    using CMainWnd::WaitBuiltinWorkers;
     dui::CDuiString skin;  // empty: the program's layout
     // The game mode's device slot the window answers; -2: the window's own answer.
     int gameModeSlot = -2;
