@@ -27,6 +27,11 @@ class MainWndLightFrameTest : public MainWndTest {
         ASSERT_TRUE(DriveUntil([&] { return Visible(); }));
         PlugAndWait("keyboard",
                     [&] { return window->GetChannel(kKeyboardChannel)->IsConnected(); });
+        // The keyboard's opening exchanges (its key map) end first: light chunks that meet an
+        // exchange are dropped.
+        ASSERT_TRUE(DriveUntil([&] {
+            return window->GetKeyboardImages().IsKeyMapKnown() && window->WaitBuiltinWorkers(0);
+        }));
         // Static red at full brightness: every placed LED sends 254, 0, 0.
         lighting::LightInfoRecord red;
         red.byEffect = lighting::KB_LIGHT_STATIC;
