@@ -112,6 +112,27 @@ class SessionGuard {
     device::CHidReportChannel& m_channel;
 };
 
+constexpr win::WORD kCalibrationOffset = 66;
+
+// The record with the slot's calibration bytes as the device holds them.
+int CarryCalibration(device::CHidReportChannel& channel, win::WORD address,
+                     std::vector<BYTE>& record) {
+    if (record.size() < kCalibrationOffset + 2u)
+        return device::kResultOk;
+    return channel.ReadSettings(record.data() + kCalibrationOffset, 2,
+                                static_cast<win::WORD>(address + kCalibrationOffset));
+}
+
+int WriteRecord(device::CHidReportChannel& channel, const ProfileUpload& upload,
+                std::vector<BYTE> record, win::WORD address) {
+    if (upload.keepCalibration) {
+        const int read = CarryCalibration(channel, address, record);
+        if (read != device::kResultOk)
+            return read;
+    }
+    return channel.WriteSettings(record.data(), static_cast<win::WORD>(record.size()), address);
+}
+
 UploadResult Failed(UploadResult result, int code) {
     result.status = UploadStatus::kWriteFailed;
     result.result = code;
@@ -174,16 +195,13 @@ UploadResult SendProfileUpload(device::CHidReportChannel& channel, const Profile
             if (written != device::kResultOk)
                 return Failed(outcome, written);
         }
-        const int written =
-            channel.WriteSettings(write.record.data(), static_cast<win::WORD>(write.record.size()),
-                                  static_cast<win::WORD>(write.slot * upload.recordStride));
+        const int written = WriteRecord(channel, upload, write.record,
+                                        static_cast<win::WORD>(write.slot * upload.recordStride));
         if (written != device::kResultOk)
             return Failed(outcome, written);
     }
     if (upload.currentProfileRecord) {
-        const std::vector<BYTE>& record = *upload.currentProfileRecord;
-        const int written =
-            channel.WriteSettings(record.data(), static_cast<win::WORD>(record.size()), 0);
+        const int written = WriteRecord(channel, upload, *upload.currentProfileRecord, 0);
         if (written != device::kResultOk)
             return Failed(outcome, written);
     }

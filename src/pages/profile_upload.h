@@ -80,6 +80,9 @@ struct ProfileUpload {
     std::vector<SlotWrite> slots;
     std::optional<std::vector<win::BYTE>> currentProfileRecord;
     win::WORD recordStride = 0;
+    // A mouse record covers bytes 66-67, the device's own calibration result: they are read
+    // from the slot first and written back as they were; a failed read writes nothing.
+    bool keepCalibration = false;
 };
 
 enum class UploadStatus {
