@@ -15,6 +15,7 @@
 #include "profile/data_files.h"
 #include "profile/json_value_access.h"
 #include "ui/msg_wnd.h"
+#include "ui/text_with_number.h"
 #include "ui/user_data_folder.h"
 
 namespace app {
@@ -23,19 +24,6 @@ namespace {
 
 constexpr std::size_t kMouseDescRow = 0;
 constexpr std::size_t kKeyboardDescRow = 1;
-
-// The language text of `key` with its "%d" replaced by `value` (never used as a format, so a
-// translation cannot make it read arguments that are not there).
-std::u16string TextWithNumber(const char16_t* key, int value) {
-    std::u16string text = dui::CResourceManager::GetInstance()->GetText(key).str();
-    const std::u16string number = dui::CDuiString::FromUtf8(std::to_string(value)).str();
-    const std::size_t at = text.find(u"%d");
-    if (at != std::u16string::npos)
-        text.replace(at, 2, number);
-    else
-        text += number;
-    return text;
-}
 
 }  // namespace
 
@@ -64,7 +52,10 @@ void CMainWnd::ReportUpload(const pages::UploadResult& result, std::size_t descR
             return;
         case pages::UploadStatus::kMacrosTooLarge:
             ShowUploadMessage(std::u16string(device::g_DeviceDescTable[descRow].strDisplayName) +
-                                  TextWithNumber(u"message_text_16", result.eventsOver),
+                                  ui::TextWithNumber(dui::CResourceManager::GetInstance()->GetText(
+                                                         u"message_text_16"),
+                                                     result.eventsOver)
+                                      .str(),
                               false);
             return;
         case pages::UploadStatus::kNoMemory:
@@ -195,10 +186,6 @@ void CMainWnd::TakeKeyboardProfile(const pages::KeyboardProfileRead& read) {
     lighting::StoreLightInfo(lighting::g_kbLightInfo, light);
     for (std::size_t b = 19; b <= 21; ++b)
         m_kbSettingsImage[b] = read.record[b];
-}
-
-dui::CDuiString CMainWnd::SettingPagesProfilePath() const {
-    return ui::GetUserDataFolder() + m_strProfileName + u".json";
 }
 
 void CMainWnd::SaveKeyboardSettings() {
