@@ -31,12 +31,18 @@ struct IncludedLayout {
     const char16_t* file;
 };
 constexpr IncludedLayout kIncludedLayouts[] = {
-    {u"velmo_kb_UI", u"keyboarddevice.xml"}, {u"velmo_ms_UI", u"mousedevice.xml"},
-    {u"velmo_mp_UI", u"mousepaddevice.xml"}, {u"velmo_headset_UI", u"headsetdevice.xml"},
-    {u"velmo_hub_UI", u"hubdevice.xml"},     {u"kb_Key_UI", u"keyboard_key.xml"},
-    {u"kb_Deng_UI", u"keyboard_deng.xml"},   {u"kb_Macro_UI", u"keyboard_macro.xml"},
-    {u"MS_Deng_UI", u"Mouse_deng.xml"},      {u"MS_Macro_UI", u"Mouse_macro.xml"},
-    {u"MS_Key_UI", u"Mouse_key.xml"},        {u"MP_deng_UI", u"MousePad_deng.xml"},
+    {u"velmo_kb_UI", u"main\\builtin_keyboard.xml"},
+    {u"velmo_ms_UI", u"main\\builtin_mouse.xml"},
+    {u"velmo_mp_UI", u"main\\builtin_pad.xml"},
+    {u"velmo_headset_UI", u"main\\builtin_headset.xml"},
+    {u"velmo_hub_UI", u"main\\builtin_hub.xml"},
+    {u"kb_Key_UI", u"keyboard_key.xml"},
+    {u"kb_Deng_UI", u"keyboard_deng.xml"},
+    {u"kb_Macro_UI", u"keyboard_macro.xml"},
+    {u"MS_Deng_UI", u"Mouse_deng.xml"},
+    {u"MS_Macro_UI", u"Mouse_macro.xml"},
+    {u"MS_Key_UI", u"Mouse_key.xml"},
+    {u"MP_deng_UI", u"MousePad_deng.xml"},
     {u"MS_DPI_UI", u"Mouse_DPI.xml"},
 };
 

@@ -55,6 +55,7 @@
 #include "platform/dui/notify_pump.h"
 #include "platform/dui/window_impl_base.h"
 #include "platform/win/sync.h"
+#include "platform/win/system_input_changes.h"
 #include "platform/win/trace.h"
 #include "profile/json_file.h"
 #include "smarteyes/usage_stats.h"
@@ -150,6 +151,11 @@ class CMainWnd : public dui::WindowImplBase,
     [[nodiscard]] int GetHardwareGameModeIndex() const { return m_nHardwareGmIndex; }
     // A hardware or special game mode is the active profile.
     [[nodiscard]] virtual bool IsGameModeActive() const { return m_bGameModeActive != 0; }
+    // A game mode stored in the devices is the selected one.
+    [[nodiscard]] bool IsHardwareGameModeSelected() const {
+        return m_bGameModeActive != 0 && m_nSelectedGm == m_nHardwareGmIndex &&
+               m_nSelectedGm >= 0 && m_nSelectedGm < m_nHardwareGmCount;
+    }
     // A multi-profile device is bound; a receiver counts only while its mouse's entry is shown
     // and its page (if any) reports the link up.
     [[nodiscard]] bool IsMultiProfileDeviceBound();
@@ -578,6 +584,22 @@ class CMainWnd : public dui::WindowImplBase,
         return m_kbSettingsImage;
     }
     [[nodiscard]] int GetCoverType() const { return m_nCoverType; }
+    [[nodiscard]] const profile::MouseSettingsRecord& GetMouseSettingsImage() const {
+        return m_msSettingsImage;
+    }
+    // The setting tabs of the built-in devices (main_wnd_setting_pages.cpp,
+    // main_wnd_option_controls.cpp): the built-in rows of the three notification handlers, true
+    // when the sender was one of them.
+    bool OnBuiltinSelectChanged(dui::CControlUI* sender);
+    bool OnBuiltinValueChanged(dui::CControlUI* sender);
+    bool OnBuiltinEditKillFocus(dui::CControlUI* sender);
+    virtual void SaveMouseSettings();
+    // W1 and W2: the record into the active game mode's slot (the mouse's by timer 1021).
+    void WriteKeyboardSettingsRecord();
+    void ScheduleMouseSettingsWrite();
+    void WriteMouseSettingsRecord();
+    // The double-click time the desktop gets when the page is shown.
+    [[nodiscard]] static int DoubleClickTimeOf(int maximum, int position);
     // Tests: waits (real time) until the built-in devices' workers are idle.
     bool WaitBuiltinWorkers(win::DWORD waitMs);
 
@@ -591,6 +613,23 @@ class CMainWnd : public dui::WindowImplBase,
     void TakeKeyboardProfile(const pages::KeyboardProfileRead& read);
     [[nodiscard]] dui::CDuiString SettingPagesProfilePath() const;
     void ShowBattery(const char16_t* prefix, const pages::BatteryView& view);
+    void SelectQuietly(const std::u16string& name, bool selected);
+    void EnableSettingTab(const char16_t* tab, bool enable);
+    [[nodiscard]] std::u16string RepeatDelayText(int index) const;
+    struct DpiRange {
+        win::WORD min;
+        win::WORD max;
+    };
+    static constexpr win::WORD kDefaultMinDpi = 200;
+    static constexpr win::WORD kDefaultMaxDpi = 6500;
+    // The mouse's reported DPI range once read, else 200..6500.
+    [[nodiscard]] DpiRange BuiltinDpiRange() const;
+    void EnableDpiStage(int stage, bool on);
+    void SetStageDpi(int stage, int dpi);
+    // Desktop input changes run in order on one worker.
+    void QueueSystemInput(std::function<void()> change);
+    void ApplyMouseSpeed(int position);
+    void ApplyWheelLines();
     bool ConfirmRestore();
     // Device node `node` of the current profile replaced by the default profile's; false when
     // either file cannot be read or the profile cannot be written.
@@ -767,9 +806,11 @@ class CMainWnd : public dui::WindowImplBase,
     pages::BuiltinDeviceImages m_KeyboardImages{pages::kBuiltinKeyboardKeys};
     pages::BuiltinDeviceImages m_MouseImages{pages::kBuiltinMouseButtons};
     profile::KeyboardSettingsRecord m_kbSettingsImage{};
+    profile::MouseSettingsRecord m_msSettingsImage{};
     pages::CPageDeviceWorker m_KeyboardWorker;
     pages::CPageDeviceWorker m_MouseWorker;
     pages::CPageDeviceWorker m_MousePadWorker;
+    pages::CPageDeviceWorker m_SystemInputWorker;
 };
 
 // Names of the caption and tool buttons, in member order.

@@ -6,13 +6,16 @@
 namespace app {
 
 void CMainWnd::OnSelectChanged(dui::TNotifyUI& msg) {
-    (void)msg;
+    if (msg.pSender != nullptr)
+        OnBuiltinSelectChanged(msg.pSender);
 }
 void CMainWnd::OnValueChanged(dui::TNotifyUI& msg) {
-    (void)msg;
+    if (msg.pSender != nullptr)
+        OnBuiltinValueChanged(msg.pSender);
 }
 void CMainWnd::OnEditKillFocus(dui::TNotifyUI& msg) {
-    (void)msg;
+    if (msg.pSender != nullptr)
+        OnBuiltinEditKillFocus(msg.pSender);
 }
 void CMainWnd::OnGameModeRemove(dui::CControlUI* sender) {
     (void)sender;
@@ -31,7 +34,6 @@ void CMainWnd::ReadMouseProfile() {}
 void CMainWnd::ReadMousePadProfiles() {}
 void CMainWnd::ReadMousePadProfile() {}
 void CMainWnd::RefreshDevicePages() {}
-void CMainWnd::LoadSettingPages() {}
 void CMainWnd::BuildGameModeBar() {}
 void CMainWnd::FillKeyInfoList(int) {}
 void CMainWnd::RefreshKeyboardKeyTips(int) {}
@@ -44,10 +46,6 @@ void CMainWnd::OpenGameModePage(const dui::CDuiString&, int) {}
 int CMainWnd::GetGameModeSlot() {
     return -1;
 }
-void CMainWnd::LoadKeyboardSettings(const Json::Value&) {}
-void CMainWnd::ShowKeyboardSettings() {}
-void CMainWnd::LoadMouseSettings(const Json::Value&) {}
-void CMainWnd::ShowMouseSettings() {}
 DeviceSetOutcome CMainWnd::RunDeviceSetWnd(const DeviceSetTarget& target) {
     const editor::DeviceSetResult run = editor::RunDeviceSetWindow(
         m_hWnd, target.zones, target.pageFlags,

@@ -274,9 +274,9 @@ void CMainWnd::OnTimer(win::UINT_PTR idEvent) {
         case TRAY_MENU_TIMER_ID:
             ShowTrayMenu();
             break;
-        // The mouse settings write comes with the mouse settings image and the game modes'
-        // device slots.
         case MOUSE_SETTINGS_TIMER_ID:
+            WriteMouseSettingsRecord();
+            break;
         default:
             break;
     }

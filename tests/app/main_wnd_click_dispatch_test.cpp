@@ -60,6 +60,9 @@ class ClickDispatchTest : public testing::MainWndTest {
     // Puts a control into the window's tree, so the window finds it by name.
     template <typename Control>
     Control* Placed(const char16_t* name) {
+        // The layout's own control when it has one of that kind.
+        if (auto* own = dynamic_cast<Control*>(window->GetPaintManager().FindControl(name)))
+            return own;
         auto* control = new Control;
         control->SetName(name);
         dynamic_cast<dui::CContainerUI*>(window->GetPaintManager().GetRoot())->Add(control);

@@ -54,7 +54,10 @@ TEST_F(MainWndTest, CreateControlAnswersItsTagsWithoutRegardToCase) {
         }
     }
     // Included layouts the skin does not ship (yet) answer null, so the builder goes on.
-    EXPECT_EQ(w.CreateControl(u"VELMO_KB_UI"), nullptr);
+    EXPECT_EQ(w.CreateControl(u"KB_KEY_UI"), nullptr);
+    const std::unique_ptr<dui::CControlUI> keyboardTab(w.CreateControl(u"VELMO_KB_UI"));
+    ASSERT_NE(keyboardTab, nullptr);
+    EXPECT_EQ(keyboardTab->GetName(), u"kb_tab");
 }
 
 TEST_F(MainWndTest, CreateControlMakesTheDevicePagesWithoutRegardToCase) {

@@ -124,7 +124,12 @@ class TestMainWnd : public CMainWnd {
     using CMainWnd::GetCoverType;
     using CMainWnd::GetKeyboardImages;
     using CMainWnd::GetMouseImages;
+    using CMainWnd::GetMouseSettingsImage;
     using CMainWnd::LoadMacroNames;
+    using CMainWnd::LoadSettingPages;
+    using CMainWnd::OnBuiltinEditKillFocus;
+    using CMainWnd::OnBuiltinSelectChanged;
+    using CMainWnd::OnBuiltinValueChanged;
     using CMainWnd::OpenMouseCorrectWnd;
     using CMainWnd::OpenPageKeyEditor;
     using CMainWnd::OpenPageLogoEditor;
@@ -139,6 +144,11 @@ class TestMainWnd : public CMainWnd {
     int gameModeSlot = -2;
     int GetGameModeSlot() override {
         return gameModeSlot != -2 ? gameModeSlot : CMainWnd::GetGameModeSlot();
+    }
+    // Whether a game mode is active as the window answers it; -1: the window's own answer.
+    int gameModeActive = -1;
+    [[nodiscard]] bool IsGameModeActive() const override {
+        return gameModeActive != -1 ? gameModeActive != 0 : CMainWnd::IsGameModeActive();
     }
     std::vector<dui::CDuiString> baseClicks;
     // UWM_DEVICE_LINK_MSG as received: option index, linked.

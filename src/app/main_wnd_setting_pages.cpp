@@ -1,0 +1,218 @@
+// The built-in devices' setting tabs: filled from the profile file of the game mode whose slot
+// the devices' records go to, shown in the controls, saved back. Interface thread.
+#include <string>
+
+#include "app/main_wnd.h"
+#include "lighting/light_settings.h"
+#include "platform/dui/controls/edit.h"
+#include "platform/dui/controls/slider.h"
+#include "platform/dui/option.h"
+#include "platform/dui/resource_manager.h"
+#include "profile/json_value_access.h"
+#include "profile/record_json.h"
+#include "ui/user_data_folder.h"
+
+namespace app {
+
+namespace {
+
+constexpr int kKeyboardDeviceNode = 0;
+constexpr int kMouseDeviceNode = 1;
+constexpr int kMouseEntry = 0;
+constexpr int kKeyboardEntry = 1;
+constexpr int kMousePadEntry = 2;
+constexpr int kHeadsetEntryPosition = 3;
+constexpr int kHubEntry = 4;
+constexpr std::size_t kFirstStageByte = 14;
+constexpr win::DWORD kActiveStageColor = 0xFF99FF00;
+constexpr win::DWORD kStageColor = 0xFF00AEC7;
+
+std::u16string Indexed(const char16_t* prefix, int index) {
+    const std::string digits = std::to_string(index);
+    return prefix + std::u16string(digits.begin(), digits.end());
+}
+
+win::BYTE LowByte(const Json::Value& object, const char* key) {
+    return static_cast<win::BYTE>(profile::JsonGetInt(object, key) & 0xFF);
+}
+
+}  // namespace
+
+dui::CDuiString CMainWnd::SettingPagesProfilePath() const {
+    return ui::GetUserDataFolder() + m_strProfileName + u".json";
+}
+
+void CMainWnd::SelectQuietly(const std::u16string& name, bool selected) {
+    if (auto* option = dynamic_cast<dui::COptionUI*>(m_pm.FindControl(name.c_str())))
+        option->Selected(selected, false);
+}
+
+void CMainWnd::EnableSettingTab(const char16_t* tab, bool enable) {
+    if (dui::CControlUI* control = m_pm.FindControl(tab))
+        control->SetEnabled(enable);
+}
+
+void CMainWnd::LoadSettingPages() {
+    const Json::Value document = m_JsonFile.ReadJson(SettingPagesProfilePath().view());
+    if (document.isNull())
+        return;
+    const Json::Value& devices = profile::JsonMember(document, "Device");
+
+    const bool keyboard = m_KeyboardChannel.IsConnected();
+    EnableSettingTab(u"kb_tab", keyboard);
+    if (keyboard) {
+        LoadKeyboardSettings(profile::JsonAt(devices, kKeyboardDeviceNode));
+        ShowKeyboardSettings();
+    } else {
+        HideDeviceOption(kKeyboardEntry);
+    }
+    const bool mouse = m_MouseChannel.IsConnected() || m_ReceiverChannel.IsConnected();
+    EnableSettingTab(u"ms_tab", mouse);
+    if (mouse) {
+        LoadMouseSettings(profile::JsonAt(devices, kMouseDeviceNode));
+        ShowMouseSettings();
+    } else {
+        HideDeviceOption(kMouseEntry);
+    }
+    const std::pair<const char16_t*, std::pair<bool, int>> others[] = {
+        {u"mp_tab", {m_MousePadChannel.IsConnected(), kMousePadEntry}},
+        {u"hub_tab", {m_HubChannel.IsConnected(), kHubEntry}},
+        {u"hd_tab", {m_HeadsetChannel.IsConnected(), kHeadsetEntryPosition}},
+    };
+    for (const auto& [tab, state] : others) {
+        EnableSettingTab(tab, state.first);
+        if (state.first)
+            ShowDeviceOption(state.second);
+        else
+            HideDeviceOption(state.second);
+    }
+}
+
+void CMainWnd::LoadKeyboardSettings(const Json::Value& node) {
+    const Json::Value& stages = profile::JsonMember(node, "SystemStages");
+    m_kbSettingsImage[9] = 0;
+    m_kbSettingsImage[19] = profile::JsonGetBool(stages, "WFlag") ? 1 : 0;
+    m_kbSettingsImage[20] = profile::JsonGetBool(stages, "Key6Flag") ? 1 : 0;
+    m_kbSettingsImage[21] = profile::JsonGetBool(stages, "WinFlag") ? 1 : 0;
+    m_kbSettingsImage[22] = LowByte(stages, "PollingRate");
+    m_kbSettingsImage[23] = LowByte(stages, "Repeat");
+    m_kbSettingsImage[24] = LowByte(stages, "RepeatDelay");
+}
+
+std::u16string CMainWnd::RepeatDelayText(int index) const {
+    const std::string ms = std::to_string((index + 1) * 250);
+    return dui::CResourceManager::GetInstance()->GetText(u"Repeat_Delay_Time").str() +
+           std::u16string(ms.begin(), ms.end()) + u"ms";
+}
+
+void CMainWnd::ShowKeyboardSettings() {
+    const auto& image = m_kbSettingsImage;
+    if (auto* slider = dynamic_cast<dui::CSliderUI*>(m_pm.FindControl(u"velmo_kb_repeat_slider")))
+        slider->SetValue(image[23]);
+    SelectQuietly(Indexed(u"velmo_kb_repeat_delay_option_", image[24]), true);
+    if (dui::CControlUI* label = m_pm.FindControl(u"repeat_delay_time_label"))
+        label->SetText(RepeatDelayText(image[24]).c_str());
+    if (IsHardwareGameModeSelected()) {
+        QueueSystemInput([speed = image[23], delay = image[24]] {
+            win::SetSystemKeyboardSpeed(speed);
+            win::SetSystemKeyboardDelay(delay);
+        });
+    }
+    SelectQuietly(Indexed(u"velmo_kb_polling_rate_option_", image[22]), true);
+    SelectQuietly(u"velmo_key6flag_option", image[20] != 0);
+    SelectQuietly(u"velmo_wflag_option", image[19] != 0);
+    SelectQuietly(u"velmo_winflag_option", image[21] != 0);
+}
+
+void CMainWnd::LoadMouseSettings(const Json::Value& node) {
+    auto& image = m_msSettingsImage;
+    const Json::Value& dpi = profile::JsonMember(node, "DPIStages");
+    image[12] = LowByte(dpi, "StageActive");
+    image[11] = LowByte(profile::JsonMember(node, "ReportStages"), "StageActive");
+    const Json::Value& stageList = profile::JsonMember(dpi, "StageDPIs");
+    for (Json::ArrayIndex i = 0; i < profile::kMouseDpiStageCount; ++i) {
+        profile::StoreDPIStage(profile::ReadDPIStage(profile::JsonAt(stageList, i)),
+                               image.data() + kFirstStageByte + i * profile::kDPIStageBytes);
+    }
+    const Json::Value& stages = profile::JsonMember(node, "SystemStages");
+    m_nMouseSpeed = LowByte(stages, "MouseSpeed");
+    m_nPointerPrecision = profile::JsonGetBool(stages, "PointerPrecision") ? 1 : 0;
+    m_nWheelLines = LowByte(stages, "WheelScorlllinse");
+    m_bScrollPage = profile::JsonGetInt(stages, "ScorllPage") != 0 ? 1 : 0;
+    m_nDoubleClickSpeed = LowByte(stages, "DoubleClickTime");
+
+    const DpiRange range = BuiltinDpiRange();
+    for (int i = 0; i < profile::kMouseDpiStageCount; ++i) {
+        if (auto* slider = dynamic_cast<dui::CSliderUI*>(
+                m_pm.FindControl(Indexed(u"velmo_DPI_slider_", i).c_str()))) {
+            slider->SetMinValue(range.min);
+            slider->SetMaxValue(range.max);
+        }
+    }
+}
+
+CMainWnd::DpiRange CMainWnd::BuiltinDpiRange() const {
+    const device::DeviceInfoRecord& info = m_MouseImages.info;
+    // Before the mouse reported its range (or when it reported nonsense) the usual one holds.
+    if (info.MinDpi() == 0 || info.MaxDpi() < info.MinDpi())
+        return {kDefaultMinDpi, kDefaultMaxDpi};
+    return {info.MinDpi(), info.MaxDpi()};
+}
+
+void CMainWnd::ShowMouseSettings() {
+    auto sliderAt = [&](const std::u16string& name) {
+        return dynamic_cast<dui::CSliderUI*>(m_pm.FindControl(name.c_str()));
+    };
+    if (auto* slider = sliderAt(u"velmo_double_click_slider"))
+        slider->SetValue(m_nDoubleClickSpeed);
+    SelectQuietly(Indexed(u"velmo_polling_rate_option_", m_msSettingsImage[11]), true);
+    if (auto* slider = sliderAt(u"velmo_scroll_speed_slider"))
+        slider->SetValue(m_nWheelLines);
+    SelectQuietly(u"velmo_scrolls_page_check", m_bScrollPage != 0);
+    if (auto* slider = sliderAt(u"velmo_pointer_speed_slider"))
+        slider->SetValue(m_nMouseSpeed);
+    SelectQuietly(u"velmo_pointer_precision_check", m_nPointerPrecision != 0);
+
+    if (IsHardwareGameModeSelected()) {
+        auto* doubleClick = sliderAt(u"velmo_double_click_slider");
+        const int maximum = doubleClick != nullptr ? doubleClick->GetMaxValue() : 0;
+        ApplyMouseSpeed(m_nMouseSpeed);
+        QueueSystemInput(
+            [precision = m_nPointerPrecision] { win::SetSystemPointerPrecision(precision); });
+        ApplyWheelLines();
+        QueueSystemInput([ms = DoubleClickTimeOf(maximum, m_nDoubleClickSpeed)] {
+            win::SetSystemDoubleClickTime(ms);
+        });
+    }
+
+    const int active = m_msSettingsImage[12];
+    for (int i = 0; i < profile::kMouseDpiStageCount; ++i) {
+        const win::BYTE* stage = m_msSettingsImage.data() + kFirstStageByte + i * 9;
+        const bool on = stage[0] != 0;
+        SelectQuietly(Indexed(u"velmo_DPI_enable_check_", i), on);
+        if (dui::CControlUI* row = m_pm.FindControl(Indexed(u"velmo_DPI_layout_", i).c_str()))
+            row->SetEnabled(on);
+        if (dui::CControlUI* mark = m_pm.FindControl(Indexed(u"velmoms_DPIlank_", i).c_str())) {
+            mark->SetChangerColor(i <= active ? 0x99FF00 : 0xFFFFFF);
+            mark->SetChangerAlpha(255);
+            mark->SetIsChangerColor(true);
+        }
+        auto* slider = sliderAt(Indexed(u"velmo_DPI_slider_", i));
+        if (slider == nullptr)
+            continue;
+        // The active stage's slider stands out.
+        const bool current = i == active;
+        slider->SetForeColor(current ? kActiveStageColor : kStageColor);
+        const char16_t* thumb =
+            current ? u"common/slider_thumb_hot.png" : u"common/slider_thumb.png";
+        slider->SetThumbImage(thumb);
+        slider->SetThumbHotImage(thumb);
+        slider->SetThumbPushedImage(thumb);
+        slider->SetValue(stage[2] | (stage[3] << 8));
+        if (dui::CControlUI* edit = m_pm.FindControl(Indexed(u"velmo_DPI_edit_", i).c_str()))
+            edit->SetText(dui::FormatString(u"%d", slider->GetValue()));
+    }
+    m_LightEngine.m_Mouse.RequestRingReset();
+}
+
+}  // namespace app

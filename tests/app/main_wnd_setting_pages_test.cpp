@@ -1,0 +1,133 @@
+// The built-in keyboard's and mouse's setting tabs over simulated devices: a change always
+// reaches the profile file and reaches the device only while a game mode is active; DPI edits
+// clamp to the mouse's reported range.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "main_wnd_test_support.h"
+#include "platform/dui/controls/slider.h"
+#include "platform/dui/option.h"
+#include "profile/json_file.h"
+#include "ui/user_data_folder.h"
+
+namespace app {
+namespace {
+
+using testing::MainWndTest;
+
+constexpr int kSlot = 2;
+
+class SettingPagesTest : public MainWndTest {
+  protected:
+    void Start() {
+        for (const char* model : {"keyboard", "mouse"})
+            Plug(model);
+        StartUp();
+        ASSERT_TRUE(DriveUntil([&] {
+            return Visible() && window->GetKeyboardImages().IsKeyMapKnown() &&
+                   window->GetMouseImages().IsKeyMapKnown();
+        }));
+        // The profile the tabs read and write: the shipped default one.
+        path = ui::GetUserDataFolder() + window->GetProfileName() + u".json";
+        ASSERT_EQ(json.WriteJson(
+                      path.view(),
+                      json.ReadJson(
+                          (testing::SourceResources() + u"DefaultData/DefaultGame.json").view())),
+                  0);
+        window->SetHardwareGameModes(3, 0);
+        window->gameModeSlot = kSlot;
+        window->LoadSettingPages();
+    }
+    Json::Value Profile() { return json.ReadJson(path.view()); }
+    void Settle() {
+        ASSERT_TRUE(DriveUntil([&] { return window->WaitBuiltinWorkers(0); }));
+        driver.Pump();
+    }
+    void Toggle(const char16_t* name, bool selected) {
+        auto* option = dynamic_cast<dui::COptionUI*>(Find(name));
+        ASSERT_NE(option, nullptr) << dui::CDuiString(name).ToUtf8();
+        option->Selected(selected, false);
+        EXPECT_TRUE(window->OnBuiltinSelectChanged(option));
+    }
+    void Slide(const char16_t* name, int value) {
+        auto* slider = dynamic_cast<dui::CSliderUI*>(Find(name));
+        ASSERT_NE(slider, nullptr);
+        slider->SetValue(value);
+        EXPECT_TRUE(window->OnBuiltinValueChanged(slider));
+    }
+
+    dui::CDuiString path;
+    profile::CJsonFile json;
+};
+
+TEST_F(SettingPagesTest, KeyboardFlagGoesToTheFileAlwaysAndToTheDeviceInAGameMode) {
+    Start();
+    for (const bool active : {false, true}) {
+        window->gameModeActive = active ? 1 : 0;
+        set.Model("keyboard")->SetSettingsBytes(kSlot * 25 + 19, {0});
+        Toggle(u"velmo_wflag_option", true);
+        Settle();
+        EXPECT_EQ(Profile()["Device"][0]["SystemStages"]["WFlag"].asInt(), 1) << active;
+        EXPECT_EQ(set.Model("keyboard")->SettingsMemory()[kSlot * 25 + 19], active ? 1 : 0)
+            << active;
+        Toggle(u"velmo_wflag_option", false);
+        Settle();
+        EXPECT_EQ(Profile()["Device"][0]["SystemStages"]["WFlag"].asInt(), 0) << active;
+    }
+}
+
+TEST_F(SettingPagesTest, RepeatDelayGoesToTheFileButNeverToTheKeyboard) {
+    Start();
+    window->gameModeActive = 1;
+    set.Device("keyboard")->Commands().ClearRequests();
+    Toggle(u"velmo_kb_repeat_delay_option_2", true);
+    Settle();
+    EXPECT_EQ(Profile()["Device"][0]["SystemStages"]["RepeatDelay"].asInt(), 2);
+    EXPECT_TRUE(set.Device("keyboard")->Commands().Requests().empty());
+    EXPECT_NE(Find(u"repeat_delay_time_label")->GetText().view().find(u"750ms"),
+              std::u16string_view::npos);
+}
+
+TEST_F(SettingPagesTest, DpiSliderWritesTheMouseRecordByTimerKeepingItsCalibration) {
+    Start();
+    window->gameModeActive = 1;
+    set.Model("mouse")->SetSettingsBytes(kSlot * 128 + 66, {0x12, 0x34});
+    Slide(u"velmo_DPI_slider_1", 1600);
+    EXPECT_EQ(Find(u"velmo_DPI_edit_1")->GetText(), u"1600");
+    ASSERT_TRUE(DriveUntil([&] {
+        const std::vector<win::BYTE> memory = set.Model("mouse")->SettingsMemory();
+        return (memory[kSlot * 128 + 23 + 2] | memory[kSlot * 128 + 23 + 3] << 8) == 1600;
+    }));
+    Settle();
+    const std::vector<win::BYTE> memory = set.Model("mouse")->SettingsMemory();
+    EXPECT_EQ(memory[kSlot * 128 + 66], 0x12);
+    EXPECT_EQ(memory[kSlot * 128 + 67], 0x34);
+    EXPECT_EQ(Profile()["Device"][1]["DPIStages"]["StageDPIs"][1]["StageDPIX"].asInt(), 1600);
+}
+
+TEST_F(SettingPagesTest, DpiEditsClampToTheMouseRange) {
+    Start();
+    window->gameModeActive = 0;
+    // The simulated mouse reports 200..16000.
+    struct Case {
+        const char16_t* typed;
+        int stored;
+    };
+    for (const Case c :
+         {Case{u"100", 200}, Case{u"20000", 16000}, Case{u"abc", 200}, Case{u"3200", 3200}}) {
+        dui::CControlUI* edit = Find(u"velmo_DPI_edit_0");
+        edit->SetText(c.typed);
+        EXPECT_TRUE(window->OnBuiltinEditKillFocus(edit));
+        EXPECT_EQ(edit->GetText(), dui::FormatString(u"%d", c.stored));
+        const auto& image = window->GetMouseSettingsImage();
+        EXPECT_EQ(image[14 + 2] | image[14 + 3] << 8, c.stored);
+    }
+    // An index beyond the five stages is refused.
+    dui::CControlUI* edit = Find(u"velmo_DPI_edit_0");
+    edit->SetName(u"velmo_DPI_edit_7");
+    EXPECT_TRUE(window->OnBuiltinEditKillFocus(edit));
+}
+
+}  // namespace
+}  // namespace app
