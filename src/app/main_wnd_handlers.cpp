@@ -6,8 +6,10 @@
 namespace app {
 
 void CMainWnd::OnSelectChanged(dui::TNotifyUI& msg) {
-    if (msg.pSender != nullptr)
-        OnBuiltinSelectChanged(msg.pSender);
+    if (msg.pSender == nullptr || OnBuiltinSelectChanged(msg.pSender))
+        return;
+    if (dui::EqualsNoCase(msg.pSender->GetName().view(), u"device_select"))
+        UpdateSelectedDevice();
 }
 void CMainWnd::OnValueChanged(dui::TNotifyUI& msg) {
     if (msg.pSender != nullptr)
