@@ -18,11 +18,6 @@ namespace {
 
 constexpr int kKeyboardDeviceNode = 0;
 constexpr int kMouseDeviceNode = 1;
-constexpr int kMouseEntry = 0;
-constexpr int kKeyboardEntry = 1;
-constexpr int kMousePadEntry = 2;
-constexpr int kHeadsetEntryPosition = 3;
-constexpr int kHubEntry = 4;
 constexpr std::size_t kFirstStageByte = 14;
 constexpr win::DWORD kActiveStageColor = 0xFF99FF00;
 constexpr win::DWORD kStageColor = 0xFF00AEC7;
@@ -63,29 +58,17 @@ void CMainWnd::LoadSettingPages() {
     if (keyboard) {
         LoadKeyboardSettings(profile::JsonAt(devices, kKeyboardDeviceNode));
         ShowKeyboardSettings();
-    } else {
-        HideDeviceOption(kKeyboardEntry);
     }
     const bool mouse = m_MouseChannel.IsConnected() || m_ReceiverChannel.IsConnected();
     EnableSettingTab(u"ms_tab", mouse);
     if (mouse) {
         LoadMouseSettings(profile::JsonAt(devices, kMouseDeviceNode));
         ShowMouseSettings();
-    } else {
-        HideDeviceOption(kMouseEntry);
     }
-    const std::pair<const char16_t*, std::pair<bool, int>> others[] = {
-        {u"mp_tab", {m_MousePadChannel.IsConnected(), kMousePadEntry}},
-        {u"hub_tab", {m_HubChannel.IsConnected(), kHubEntry}},
-        {u"hd_tab", {m_HeadsetChannel.IsConnected(), kHeadsetEntryPosition}},
-    };
-    for (const auto& [tab, state] : others) {
-        EnableSettingTab(tab, state.first);
-        if (state.first)
-            ShowDeviceOption(state.second);
-        else
-            HideDeviceOption(state.second);
-    }
+    // The entries themselves come and go with their devices (the device list's own steps).
+    EnableSettingTab(u"mp_tab", m_MousePadChannel.IsConnected());
+    EnableSettingTab(u"hub_tab", m_HubChannel.IsConnected());
+    EnableSettingTab(u"hd_tab", m_HeadsetChannel.IsConnected());
 }
 
 void CMainWnd::LoadKeyboardSettings(const Json::Value& node) {
