@@ -203,7 +203,8 @@ TEST_F(LightPageTest, AddRenameAndDeleteCustomEffects) {
     EXPECT_EQ(customs[1]["LightName"].asString(), "FIRE");
     EXPECT_TRUE(std::regex_match(customs[1]["Guid"].asString(),
                                  std::regex(R"(\d+_\d\d_\d\d_\d\d_\d\d_\d\d_\d{3}(_\d+)?)")));
-    EXPECT_NE(customs[0]["Guid"], customs[1]["Guid"]);
+    // The clock stood still: the second effect's time stamp was taken and it got a fresh one.
+    EXPECT_EQ(customs[1]["Guid"].asString(), customs[0]["Guid"].asString() + "_1");
     EXPECT_EQ(Read("velmo_light.config")["LightInfo"][1][0]["Guid"].asString(), "m");
     EXPECT_EQ(Read("Default_Game1.json")["Device"][0]["LightInfo"]["SelectItem"].asInt(),
               kKeyboardDefaults + 1);
