@@ -203,5 +203,34 @@ TEST_F(MainWndCalibrationTest, AFailedCalibrationReachesTheWindow) {
     EXPECT_TRUE(failed);
 }
 
+// Nothing answers the start: after 10 s the window hears a failure and is ready again.
+TEST_F(MainWndCalibrationTest, TheTimeOutPutsTheWindowBackToReady) {
+    StartWith({});
+    Json::Value document;
+    document["Device"][1]["CorrectInfo"] = Json::arrayValue;
+    ASSERT_EQ(profile::CJsonFile().WriteJson(
+                  (ui::GetUserDataFolder() + window->GetProfileName() + u".json").view(), document),
+              0);
+    driver.AnswerModalWithClose(u"MsgWnd", 1);  // the failure message
+    int page = -1;
+    driver.AnswerModal(
+        u"VelmoMoueseCorrectWnd", [&](dui::testing::UiDriver& d, dui::CWindowWnd& w) {
+            d.Click(w.GetHWND(), u"add_correct_name");
+            d.TypeText(w.GetHWND(), u"correct_name_edit", u"Desk");
+            d.Click(w.GetHWND(), u"start_correct_name_btn");
+            auto* status =
+                dynamic_cast<dui::CTabLayoutUI*>(d.FindControl(w.GetHWND(), u"correct_status"));
+            d.AdvanceClock(kCalibrationTimeoutMs - 100);
+            EXPECT_EQ(status->GetCurSel(), editor::kCorrectRunning);
+            d.AdvanceClock(100 + editor::kCorrectTimerMs);
+            page = status->GetCurSel();
+            d.Click(w.GetHWND(), u"closebtn");
+        });
+    window->OpenMouseCorrectWnd();
+    EXPECT_EQ(page, editor::kCorrectReady);
+    EXPECT_FALSE(window->IsCalibrating());
+    EXPECT_TRUE(driver.UnansweredModals().empty());
+}
+
 }  // namespace
 }  // namespace app
