@@ -508,6 +508,7 @@ dui::CControlUI* CLightEditPage::AppendEffectRow(const CDuiString& text, bool la
     m_nNextRowNumber = number + 1;
     check->SetName(dui::FormatString(u"light_name_check_%d", number));
     check->ApplyAttributeList(m_pm.GetStyle(u"checkBox3_style"));
+    check->SetAttribute(u"align", u"left");
     check->SetGroup(u"light_name_group");
     check->SetResourceText(languageKey);
     check->SetText(text);
@@ -529,6 +530,7 @@ void CLightEditPage::AppendZoneRow(const CDuiString& text, bool visible, int ind
     auto* check = new dui::COptionUI;
     check->SetName(dui::FormatString(u"area_light_name_check_%d", index));
     check->ApplyAttributeList(m_pm.GetStyle(u"checkBox4_style"));
+    check->SetAttribute(u"align", u"left");
     check->SetGroup(u"area_light_name_group");
     check->SetResourceText(true);
     check->SetText(text);

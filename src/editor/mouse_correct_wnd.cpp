@@ -91,6 +91,7 @@ dui::CControlUI* CVelmoMoueseCorrectWnd::AppendRow(const Json::Value& profile) {
     auto* check = new dui::COptionUI;
     check->SetName(dui::FormatString(u"correct_name_check_%d", n));
     check->ApplyAttributeList(m_pm.GetStyle(u"mouse_correct_style"));
+    check->SetAttribute(u"align", u"left");
     check->SetGroup(u"correct_name_group");
     check->SetText(CDuiString::FromUtf8(profile["CorrectName"].asString()));
     auto* button = new dui::CButtonUI;
