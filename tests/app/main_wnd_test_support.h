@@ -125,6 +125,7 @@ class TestMainWnd : public CMainWnd {
     using CMainWnd::GetKeyboardImages;
     using CMainWnd::GetMouseImages;
     using CMainWnd::GetMouseSettingsImage;
+    using CMainWnd::LoadKeyboardLightSettings;
     using CMainWnd::LoadMacroNames;
     using CMainWnd::LoadSettingPages;
     using CMainWnd::OnBuiltinEditKillFocus;
@@ -138,6 +139,7 @@ class TestMainWnd : public CMainWnd {
     using CMainWnd::RemovePageControls;
     using CMainWnd::RestoreDefaults;
     using CMainWnd::RestoreKeyboardDefaults;
+    using CMainWnd::RunDeviceSetWnd;
     using CMainWnd::WaitBuiltinWorkers;
     dui::CDuiString skin;  // empty: the program's layout
     // The game mode's device slot the window answers; -2: the window's own answer.
