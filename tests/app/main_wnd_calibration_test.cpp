@@ -208,9 +208,7 @@ TEST_F(MainWndCalibrationTest, TheTimeOutPutsTheWindowBackToReady) {
     StartWith({});
     Json::Value document;
     document["Device"][1]["CorrectInfo"] = Json::arrayValue;
-    ASSERT_EQ(profile::CJsonFile().WriteJson(
-                  (ui::GetUserDataFolder() + window->GetProfileName() + u".json").view(), document),
-              0);
+    WriteProfile(ui::GetUserDataFolder() + window->GetProfileName() + u".json", document);
     driver.AnswerModalWithClose(u"MsgWnd", 1);  // the failure message
     int page = -1;
     driver.AnswerModal(

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/main_wnd_timers.h"
@@ -29,12 +33,25 @@ constexpr int kFrameTimeMs = 1000;
 
 class MainWndLightEditorTest : public MainWndTest {
   protected:
-    // The test program's tests share the data folder: what this test writes goes with it.
-    ~MainWndLightEditorTest() override {
-        for (const std::string& file : m_written)
-            std::filesystem::remove(file);
+    // The test program's tests share the data folder: the files this test writes are put back as
+    // they were once its window is gone.
+    void TearDown() override {
+        window.reset();
+        for (const auto& [file, bytes] : m_kept) {
+            std::error_code ignored;
+            if (bytes.has_value())
+                std::ofstream(file, std::ios::binary | std::ios::trunc) << *bytes;
+            else
+                std::filesystem::remove(file, ignored);
+        }
     }
-    std::vector<std::string> m_written;
+    void Keep(const std::string& file) {
+        std::ifstream before(file, std::ios::binary);
+        m_kept.emplace_back(file, before.good() ? std::optional<std::string>(std::string(
+                                                      std::istreambuf_iterator<char>(before), {}))
+                                                : std::nullopt);
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_kept;
     // One frame of the custom editor: static, one colour from the swatch row.
     static void AddStaticFrame(dui::testing::UiDriver& d, win::HWND hwnd, int swatch) {
         d.Click(hwnd, u"add_light_animation_btn");
@@ -61,9 +78,11 @@ TEST_F(MainWndLightEditorTest, ACustomEffectOfTwoFramesPlaysOnThePreviewAndTheKe
     const dui::CDuiString path = ui::GetUserDataFolder() + window->GetProfileName() + u".json";
     Json::Value document;
     document["Device"][0]["LightInfo"]["SelectItem"] = 1;
-    ASSERT_EQ(profile::CJsonFile().WriteJson(path.view(), document), 0);
     const std::string folder = ui::GetUserDataFolder().ToUtf8();
-    m_written = {path.ToUtf8(), folder + "velmo_light.config", folder + "color_option_info.config"};
+    for (const std::string& file :
+         {path.ToUtf8(), folder + "velmo_light.config", folder + "color_option_info.config"})
+        Keep(file);
+    ASSERT_EQ(profile::CJsonFile().WriteJson(path.view(), document), 0);
 
     driver.AnswerModal(u"DeviceSetWnd", [&](dui::testing::UiDriver& d, dui::CWindowWnd& w) {
         const win::HWND hwnd = w.GetHWND();
@@ -96,8 +115,9 @@ TEST_F(MainWndLightEditorTest, ACustomEffectOfTwoFramesPlaysOnThePreviewAndTheKe
     const Json::Value library =
         profile::CJsonFile().ReadJson((ui::GetUserDataFolder() + u"velmo_light.config").view());
     ASSERT_EQ(library["LightInfo"][0].size(), 1u);
-    m_written.push_back(ui::GetUserDataFolder().ToUtf8() +
-                        library["LightInfo"][0][0]["Guid"].asString() + ".light");
+    m_kept.emplace_back(
+        ui::GetUserDataFolder().ToUtf8() + library["LightInfo"][0][0]["Guid"].asString() + ".light",
+        std::nullopt);
     window->LoadKeyboardLightSettings();
 
     auto red = [](const lighting::LedColor& c) { return c.red > 0 && c.green == 0; };
