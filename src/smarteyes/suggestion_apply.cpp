@@ -10,6 +10,7 @@
 #include "profile/json_file.h"
 #include "profile/json_value_access.h"
 #include "smarteyes/mouse_dpi_write.h"
+#include "smarteyes/profile_keys.h"
 #include "smarteyes/smart_eyes_wnd.h"
 
 namespace smarteyes {
@@ -23,7 +24,6 @@ constexpr int kHeadsetNode = 3;
 constexpr int kHubNode = 4;
 // "SynchroLight"."deviceinfo" is indexed by device-list row: mouse, keyboard, pad, headset, hub.
 constexpr int kBuiltInRows = 5;
-constexpr int kDpiBucketWidth = 200;
 constexpr int kMaxRecommendedStages = 5;
 constexpr int kMaxRecommendedSteps = 5;
 constexpr int kHeadsetVolume = 20;
@@ -32,28 +32,8 @@ Json::Value& Node(Json::Value& profile, int node) {
     return profile["Device"][static_cast<Json::ArrayIndex>(node)];
 }
 
-struct PropertyKeys {
-    LightProperty property;
-    const char* profileKey;
-    const char* stepKey;
-};
-constexpr PropertyKeys kPropertyKeys[] = {
-    {LightProperty::kSelectItem, "SelectItem", "LEDREGMode"},
-    {LightProperty::kSpeed, "Speed", "LEDSpeed"},
-    {LightProperty::kLight, "Light", "LEDBrightness"},
-    {LightProperty::kRed, "Red", "red"},
-    {LightProperty::kBlue, "Blue", "blue"},
-    {LightProperty::kGreen, "Green", "green"},
-    {LightProperty::kMultiColor, "MultiColor", "LEDMultiColor"},
-    {LightProperty::kDirection, "Direction", "LEDDirection"},
-};
-
 const std::vector<int32_t>& Ranked(const LightPropertyHistograms& ranking, LightProperty p) {
     return ranking[static_cast<std::size_t>(p)];
-}
-
-int ProfileNodeOf(int entry) {
-    return device::g_DeviceDescTable[static_cast<std::size_t>(entry - 1)].nProfileDeviceIndex;
 }
 
 void RecommendDpi(const SettingUsageStats& stats, Json::Value& smartEyes) {
@@ -68,7 +48,7 @@ void RecommendDpi(const SettingUsageStats& stats, Json::Value& smartEyes) {
     }
     if (pairs.empty())
         return;
-    Json::Value& stages = Node(smartEyes, ProfileNodeOf(1))["DPIStages"];
+    Json::Value& stages = Node(smartEyes, ProfileDeviceIndex(1))["DPIStages"];
     stages["StageActive"] = pairs.front().first;
     for (const auto& [stage, bucket] : pairs) {
         Json::Value& entry = stages["StageDPIs"][static_cast<Json::ArrayIndex>(stage)];
@@ -114,7 +94,7 @@ Json::Value RecommendedSteps(const std::vector<LightPropertyHistograms>& steps) 
     Json::Value list(Json::arrayValue);
     for (std::size_t s = 0; s < steps.size() && s < kMaxRecommendedSteps; ++s) {
         Json::Value step;
-        for (const PropertyKeys& keys : kPropertyKeys) {
+        for (const LightPropertyKeys& keys : kLightPropertyKeys) {
             const std::vector<int32_t>& ranked = Ranked(steps[s], keys.property);
             if (!ranked.empty())
                 step[keys.stepKey] = ranked.front();
@@ -224,7 +204,7 @@ void ApplySmartEyesRecommendation(win::WORD flags, SettingUsageStats& stats,
     bool lightListChanged = false;
     const int entries = static_cast<int>(device::g_DeviceDescTable.size());
     for (int e = 1; e <= entries; ++e) {
-        const int d = ProfileNodeOf(e);
+        const int d = ProfileDeviceIndex(e);
         if (d < 0)
             continue;
         if (keys && (e == 1 || e == 2))
@@ -248,7 +228,7 @@ void ApplySmartEyesRecommendation(win::WORD flags, SettingUsageStats& stats,
             lightListChanged = true;
         }
         Json::Value& info = Node(smartEyes, d)["LightInfo"];
-        for (const PropertyKeys& keysOf : kPropertyKeys) {
+        for (const LightPropertyKeys& keysOf : kLightPropertyKeys) {
             const std::vector<int32_t>& ranked = Ranked(ranking, keysOf.property);
             if (ranked.empty())
                 continue;

@@ -8,46 +8,20 @@
 #include "profile/game_mode_lists.h"
 #include "profile/json_file.h"
 #include "profile/json_value_access.h"
+#include "smarteyes/profile_keys.h"
 
 namespace smarteyes {
 
 namespace {
 
-constexpr int kDpiBucketWidth = 200;
-
-struct LightKeys {
-    LightProperty property;
-    const char* profileKey;
-    const char* stepKey;
-};
-constexpr LightKeys kLightKeys[] = {
-    {LightProperty::kSelectItem, "SelectItem", "LEDREGMode"},
-    {LightProperty::kSpeed, "Speed", "LEDSpeed"},
-    {LightProperty::kLight, "Light", "LEDBrightness"},
-    {LightProperty::kRed, "Red", "red"},
-    {LightProperty::kBlue, "Blue", "blue"},
-    {LightProperty::kGreen, "Green", "green"},
-    {LightProperty::kMultiColor, "MultiColor", "LEDMultiColor"},
-    {LightProperty::kDirection, "Direction", "LEDDirection"},
-};
-
 // The "Device" node of the profile that device entry `entry` keeps its settings in.
 const Json::Value& DeviceNode(int entry, const Json::Value& profile) {
     static const Json::Value kNull;
-    if (entry < 1 || entry > static_cast<int>(device::g_DeviceDescTable.size()))
-        return kNull;
-    const int d =
-        device::g_DeviceDescTable[static_cast<std::size_t>(entry - 1)].nProfileDeviceIndex;
+    const int d = ProfileDeviceIndex(entry);
     if (d < 0)
         return kNull;
     return profile::JsonAt(profile::JsonMember(profile, "Device"),
                            static_cast<Json::ArrayIndex>(d));
-}
-
-int ProfileDeviceIndex(int entry) {
-    if (entry < 1 || entry > static_cast<int>(device::g_DeviceDescTable.size()))
-        return -1;
-    return device::g_DeviceDescTable[static_cast<std::size_t>(entry - 1)].nProfileDeviceIndex;
 }
 
 int ByteOf(const Json::Value& object, const char* key) {
@@ -91,7 +65,7 @@ void SampleLightUsage(int entry, const Json::Value& profile, const Json::Value& 
     const Json::Value& info = profile::JsonMember(DeviceNode(entry, profile), "LightInfo");
     if (!info.isObject())
         return;
-    for (const LightKeys& keys : kLightKeys)
+    for (const LightPropertyKeys& keys : kLightPropertyKeys)
         stats.CountProperty(entry, keys.property, ByteOf(info, keys.profileKey));
 
     const int d = ProfileDeviceIndex(entry);
@@ -114,7 +88,7 @@ void SampleLightUsage(int entry, const Json::Value& profile, const Json::Value& 
             const Json::Value& step = profile::JsonAt(steps, j);
             if (step.isNull())
                 continue;
-            for (const LightKeys& keys : kLightKeys)
+            for (const LightPropertyKeys& keys : kLightPropertyKeys)
                 stats.CountStepProperty(entry, static_cast<int>(j), keys.property,
                                         ByteOf(step, keys.stepKey));
         }
