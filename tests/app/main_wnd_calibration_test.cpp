@@ -140,6 +140,37 @@ TEST_F(MainWndCalibrationTest, WithoutAGameModeApplyWritesNothingAndSaysSo) {
     EXPECT_EQ(memory[67], 0);
 }
 
+// A setting change writes the built-in mouse's whole record, bytes 66-67 included: the applied
+// calibration must come through it.
+TEST_F(MainWndCalibrationTest, ASettingsRecordWriteAfterAnApplyKeepsTheCalibration) {
+    StartWith({"mouse"});
+    ASSERT_TRUE(DriveUntil([&] { return Mouse().IsConnected(); }));
+    window->SetHardwareGameModes(1, 0);
+    window->gameModeSlot = 0;
+    Send(UM_MOUSE_CORRECT_APPLY, 0x5A, 0x6B);
+    const auto calibrated = [&] {
+        const auto memory = set.Model("mouse")->SettingsMemory();
+        return memory[66] == 0x5A && memory[67] == 0x6B;
+    };
+    ASSERT_TRUE(DriveUntil(calibrated));
+    sim::CommandInterface& commands = set.Device("mouse")->Commands();
+    commands.ClearRequests();
+    Send(win::WM_TIMER, MOUSE_SETTINGS_TIMER_ID, 0);
+    // A write over byte 66, its session closed.
+    ASSERT_TRUE(DriveUntil([&] {
+        bool covered = false;
+        for (const auto& r : commands.Requests()) {
+            const int address = r[5] | (r[6] << 8);
+            if (r[3] == 0x06 && address <= 66 && 66 < address + r[4])
+                covered = true;
+            else if (r[3] == 0x02 && covered)
+                return true;
+        }
+        return false;
+    }));
+    EXPECT_TRUE(calibrated());
+}
+
 // From the button to a saved profile: the simulated mouse calibrates and reports its result.
 TEST_F(MainWndCalibrationTest, ACalibrationCompletesFromTheWindow) {
     StartWith({"mouse"});

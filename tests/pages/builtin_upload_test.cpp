@@ -302,6 +302,8 @@ TEST_F(BuiltinUploadTest, MouseUploadThroughTheReceiverWritesItsRecordsAt128) {
                        std::span(g_MouseButtonCodeTable).first(kBuiltinMouseButtons));
     EXPECT_EQ(mouse.keyIndexMap[0], 0);  // left click
     ClearLog("receiver");
+    // The calibration the mouse holds in record 1: every record write carries it over.
+    set.Model("mouse")->SetSettingsBytes(128 + 66, {0x12, 0x34});
 
     Json::Value document;
     Json::Value& node = document["Device"][1];
@@ -330,7 +332,9 @@ TEST_F(BuiltinUploadTest, MouseUploadThroughTheReceiverWritesItsRecordsAt128) {
     EXPECT_EQ(memory[128 + 12], 2);
     EXPECT_EQ(memory[128 + 59], 2);
     EXPECT_EQ(memory[128 + 64], 0);  // no calibration selected
-    EXPECT_EQ(memory[0], 1);         // the current profile names game mode 1
+    EXPECT_EQ(memory[128 + 66], 0x12);
+    EXPECT_EQ(memory[128 + 67], 0x34);
+    EXPECT_EQ(memory[0], 1);  // the current profile names game mode 1
 }
 
 TEST_F(BuiltinUploadTest, KeyMapReadMatchesTheFactoryTable) {
