@@ -88,6 +88,20 @@ TEST_F(PageEditorsTest, KeyEightOfTheLitMouseOpensKeysAndLightingAndSavesTheKey)
     EXPECT_TRUE(driver.UnansweredModals().empty());
 }
 
+// A mouse must keep a key that clicks: the only left-click key is refused with a notice.
+TEST_F(PageEditorsTest, TheOnlyLeftClickKeyOfAMousePageIsRefused) {
+    pages::CSorvanelUSBDevice* page = StartWith("mouse350");
+    ASSERT_NE(page, nullptr);
+    dui::CDuiString notice;
+    driver.AnswerModal(u"MsgWnd", [&](dui::testing::UiDriver& d, dui::CWindowWnd& box) {
+        notice = d.FindControl(box, u"MessageText")->GetText();
+        d.Click(box, u"confirm_btn");
+    });
+    window->OpenPageKeyEditor(0);
+    EXPECT_EQ(notice, dui::CResourceManager::GetInstance()->GetText(u"message_text_6"));
+    EXPECT_TRUE(driver.UnansweredModals().empty());  // and no settings window was asked for
+}
+
 TEST_F(PageEditorsTest, TheLogoEditorStaysShutWhileThePageLightsInSync) {
     pages::CSorvanelUSBDevice* page = StartWith("mouse350");
     ASSERT_NE(page, nullptr);
@@ -116,6 +130,29 @@ TEST_F(PageEditorsTest, RestoreAsksFirstThenTakesTheDefaultNode) {
     window->RestoreDefaults();
     EXPECT_EQ(Profile()["Device"][node]["KeyList"][3]["Assignment"],
               DefaultProfile()["Device"][node]["KeyList"][3]["Assignment"]);
+}
+
+// The mouse page keeps more than keys: its DPI stages come back too, in the file and on show.
+TEST_F(PageEditorsTest, RestoreOnAMousePageBringsBackItsKeysAndDpiStages) {
+    auto* page = dynamic_cast<pages::CSorvanelMouseDevice*>(StartWith("mouse350"));
+    ASSERT_NE(page, nullptr);
+    const int node = ProfileIndex(*page);
+    const Json::Value defaults = DefaultProfile()["Device"][node];
+    Json::Value changed = Profile();
+    changed["Device"][node]["KeyList"][3]["Assignment"] = Code(16, 4, 0);
+    changed["Device"][node]["DPIStages"]["StageDPIs"][0]["StageDPIX"] = 3200;
+    ASSERT_EQ(file.WriteJson(ProfilePath().view(), changed), 0);
+    page->ReloadProfile();
+    page->RefreshOptionUI();
+    ASSERT_EQ(page->GetDpiEditValue(0), 3200);
+
+    driver.AnswerModalWithClose(u"MsgWnd", 1);
+    window->RestoreDefaults();
+    const Json::Value restored = Profile()["Device"][node];
+    EXPECT_EQ(restored["KeyList"][3]["Assignment"], defaults["KeyList"][3]["Assignment"]);
+    EXPECT_EQ(restored["DPIStages"]["StageDPIs"][0]["StageDPIX"],
+              defaults["DPIStages"]["StageDPIs"][0]["StageDPIX"]);
+    EXPECT_EQ(page->GetDpiEditValue(0), defaults["DPIStages"]["StageDPIs"][0]["StageDPIX"].asInt());
 }
 
 TEST_F(PageEditorsTest, MacroNamesFollowTheLibrary) {
