@@ -630,6 +630,10 @@ class CMainWnd : public dui::WindowImplBase,
     void QueueSystemInput(std::function<void()> change);
     void ApplyMouseSpeed(int position);
     void ApplyWheelLines();
+    // The keyboard repeat, and the mouse members (speed, precision, wheel, double click against
+    // the double-click control's maximum), handed to the desktop.
+    void ApplyKeyboardRepeat(int rate, int delay);
+    void ApplyMouseSystemSettings(int doubleClickMax);
     bool ConfirmRestore();
     // Device node `node` of the current profile replaced by the default profile's; false when
     // either file cannot be read or the profile cannot be written.

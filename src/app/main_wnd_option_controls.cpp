@@ -50,6 +50,23 @@ void CMainWnd::ApplyMouseSpeed(int position) {
     QueueSystemInput([speed] { win::SetSystemMouseSpeed(speed); });
 }
 
+void CMainWnd::ApplyKeyboardRepeat(int rate, int delay) {
+    QueueSystemInput([rate, delay] {
+        win::SetSystemKeyboardSpeed(static_cast<win::UINT>(rate));
+        win::SetSystemKeyboardDelay(static_cast<win::UINT>(delay));
+    });
+}
+
+void CMainWnd::ApplyMouseSystemSettings(int doubleClickMax) {
+    ApplyMouseSpeed(m_nMouseSpeed);
+    QueueSystemInput(
+        [precision = m_nPointerPrecision] { win::SetSystemPointerPrecision(precision); });
+    ApplyWheelLines();
+    QueueSystemInput([ms = DoubleClickTimeOf(doubleClickMax, m_nDoubleClickSpeed)] {
+        win::SetSystemDoubleClickTime(static_cast<win::UINT>(ms));
+    });
+}
+
 void CMainWnd::ApplyWheelLines() {
     const win::DWORD lines =
         m_bScrollPage != 0 ? win::WHEEL_PAGESCROLL : static_cast<win::DWORD>(m_nWheelLines) + 1;

@@ -95,12 +95,8 @@ void CMainWnd::ShowKeyboardSettings() {
     SelectQuietly(Indexed(u"velmo_kb_repeat_delay_option_", image[24]), true);
     if (dui::CControlUI* label = m_pm.FindControl(u"repeat_delay_time_label"))
         label->SetText(RepeatDelayText(image[24]).c_str());
-    if (IsHardwareGameModeSelected()) {
-        QueueSystemInput([speed = image[23], delay = image[24]] {
-            win::SetSystemKeyboardSpeed(speed);
-            win::SetSystemKeyboardDelay(delay);
-        });
-    }
+    if (IsHardwareGameModeSelected())
+        ApplyKeyboardRepeat(image[23], image[24]);
     SelectQuietly(Indexed(u"velmo_kb_polling_rate_option_", image[22]), true);
     SelectQuietly(u"velmo_key6flag_option", image[20] != 0);
     SelectQuietly(u"velmo_wflag_option", image[19] != 0);
@@ -158,14 +154,7 @@ void CMainWnd::ShowMouseSettings() {
 
     if (IsHardwareGameModeSelected()) {
         auto* doubleClick = sliderAt(u"velmo_double_click_slider");
-        const int maximum = doubleClick != nullptr ? doubleClick->GetMaxValue() : 0;
-        ApplyMouseSpeed(m_nMouseSpeed);
-        QueueSystemInput(
-            [precision = m_nPointerPrecision] { win::SetSystemPointerPrecision(precision); });
-        ApplyWheelLines();
-        QueueSystemInput([ms = DoubleClickTimeOf(maximum, m_nDoubleClickSpeed)] {
-            win::SetSystemDoubleClickTime(ms);
-        });
+        ApplyMouseSystemSettings(doubleClick != nullptr ? doubleClick->GetMaxValue() : 0);
     }
 
     const int active = m_msSettingsImage[12];
