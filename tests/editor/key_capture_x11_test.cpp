@@ -71,6 +71,9 @@ TEST(KeyCaptureOnX11, TypedKeysArriveWithTheirScanCodesUntilFocusLeaves) {
             nullptr);
         const auto xw = static_cast<::Window>(display->XWindowOf(wnd.GetHWND()));
         ASSERT_NE(xw, 0u);
+        // The window is created on the display's own connection: the other client may only ask
+        // about it once the server has it, or Xlib's default handler ends the test on BadWindow.
+        display->Sync();
         ASSERT_TRUE(dui::testing::PumpUntil([&] {
             XWindowAttributes attrs{};
             XGetWindowAttributes(other, xw, &attrs);
