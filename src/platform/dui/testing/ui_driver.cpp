@@ -117,6 +117,14 @@ CControlUI* UiDriver::VisibleControl(HWND hwnd, LPCTSTR name) const {
     return control;
 }
 
+bool UiDriver::Shown(HWND hwnd, CControlUI* control) const {
+    CPaintManagerUI* pm = Manager(hwnd);
+    if (pm == nullptr || control == nullptr || control->GetManager() != pm)
+        return false;
+    pm->UpdateLayout();
+    return control->IsVisible();
+}
+
 POINT UiDriver::CenterOf(const CControlUI* control) {
     const RECT& rc = control->GetPos();
     return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
@@ -163,8 +171,11 @@ bool UiDriver::ClickAt(HWND hwnd, POINT pt, WPARAM keys) {
 }
 
 bool UiDriver::Click(HWND hwnd, LPCTSTR name, WPARAM keys) {
-    CControlUI* control = VisibleControl(hwnd, name);
-    if (control == nullptr)
+    return Click(hwnd, VisibleControl(hwnd, name), keys);
+}
+
+bool UiDriver::Click(HWND hwnd, CControlUI* control, WPARAM keys) {
+    if (!Shown(hwnd, control))
         return false;
     return ClickAt(hwnd, CenterOf(control), keys);
 }
@@ -238,8 +249,11 @@ bool UiDriver::Select(HWND hwnd, LPCTSTR name) {
 }
 
 bool UiDriver::TypeText(HWND hwnd, LPCTSTR name, LPCTSTR text) {
-    CControlUI* control = VisibleControl(hwnd, name);
-    if (control == nullptr || text == nullptr)
+    return TypeText(hwnd, VisibleControl(hwnd, name), text);
+}
+
+bool UiDriver::TypeText(HWND hwnd, CControlUI* control, LPCTSTR text) {
+    if (!Shown(hwnd, control) || text == nullptr)
         return false;
     control->SetFocus();
     for (const WCHAR* p = text; *p != 0; ++p) {
@@ -260,8 +274,11 @@ bool UiDriver::PressKey(HWND hwnd, UINT vk) {
 }
 
 bool UiDriver::SetValue(HWND hwnd, LPCTSTR name, int value) {
-    CControlUI* control = VisibleControl(hwnd, name);
-    if (control == nullptr)
+    return SetValue(hwnd, VisibleControl(hwnd, name), value);
+}
+
+bool UiDriver::SetValue(HWND hwnd, CControlUI* control, int value) {
+    if (!Shown(hwnd, control))
         return false;
     for (auto& [interfaceName, setter] : Setters()) {
         if (control->GetInterface(interfaceName.c_str()) != nullptr) {

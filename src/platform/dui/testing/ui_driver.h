@@ -75,6 +75,11 @@ class UiDriver {
     bool SetValue(HWND hwnd, LPCTSTR name, int value);
     bool MoveSlider(HWND hwnd, LPCTSTR name, int value) { return SetValue(hwnd, name, value); }
     static void RegisterValueSetter(LPCTSTR interfaceName, ValueSetter setter);
+    // The same on a control the test found itself, for windows whose pages repeat names; false
+    // when it is null or hidden.
+    bool Click(HWND hwnd, CControlUI* control, WPARAM keys = 0);
+    bool TypeText(HWND hwnd, CControlUI* control, LPCTSTR text);
+    bool SetValue(HWND hwnd, CControlUI* control, int value);
 
     // Modal answers, per window class, in order. An answer runs once the modal loop has
     // nothing left to do (after "windowinit"); it usually clicks a button or calls Close.
@@ -90,6 +95,8 @@ class UiDriver {
   private:
     bool OnModalIdle(CWindowWnd& window);
     CControlUI* VisibleControl(HWND hwnd, LPCTSTR name) const;
+    // A control of that window, laid out and visible.
+    bool Shown(HWND hwnd, CControlUI* control) const;
 
     std::shared_ptr<HeadlessDisplay> m_display;
     std::shared_ptr<win::ManualClock> m_clock;
