@@ -594,12 +594,21 @@ class CMainWnd : public dui::WindowImplBase,
     bool OnBuiltinValueChanged(dui::CControlUI* sender);
     bool OnBuiltinEditKillFocus(dui::CControlUI* sender);
     virtual void SaveMouseSettings();
+    // The device pages' rows of the same handlers (main_wnd_page_controls.cpp), true when the
+    // sender was one of them; they act on the selected page.
+    bool OnPageSelectChanged(dui::CControlUI* sender);
+    bool OnPageValueChanged(dui::CControlUI* sender);
+    bool OnPageEditKillFocus(dui::CControlUI* sender);
+    // The selected mouse page shows its setting page n (0 for an index it does not have).
+    void SelectMouseSettingPage(int n);
     // W1 and W2: the record into the active game mode's slot (the mouse's by timer 1021).
     void WriteKeyboardSettingsRecord();
     void ScheduleMouseSettingsWrite();
     void WriteMouseSettingsRecord();
     // The double-click time the desktop gets when the page is shown.
     [[nodiscard]] static int DoubleClickTimeOf(int maximum, int position);
+    // The double-click time a double-click slider moved to `value` gives the desktop.
+    [[nodiscard]] static int SliderDoubleClickTimeOf(int maximum, int value);
     // Tests: waits (real time) until the built-in devices' workers are idle.
     bool WaitBuiltinWorkers(win::DWORD waitMs);
 
@@ -641,6 +650,7 @@ class CMainWnd : public dui::WindowImplBase,
 
     // The click dispatch (main_wnd_click_dispatch.cpp) works on the window's state.
     friend class ClickDispatch;
+    friend class PageControlRows;
     friend class SmartEyesGlue;
     void BindCaptionButtons();
     void BindKeyPictureTips();

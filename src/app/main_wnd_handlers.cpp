@@ -6,18 +6,19 @@
 namespace app {
 
 void CMainWnd::OnSelectChanged(dui::TNotifyUI& msg) {
-    if (msg.pSender == nullptr || OnBuiltinSelectChanged(msg.pSender))
+    if (msg.pSender == nullptr || OnBuiltinSelectChanged(msg.pSender) ||
+        OnPageSelectChanged(msg.pSender))
         return;
     if (dui::EqualsNoCase(msg.pSender->GetName().view(), u"device_select"))
         UpdateSelectedDevice();
 }
 void CMainWnd::OnValueChanged(dui::TNotifyUI& msg) {
-    if (msg.pSender != nullptr)
-        OnBuiltinValueChanged(msg.pSender);
+    if (msg.pSender != nullptr && !OnBuiltinValueChanged(msg.pSender))
+        OnPageValueChanged(msg.pSender);
 }
 void CMainWnd::OnEditKillFocus(dui::TNotifyUI& msg) {
-    if (msg.pSender != nullptr)
-        OnBuiltinEditKillFocus(msg.pSender);
+    if (msg.pSender != nullptr && !OnBuiltinEditKillFocus(msg.pSender))
+        OnPageEditKillFocus(msg.pSender);
 }
 void CMainWnd::OnGameModeRemove(dui::CControlUI* sender) {
     (void)sender;

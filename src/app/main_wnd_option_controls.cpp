@@ -38,6 +38,10 @@ int CMainWnd::DoubleClickTimeOf(int maximum, int position) {
     return (maximum - position + 1) * 100;
 }
 
+int CMainWnd::SliderDoubleClickTimeOf(int maximum, int value) {
+    return (maximum - value) * 70 + 200;
+}
+
 void CMainWnd::QueueSystemInput(std::function<void()> change) {
     m_SystemInputWorker.Post([change = std::move(change)] {
         change();
@@ -304,7 +308,7 @@ bool CMainWnd::OnBuiltinValueChanged(dui::CControlUI* sender) {
     if (Is(name, u"velmo_double_click_slider")) {
         m_nDoubleClickSpeed = value;
         if (IsHardwareGameModeSelected()) {
-            const int ms = (slider->GetMaxValue() - value) * 70 + 200;
+            const int ms = SliderDoubleClickTimeOf(slider->GetMaxValue(), value);
             QueueSystemInput([ms] { win::SetSystemDoubleClickTime(static_cast<win::UINT>(ms)); });
         }
         SaveMouseSettings();

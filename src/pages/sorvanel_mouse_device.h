@@ -208,6 +208,10 @@ class CSorvanelMouseDevice : public CSorvanelUSBDevice {
     // The device information could not be read or named no usable DPI range: the sliders keep
     // the layout's range.
     [[nodiscard]] bool IsDeviceInfoUnread() const { return m_bDeviceInfoUnread; }
+    // The DPI range the mouse reported at connection; false while none usable was read.
+    bool GetReportedDpiRange(int& minDpi, int& maxDpi) const;
+    // The page says the device information could not be read.
+    void ShowDeviceInfoUnread() { ShowPageState(u"page_device_info_unread_text"); }
 
   protected:
     // The mouse's product id: the page's device row's, or the channel's for a page bound

@@ -110,6 +110,17 @@ void CSorvanelMouseDevice::TakeDeviceConfig(const MouseConfigRead& read) {
     }
 }
 
+bool CSorvanelMouseDevice::GetReportedDpiRange(int& minDpi, int& maxDpi) const {
+    const WORD maxRead = m_DeviceInfo.MaxDpi();
+    const WORD minRead = m_DeviceInfo.MinDpi();
+    // Before the connection's read the information is all zero.
+    if (m_bDeviceInfoUnread || maxRead == 0)
+        return false;
+    minDpi = minRead;
+    maxDpi = maxRead;
+    return true;
+}
+
 void CSorvanelMouseDevice::BuildKeyIndexMaps() {
     const int keyCount = std::min<int>(m_DeviceInfo.KeyCount(), kMaxKeyPositions);
     m_mapKeyPosition = BuildKeyPositionMap(m_DeviceKeyTable, keyCount, g_MouseButtonCodeTable);

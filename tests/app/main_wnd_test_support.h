@@ -140,6 +140,7 @@ class TestMainWnd : public CMainWnd {
     using CMainWnd::RestoreDefaults;
     using CMainWnd::RestoreKeyboardDefaults;
     using CMainWnd::RunDeviceSetWnd;
+    using CMainWnd::SelectMouseSettingPage;
     using CMainWnd::WaitBuiltinWorkers;
     dui::CDuiString skin;  // empty: the program's layout
     // The game mode's device slot the window answers; -2: the window's own answer.
