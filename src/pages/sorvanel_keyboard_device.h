@@ -88,8 +88,7 @@ class CSorvanelKeyboardDevice : public CSingleEventPage {
     // 0 written, or nothing to write (no macro list file, empty list); k > 0 the buffer is k
     // events too large (nothing sent); -1 not sent (not connected, no memory, failed write).
     int UploadMacros(std::vector<int> macroPositions) override;
-    // 1 the macros fit the device's macro memory; 0 they do not, or there is nothing to check.
-    int CheckMacroCapacity(std::vector<int> macroPositions);
+    int CheckMacroCapacity(std::vector<int> macroPositions) override;
     // `record` holds the speed in interface form; the keyboard gets 2 - speed. 1 written; 0 not
     // (slot outside 0..9, not connected, failed write).
     int WriteSettingsRecord(int profileSlot, profile::KeyboardSettingsRecord record);

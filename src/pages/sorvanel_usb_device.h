@@ -85,6 +85,13 @@ class CSorvanelUSBDevice : public dui::CHorizontalLayoutUI, public ui::IDevicePa
     }
     virtual int UploadProfileKeys(int /*profileSlot*/) { return 0; }
     virtual int UploadMacros(std::vector<int> /*macroPositions*/) { return 0; }
+    // 1 the macros fit the device's macro memory; 0 they do not, or there is nothing to check.
+    virtual int CheckMacroCapacity(std::vector<int> /*macroPositions*/) { return 0; }
+    // A settings record in the device's own form at `slot`'s place (slot x the record stride, 0 on
+    // a single-profile device), framed by the opening and closing commands, on the calling
+    // thread. 1 written; 0 not (slot outside 0..9, not connected, link down, failed write).
+    int WriteDeviceRecord(profile::SettingsRecordKind kind, int slot,
+                          std::span<const BYTE> deviceForm);
     virtual int UploadSettingsRecord(int /*profileSlot*/, int /*hardwareGm*/,
                                      int /*hardwareGmCount*/, int /*screenWidth*/,
                                      int /*screenHeight*/) {
@@ -201,11 +208,6 @@ class CSorvanelUSBDevice : public dui::CHorizontalLayoutUI, public ui::IDevicePa
     static bool IsProfileSlot(int slot) {
         return slot >= 0 && slot <= device::CHidReportChannel::kMaxProfileIndex;
     }
-    // A settings record in the device's own form at `slot`'s place (slot x the record stride, 0 on
-    // a single-profile device), framed by the opening and closing commands, on the calling
-    // thread. 1 written; 0 not (slot outside 0..9, not connected, link down, failed write).
-    int WriteDeviceRecord(profile::SettingsRecordKind kind, int slot,
-                          std::span<const BYTE> deviceForm);
     // The same write on the device worker. 1 queued; 0 refused at once (slot outside 0..9, not
     // connected).
     int QueueDeviceRecord(profile::SettingsRecordKind kind, int slot, std::vector<BYTE> deviceForm);

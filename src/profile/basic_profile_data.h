@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "profile/json_file.h"
@@ -57,6 +58,9 @@ class CBasicProfiledata {
     LightInfoRecord GetLightInfo();
     std::vector<LightListEntry> GetLightList();
     std::vector<KeyAssignmentEntry> GetKeyList();
+    // Takes a device node read elsewhere (the game-mode writers read every game mode's profile
+    // once), as LoadDeviceNode would have loaded it.
+    void SetDeviceNode(Json::Value node) { m_jsonDevice = std::move(node); }
     // Replaces "LightInfo" with the eight members of bytes 0 to 7.
     void SetLightInfo(const LightInfoRecord& light);
 
