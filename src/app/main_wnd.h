@@ -40,6 +40,8 @@
 #include "device/event_listener_threads.h"
 #include "device/headset_audio_library.h"
 #include "device/hid_report_channel.h"
+#include "gamemode/game_mode_host.h"
+#include "gamemode/game_modes.h"
 #include "lighting/light_frame_sender.h"
 #include "lighting/light_loader.h"
 #include "lighting/light_wake.h"
@@ -108,7 +110,8 @@ class CMainWnd : public dui::WindowImplBase,
                  public ui::SkinReceiver,
                  public device::IDeviceCaptureHost,
                  public device::IEventListenerHost,
-                 public pages::IPageBindingHost {
+                 public pages::IPageBindingHost,
+                 public gamemode::IGameModeHost {
   public:
     CMainWnd();
     ~CMainWnd() override;
@@ -151,14 +154,29 @@ class CMainWnd : public dui::WindowImplBase,
     [[nodiscard]] int GetHardwareGameModeIndex() const { return m_nHardwareGmIndex; }
     // A hardware or special game mode is the active profile.
     [[nodiscard]] virtual bool IsGameModeActive() const { return m_bGameModeActive != 0; }
-    // A game mode stored in the devices is the selected one.
-    [[nodiscard]] bool IsHardwareGameModeSelected() const {
-        return m_bGameModeActive != 0 && m_nSelectedGm == m_nHardwareGmIndex &&
-               m_nSelectedGm >= 0 && m_nSelectedGm < m_nHardwareGmCount;
-    }
     // A multi-profile device is bound; a receiver counts only while its mouse's entry is shown
     // and its page (if any) reports the link up.
-    [[nodiscard]] bool IsMultiProfileDeviceBound();
+    [[nodiscard]] bool IsMultiProfileDeviceBound() override;
+    [[nodiscard]] bool IsSingleProfileDeviceBound() override;
+
+    // Game modes (main_wnd_game_modes.cpp): the main window as the game modes' host.
+    [[nodiscard]] dui::CPaintManagerUI& GameModeManager() override { return m_pm; }
+    [[nodiscard]] gamemode::BuiltInChannels GameModeChannels() override;
+    void GameModeScreenSize(int& width, int& height) override;
+    [[nodiscard]] bool IsHardwareGameModeSelected() const {
+        return m_GameModeState.IsHardwareGameModeSelected();
+    }
+    [[nodiscard]] bool IsSpecialGameModeActive() const {
+        return m_GameModeState.IsSpecialGameModeActive();
+    }
+    void SelectSpecialGameModeSlot() { m_GameModeState.SelectSpecialGameModeSlot(); }
+    void PushProfileNames() { m_GameModes.PushProfileNames(); }
+    [[nodiscard]] int GetSelectedGameMode() const { return m_nSelectedGm; }
+    [[nodiscard]] int GetHardwareGameModeCount() const { return m_nHardwareGmCount; }
+    [[nodiscard]] const dui::CDuiString& GetFirstGameModeProfileName() const {
+        return m_strFirstGmProfileName;
+    }
+    [[nodiscard]] gamemode::CGameModes& GetGameModes() { return m_GameModes; }
 
     // The device model list (main_wnd_update.cpp): rebuilt from the table with the connected
     // devices' versions and the installed version; the records with a version, in table order.
@@ -648,6 +666,8 @@ class CMainWnd : public dui::WindowImplBase,
     // either file cannot be read or the profile cannot be written.
     bool RestoreDeviceNode(int node);
 
+    // A receiver's row counts as bound only while its entry is shown and its page is linked.
+    [[nodiscard]] bool IsReceiverEntryBound(int descRow);
     // The click dispatch (main_wnd_click_dispatch.cpp) works on the window's state.
     friend class ClickDispatch;
     friend class PageControlRows;
@@ -671,8 +691,6 @@ class CMainWnd : public dui::WindowImplBase,
 
     profile::CJsonFile m_JsonFile;
     std::vector<dui::CDuiString> m_vecMacroNames;
-    std::vector<dui::CDuiString> m_vecGameList;
-    std::map<int, int> m_mapGameListToGm;
     // Read by the light threads, which rest while it is off.
     std::atomic<int> m_bLightControl{1};
 
@@ -730,18 +748,25 @@ class CMainWnd : public dui::WindowImplBase,
     int m_bCalibrating = 0;
     device::CDeviceSlotList m_vecDeviceSlots;
 
-    dui::CDuiString m_strProfileName;
-    dui::CDuiString m_strFirstGmProfileName;
-
-    // Game modes.
-    int m_nHardwareGmIndex = 0;
-    int m_nSelectedGm = 0;
-    int m_nPreviousGm = 0;
-    int m_bGameModeActive = 0;
-    int m_nHardwareGmCount = 0;
-    int m_bSpecialGm = 0;
-    int m_bSpecialGmSelected = 0;
-    int m_nCoverType = 4;  // no cover
+    // Game modes: the state under the names the operations use, and their bodies.
+    gamemode::GameModeState m_GameModeState;
+    dui::CDuiString& m_strGameModeListPath = m_GameModeState.m_strGameModeListPath;
+    Json::Value& m_jsonGameModeList = m_GameModeState.m_jsonGameModeList;
+    int& m_nHardwareGmIndex = m_GameModeState.m_nHardwareGmIndex;
+    int& m_nSelectedGm = m_GameModeState.m_nSelectedGm;
+    int& m_nPreviousGm = m_GameModeState.m_nPreviousGm;
+    int& m_bGameModeActive = m_GameModeState.m_bGameModeActive;
+    int& m_nHardwareGmCount = m_GameModeState.m_nHardwareGmCount;
+    int& m_bSpecialGm = m_GameModeState.m_bSpecialGm;
+    int& m_bSpecialGmSelected = m_GameModeState.m_bSpecialGmSelected;
+    int& m_nCoverType = m_GameModeState.m_nCoverType;
+    dui::CDuiString& m_strProfileName = m_GameModeState.m_strProfileName;
+    dui::CDuiString& m_strFirstGmProfileName = m_GameModeState.m_strFirstGmProfileName;
+    win::DWORD& m_dwGameModeColor = m_GameModeState.m_dwGameModeColor;
+    std::vector<dui::CDuiString>& m_vecGameList = m_GameModeState.m_vecGameList;
+    std::map<int, int>& m_mapGameListToGm = m_GameModeState.m_mapGameListToGm;
+    // After the channels: its built-in worker writes to them until it stops.
+    gamemode::CGameModes m_GameModes{*this, m_GameModeState};
 
     // Child windows while open.
     win::HWND m_hDeviceSetWnd = nullptr;
@@ -753,10 +778,6 @@ class CMainWnd : public dui::WindowImplBase,
     std::unique_ptr<CSynchroLightWnd> m_pClosedSynchroWnd;
     int m_nSynchroState = SYNCHRO_WND_CLOSED;
     bool m_bSynchroApplyBusy = false;
-
-    dui::CDuiString m_strGameModeListPath;
-    Json::Value m_jsonGameModeList;
-    int m_nGameModeLedColor = 0;
 
     // Windows mouse settings of the built-in mouse.
     win::BYTE m_nMouseSpeed = 0;

@@ -195,7 +195,7 @@ class ClickDispatch {
                 bar->SelectItem(1);
             w.m_strProfileName = sender->GetUserData();
             if (const auto* button = dynamic_cast<const ui::CWPButton*>(sender))
-                w.m_nGameModeLedColor = static_cast<int>(button->GetLedColor());
+                w.m_dwGameModeColor = button->GetGameModeColor();
             w.m_bSpecialGmSelected = 1;
             w.m_bGameModeActive = 1;
             w.m_nHardwareGmIndex = -1;

@@ -204,17 +204,25 @@ bool CMainWnd::FindVisibleDeviceOptions() {
     return FindVisibleDeviceOptions(first, count);
 }
 
+bool CMainWnd::IsReceiverEntryBound(int descRow) {
+    // The receiver's conditions apply only where its entry exists.
+    ui::CDeviceOptionUI* entry = DeviceOptionAt(descRow);
+    if (entry == nullptr)
+        return true;
+    if (!entry->IsShown())
+        return false;
+    ui::IDevicePage* page = entry->GetDevicePage();
+    return page == nullptr || page->IsOnline() != 0;
+}
+
 bool CMainWnd::IsMultiProfileDeviceBound() {
-    return m_vecDeviceSlots.IsMultiProfileDeviceBound([this](int descRow) {
-        // The receiver's conditions apply only where its entry exists.
-        ui::CDeviceOptionUI* entry = DeviceOptionAt(descRow);
-        if (entry == nullptr)
-            return true;
-        if (!entry->IsShown())
-            return false;
-        ui::IDevicePage* page = entry->GetDevicePage();
-        return page == nullptr || page->IsOnline() != 0;
-    });
+    return m_vecDeviceSlots.IsMultiProfileDeviceBound(
+        [this](int descRow) { return IsReceiverEntryBound(descRow); });
+}
+
+bool CMainWnd::IsSingleProfileDeviceBound() {
+    return m_vecDeviceSlots.IsSingleProfileDeviceBound(
+        [this](int descRow) { return IsReceiverEntryBound(descRow); });
 }
 
 void CMainWnd::ShowSynchroButton(bool show) {

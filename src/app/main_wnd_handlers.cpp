@@ -20,35 +20,19 @@ void CMainWnd::OnEditKillFocus(dui::TNotifyUI& msg) {
     if (msg.pSender != nullptr && !OnBuiltinEditKillFocus(msg.pSender))
         OnPageEditKillFocus(msg.pSender);
 }
-void CMainWnd::OnGameModeRemove(dui::CControlUI* sender) {
-    (void)sender;
-}
 void CMainWnd::OnGameModeAdd(dui::CControlUI* sender) {
     (void)sender;
 }
 void CMainWnd::OnGameModeEdit(dui::CControlUI* sender) {
     (void)sender;
 }
-void CMainWnd::OnGameModeSelect(dui::CControlUI* sender) {
-    (void)sender;
-}
 
 void CMainWnd::ReadMouseProfile() {}
 void CMainWnd::ReadMousePadProfiles() {}
 void CMainWnd::ReadMousePadProfile() {}
-void CMainWnd::RefreshDevicePages() {}
-void CMainWnd::BuildGameModeBar() {}
 void CMainWnd::FillKeyInfoList(int) {}
 void CMainWnd::RefreshKeyboardKeyTips(int) {}
 void CMainWnd::OnSpecialGameMode(win::WPARAM, win::LPARAM) {}
-void CMainWnd::OnDeviceProfileSwitched(int, win::LPARAM) {}
-void CMainWnd::ApplyGameModeProfile(int) {}
-void CMainWnd::OnDeviceLinkChanged(int, win::LPARAM) {}
-void CMainWnd::ShowGameModeOverview() {}
-void CMainWnd::OpenGameModePage(const dui::CDuiString&, int) {}
-int CMainWnd::GetGameModeSlot() {
-    return -1;
-}
 DeviceSetOutcome CMainWnd::RunDeviceSetWnd(const DeviceSetTarget& target) {
     const editor::DeviceSetResult run = editor::RunDeviceSetWindow(
         m_hWnd, target.zones, target.pageFlags,
@@ -57,7 +41,5 @@ DeviceSetOutcome CMainWnd::RunDeviceSetWnd(const DeviceSetTarget& target) {
         target.productId);
     return {static_cast<int>(run.result), run.profileChanged};
 }
-void CMainWnd::SelectGameModeButton(int) {}
-void CMainWnd::SwitchDeviceProfile(int) {}
 
 }  // namespace app

@@ -149,7 +149,7 @@ void CMainWnd::SendKeyboardLightFrame() {
 
 void CMainWnd::SendMouseLightFrame() {
     // LED 19 always shows the selected game mode's colour at the mouse's brightness.
-    const auto colour = static_cast<win::DWORD>(m_nGameModeLedColor);
+    const win::DWORD colour = m_dwGameModeColor;
     const int level =
         lighting::LightLevel(lighting::LoadLightInfo(lighting::g_msLightInfo).byBrightness);
     m_LightEngine.m_msLightFrame.Set(

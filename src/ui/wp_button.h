@@ -45,6 +45,10 @@ class CWPButton : public dui::CButtonUI {
     [[nodiscard]] CDuiString GetGameModeName() const { return m_sGameModeName; }
     void SetLedColor(win::DWORD argb);
     [[nodiscard]] win::DWORD GetLedColor() const { return m_dwLedColor; }
+    // The game mode's own colour, kept while the drawn square shows another (a software game
+    // mode draws none).
+    void SetGameModeColor(win::DWORD argb) { m_dwGameModeColor = argb; }
+    [[nodiscard]] win::DWORD GetGameModeColor() const { return m_dwGameModeColor; }
     void SetSelected(bool selected);
     [[nodiscard]] bool IsSelected() const { return m_bSelected; }
     void ShowLedColor(bool show);
@@ -80,6 +84,7 @@ class CWPButton : public dui::CButtonUI {
     win::DWORD m_dwNameTextColor = 0xFF000000;
     win::DWORD m_dwConnectModeTextColor = 0xFFFFFFFF;
     win::DWORD m_dwLedColor = 0;
+    win::DWORD m_dwGameModeColor = 0;
     bool m_bSelected = false;
     bool m_bShowLed = true;
 };

@@ -31,7 +31,7 @@ TEST_F(MainWndTest, PluggedDevicesArriveInEnumerationOrderAndLeaveInSlotOrder) {
     StartUp();
     ASSERT_TRUE(DriveUntil([&] { return Visible(); }));
 
-    ASSERT_TRUE(win::testing::WaitUntilBlocked(kWorkerThreads));
+    ASSERT_TRUE(win::testing::WaitUntilBlocked(IdleBlockedThreads()));
     Plug("keyboard");
     Plug("mouse");
     ASSERT_TRUE(DriveUntil([&] { return recorder.arrived.size() >= 4; }));
@@ -40,7 +40,7 @@ TEST_F(MainWndTest, PluggedDevicesArriveInEnumerationOrderAndLeaveInSlotOrder) {
     for (int slot : {0, 1, 7, 8})
         EXPECT_TRUE(window->GetDeviceSlots().IsSlotBound(slot)) << slot;
 
-    ASSERT_TRUE(win::testing::WaitUntilBlocked(kWorkerThreads));
+    ASSERT_TRUE(win::testing::WaitUntilBlocked(IdleBlockedThreads()));
     Unplug("mouse");
     Unplug("keyboard");
     ASSERT_TRUE(DriveUntil([&] { return recorder.removed.size() >= 4; }));

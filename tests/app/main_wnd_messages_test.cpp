@@ -95,7 +95,7 @@ TEST_F(MainWndMessageTest, ActivationAndHoverDecideWhetherTheWindowCountsAsActiv
 TEST_F(MainWndMessageTest, WhileAsleepTimersWaitButAnUnpluggedDeviceIsStillReleased) {
     StartUp();
     ASSERT_TRUE(DriveUntil([&] { return Visible(); }));
-    ASSERT_TRUE(win::testing::WaitUntilBlocked(kWorkerThreads));
+    ASSERT_TRUE(win::testing::WaitUntilBlocked(IdleBlockedThreads()));
     Plug("mouse");
     ASSERT_TRUE(DriveUntil([&] { return window->GetChannel(2)->IsConnected(); }));
 
@@ -104,7 +104,7 @@ TEST_F(MainWndMessageTest, WhileAsleepTimersWaitButAnUnpluggedDeviceIsStillRelea
     Send(win::WM_TIMER, BATTERY_TIMER_ID, 0);
     EXPECT_FALSE(Armed(BATTERY_TIMER_ID));  // the tick did not run
 
-    ASSERT_TRUE(win::testing::WaitUntilBlocked(kWorkerThreads));
+    ASSERT_TRUE(win::testing::WaitUntilBlocked(IdleBlockedThreads()));
     Unplug("mouse");
     ASSERT_TRUE(DriveUntil([&] { return !window->GetChannel(2)->IsConnected(); }));
 
@@ -221,7 +221,7 @@ TEST_F(MainWndMessageTest, ALanguageChangeSwitchesTextsAndFontsAndIsRemembered) 
 TEST_F(MainWndMessageTest, CalibrationHoldsTheMouseChannelsAndAppliesToTheSelectedGameMode) {
     StartUp();
     ASSERT_TRUE(DriveUntil([&] { return Visible(); }));
-    ASSERT_TRUE(win::testing::WaitUntilBlocked(kWorkerThreads));
+    ASSERT_TRUE(win::testing::WaitUntilBlocked(IdleBlockedThreads()));
     Plug("mouse");
     device::CHidReportChannel& mouse = *window->GetChannel(2);
     ASSERT_TRUE(DriveUntil([&] { return mouse.IsConnected(); }));

@@ -28,9 +28,9 @@ TEST_F(MainWndPixelsTest, TheShownWindowDrawsTheChromeAndTheNoDevicePanel) {
     if (const char* folder = std::getenv("VELMO_SNAPSHOT_DIR"))
         dui::SaveSnapshot(window->GetHWND(),
                           dui::CDuiString::FromUtf8(folder) + u"/main_window.png");
-    EXPECT_EQ(Pixel(230, 20), 0x1B1E24u);  // title bar, between the title and the tool buttons
-    EXPECT_EQ(Pixel(20, 100), 0x252932u);  // device bar
-    EXPECT_EQ(Pixel(20, 400), 0x1B1E24u);  // no-device panel over the device pages
+    EXPECT_EQ(Pixel(230, 20), 0x1B1E24u);   // title bar, between the title and the tool buttons
+    EXPECT_EQ(Pixel(300, 150), 0x252932u);  // device bar, below the device list
+    EXPECT_EQ(Pixel(20, 400), 0x1B1E24u);   // no-device panel over the device pages
 }
 
 }  // namespace

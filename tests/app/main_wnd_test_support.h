@@ -271,9 +271,11 @@ class MainWndTest : public ::testing::Test {
     void Unplug(std::string_view model) { backend->Unplug(set.Device(model)); }
 
     // Threads blocked while the capture thread waits between two passes: the workers with the
-    // light frame senders, and every running sync thread of the device pages.
+    // light frame senders, the game modes' worker for the built-in devices once a switch started
+    // it, and every running sync thread of the device pages.
     [[nodiscard]] std::size_t IdleBlockedThreads() const {
         std::size_t count = kWorkerThreads;
+        count += window->GetGameModes().Jobs().IsBuiltInWorkerStarted() ? 1 : 0;
         for (const pages::CSorvanelKeyboardDevice* page : window->GetKeyboardPages())
             count += page->GetSyncThread().IsRunning() ? 1 : 0;
         for (const pages::CSorvanelMousePadDevice* page : window->GetMousePadPages())

@@ -1,0 +1,56 @@
+// The main window's game-mode operations: each hands over to the game modes (src/gamemode).
+#include "app/main_wnd.h"
+#include "app/screen_size.h"
+
+namespace app {
+
+gamemode::BuiltInChannels CMainWnd::GameModeChannels() {
+    return {&m_MouseChannel, &m_ReceiverChannel, &m_KeyboardChannel, &m_MousePadChannel,
+            &m_HubChannel};
+}
+
+void CMainWnd::GameModeScreenSize(int& width, int& height) {
+    width = g_nScreenWidth;
+    height = g_nScreenHeight;
+}
+
+void CMainWnd::BuildGameModeBar() {
+    m_GameModes.BuildGameModeBar();
+}
+void CMainWnd::SelectGameModeButton(int index) {
+    m_GameModes.SelectGameModeButton(index);
+}
+void CMainWnd::SwitchDeviceProfile(int profile) {
+    m_GameModes.SwitchDeviceProfile(profile);
+}
+// The pages take the selected game mode's profile; the built-in devices' part comes with their
+// pages.
+void CMainWnd::RefreshDevicePages() {
+    PushProfileNames();
+}
+void CMainWnd::ApplyGameModeProfile(int position) {
+    m_GameModes.ApplyGameModeProfile(position);
+}
+void CMainWnd::OnDeviceProfileSwitched(int profile, win::LPARAM multiProfile) {
+    m_GameModes.OnDeviceProfileSwitched(profile, multiProfile != 0);
+}
+void CMainWnd::OnDeviceLinkChanged(int position, win::LPARAM linked) {
+    m_GameModes.OnDeviceLinkChanged(position, static_cast<int>(linked));
+}
+void CMainWnd::OnGameModeSelect(dui::CControlUI* sender) {
+    m_GameModes.OnGameModeSelect(sender);
+}
+void CMainWnd::OnGameModeRemove(dui::CControlUI* sender) {
+    m_GameModes.OnGameModeRemove(sender);
+}
+void CMainWnd::ShowGameModeOverview() {
+    m_GameModes.ShowGameModeOverview();
+}
+void CMainWnd::OpenGameModePage(const dui::CDuiString& name, int index) {
+    m_GameModes.OpenGameModePage(name, index);
+}
+int CMainWnd::GetGameModeSlot() {
+    return m_GameModeState.GetGameModeSlot();
+}
+
+}  // namespace app
