@@ -177,6 +177,12 @@ class CMainWnd : public dui::WindowImplBase,
         return m_strFirstGmProfileName;
     }
     [[nodiscard]] gamemode::CGameModes& GetGameModes() { return m_GameModes; }
+    // The match of the foreground-program watch; true when a linked program is in front.
+    bool AutoSwitchGameMode(const std::string& path) {
+        return m_GameModes.AutoSwitchGameMode(path);
+    }
+    // The body of the program watch of worker slot 12; returns when `stop` is set.
+    win::DWORD RunProcessWatch(win::HANDLE stop);
 
     // The device model list (main_wnd_update.cpp): rebuilt from the table with the connected
     // devices' versions and the installed version; the records with a version, in table order.

@@ -1,6 +1,8 @@
 // The main window's game-mode operations: each hands over to the game modes (src/gamemode).
 #include "app/main_wnd.h"
 #include "app/screen_size.h"
+#include "gamemode/foreground_watch.h"
+#include "platform/win/message.h"
 
 namespace app {
 
@@ -51,6 +53,16 @@ void CMainWnd::OpenGameModePage(const dui::CDuiString& name, int index) {
 }
 int CMainWnd::GetGameModeSlot() {
     return m_GameModeState.GetGameModeSlot();
+}
+
+win::DWORD CMainWnd::RunProcessWatch(win::HANDLE stop) {
+    const std::unique_ptr<gamemode::IForegroundProbe> probe = gamemode::MakeForegroundProbe();
+    return gamemode::RunForegroundWatch(*probe, stop, [](const std::string& path) {
+        // Sent: the match runs on the interface thread, whose waits keep serving sends.
+        return g_hMainWnd != nullptr &&
+               win::SendMessage(g_hMainWnd, device::UWM_AUTO_SWITCH_GM_MSG, 0,
+                                reinterpret_cast<win::LPARAM>(&path)) != 0;
+    });
 }
 
 }  // namespace app

@@ -52,6 +52,10 @@ win::LRESULT CMainWnd::HandleCustomMessage(win::UINT uMsg, win::WPARAM wParam, w
         bHandled = win::TRUE;
         return 0;
     }
+    if (uMsg == device::UWM_AUTO_SWITCH_GM_MSG) {
+        const auto* path = reinterpret_cast<const std::string*>(lParam);
+        return path != nullptr && AutoSwitchGameMode(*path) ? 1 : 0;
+    }
     HandlePrivateMessage(uMsg, wParam, lParam);
     return 0;
 }

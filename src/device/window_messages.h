@@ -46,6 +46,9 @@ constexpr win::UINT UM_MOUSE_CORRECT_RESULT = 0xC08;  // sent, 0, 0
 constexpr win::UINT UWM_SMARTEYES_MSG = 0xC0C;        // posted, suggestion kind 0..3, 0
 constexpr win::UINT UWM_KEY_SYNC_MSG = 0xC0D;         // sent, key index, 1 pressed / 2 released
 constexpr win::UINT UM_MOUSE_CORRECT_FAIL = 0xC0E;    // sent, 0, 0
+// The foreground-program watch (sent): lParam points to the program's path (std::string, valid
+// while the send lasts); the result is 1 when a linked program is in front.
+constexpr win::UINT UWM_AUTO_SWITCH_GM_MSG = 0xC19;
 
 // Device pages to their main window (always sent).
 constexpr win::UINT UWM_DEVICE_PROFILE_MSG = 0xD00;    // wParam profile index, lParam multi-profile
@@ -86,6 +89,7 @@ inline constexpr std::array kPrivateMessages = {
     UWM_SMARTEYES_MSG,
     UWM_KEY_SYNC_MSG,
     UM_MOUSE_CORRECT_FAIL,
+    UWM_AUTO_SWITCH_GM_MSG,
     UWM_DEVICE_PROFILE_MSG,
     UWM_DEVICE_STATUS_MSG,
     UWM_DEVICE_CONNECTED_MSG,

@@ -39,7 +39,9 @@ win::DWORD HeadsetLightThread(WorkerThreadParam& param) {
     return RunMainWindowLightThread(param, kHeadsetLightSlot);
 }
 win::DWORD ProcessWatchThread(WorkerThreadParam& param) {
-    return WaitForWorkerStop(param);
+    if (param.m_pMainWnd == nullptr)
+        return WaitForWorkerStop(param);
+    return param.m_pMainWnd->RunProcessWatch(param.m_hStopEvent);
 }
 
 }  // namespace app
