@@ -163,6 +163,10 @@ class CMainWnd : public dui::WindowImplBase,
     [[nodiscard]] dui::CPaintManagerUI& GameModeManager() override { return m_pm; }
     [[nodiscard]] gamemode::BuiltInChannels GameModeChannels() override;
     void GameModeScreenSize(int& width, int& height) override;
+    gamemode::GameModeEditResult RunGameModeEditor(
+        const gamemode::GameModeEditRequest& request) override;
+    void ConnectedModels(std::vector<std::u16string>& multiProfile,
+                         std::vector<std::u16string>& singleProfile) override;
     [[nodiscard]] bool IsHardwareGameModeSelected() const {
         return m_GameModeState.IsHardwareGameModeSelected();
     }

@@ -16,6 +16,26 @@ void CMainWnd::GameModeScreenSize(int& width, int& height) {
     height = g_nScreenHeight;
 }
 
+gamemode::GameModeEditResult CMainWnd::RunGameModeEditor(
+    const gamemode::GameModeEditRequest& request) {
+    return gamemode::RunGameModeEditor(m_hWnd, request, m_hGMEditWnd);
+}
+
+void CMainWnd::ConnectedModels(std::vector<std::u16string>& multiProfile,
+                               std::vector<std::u16string>& singleProfile) {
+    BuildDeviceCodeList();
+    // Every model row but the application's own; a connected one carries a version.
+    for (std::size_t row = 0;
+         row + 1 < m_vecDeviceCodes.size() && row < device::g_DeviceXmlTable.size(); ++row) {
+        const device::DeviceCodeRecord& record = m_vecDeviceCodes[row];
+        if (record.nVersion == 0)
+            continue;
+        auto& models =
+            device::g_DeviceXmlTable[row].bMultiProfile != 0 ? multiProfile : singleProfile;
+        models.emplace_back(record.strProductCode);
+    }
+}
+
 void CMainWnd::BuildGameModeBar() {
     m_GameModes.BuildGameModeBar();
 }
@@ -44,6 +64,12 @@ void CMainWnd::OnGameModeSelect(dui::CControlUI* sender) {
 }
 void CMainWnd::OnGameModeRemove(dui::CControlUI* sender) {
     m_GameModes.OnGameModeRemove(sender);
+}
+void CMainWnd::OnGameModeAdd(dui::CControlUI* sender) {
+    m_GameModes.OnGameModeAdd(sender);
+}
+void CMainWnd::OnGameModeEdit(dui::CControlUI* sender) {
+    m_GameModes.OnGameModeEdit(sender);
 }
 void CMainWnd::ShowGameModeOverview() {
     m_GameModes.ShowGameModeOverview();

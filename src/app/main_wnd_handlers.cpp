@@ -20,12 +20,6 @@ void CMainWnd::OnEditKillFocus(dui::TNotifyUI& msg) {
     if (msg.pSender != nullptr && !OnBuiltinEditKillFocus(msg.pSender))
         OnPageEditKillFocus(msg.pSender);
 }
-void CMainWnd::OnGameModeAdd(dui::CControlUI* sender) {
-    (void)sender;
-}
-void CMainWnd::OnGameModeEdit(dui::CControlUI* sender) {
-    (void)sender;
-}
 
 void CMainWnd::ReadMouseProfile() {}
 void CMainWnd::ReadMousePadProfiles() {}

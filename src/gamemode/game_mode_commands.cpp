@@ -7,6 +7,7 @@
 #include "platform/dui/layouts.h"
 #include "platform/win/no_case.h"
 #include "platform/win/trace.h"
+#include "profile/data_files.h"
 #include "profile/game_mode_lists.h"
 #include "profile/text_conversion.h"
 #include "ui/msg_wnd.h"
@@ -58,8 +59,58 @@ void CGameModes::OnGameModeSelect(dui::CControlUI* sender) {
         m_host.SelectGameModeButton(m_state.m_nSelectedGm);
         m_host.RefreshDevicePages();
         m_host.SwitchDeviceProfile(m_state.m_nSelectedGm);
+        return;
     }
-    // A software game mode is assigned to a slot through the game-mode editor.
+    {
+        // A software game mode is selected by giving it a hardware slot in the editor.
+        GameModeEditRequest request;
+        request.edit = true;
+        request.index = index;
+        request.assign = true;
+        m_host.ConnectedModels(request.highModels, request.lowModels);
+        if (!RunEditor(std::move(request)))
+            return;
+        m_state.m_nPreviousGm = m_state.m_nSelectedGm;
+        ApplyToEveryPage();
+    }
+}
+
+bool CGameModes::RunEditor(GameModeEditRequest request) {
+    const dui::CDuiString path =
+        UserFolder() + dui::CDuiString(std::u16string(profile::kGameModeListFile));
+    request.list = ReadGameModeList(m_JsonFile, path.str());
+    request.dpi = m_host.GetDpi();
+    request.deviceBound = m_host.IsMultiProfileDeviceBound();
+    const GameModeEditResult outcome = m_host.RunGameModeEditor(request);
+    if (outcome.result == 0) {
+        m_host.GameModeManager().NeedUpdate();
+        m_host.GameModeManager().Invalidate();
+        return false;
+    }
+    (void)WriteGameModeList(m_JsonFile, path.str(), outcome.list);
+    m_host.BuildGameModeBar();
+    return true;
+}
+
+void CGameModes::OnGameModeAdd(dui::CControlUI* sender) {
+    if (sender == nullptr)
+        return;
+    GameModeEditRequest request;
+    request.softwareAllowed = !win::EqualsNoCase(sender->GetName().str(), kHardwareAddName);
+    if (RunEditor(std::move(request)))
+        ApplyToEveryPage();
+}
+
+void CGameModes::OnGameModeEdit(dui::CControlUI* sender) {
+    const int index = sender != nullptr ? GameModeIndexOf(sender->GetName()) : -1;
+    if (index < 0)
+        return;
+    GameModeEditRequest request;
+    request.edit = true;
+    request.index = index;
+    // The only hardware game mode stays a hardware one.
+    request.softwareAllowed = !(index == 0 && m_state.m_nHardwareGmCount <= 1);
+    (void)RunEditor(std::move(request));
 }
 
 void CGameModes::OnGameModeRemove(dui::CControlUI* sender) {
@@ -67,7 +118,7 @@ void CGameModes::OnGameModeRemove(dui::CControlUI* sender) {
     if (index < 0)
         return;
     if (index == 0 && (m_state.m_nHardwareGmCount <= 1 || m_host.IsSingleProfileDeviceBound())) {
-        (void)ShowMessage(u"message_text_11", ui::MSGWND_CONFIRM);
+        (void)ShowMessage(u"gm_remove_only_text", ui::MSGWND_CONFIRM);
         return;
     }
     if (ShowMessage(u"message_text_18", ui::MSGWND_CONFIRM_CANCEL) != 1) {

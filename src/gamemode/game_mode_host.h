@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gamemode/game_mode_device_jobs.h"
+#include "gamemode/gm_edit_wnd.h"
 #include "platform/dui/paint_manager.h"
 #include "platform/win/types.h"
 
@@ -38,6 +39,11 @@ class IGameModeHost {
     [[nodiscard]] virtual BuiltInChannels GameModeChannels() = 0;
     [[nodiscard]] virtual ui::CDeviceOptionUI* DeviceOptionAt(int position) = 0;
     [[nodiscard]] virtual int DeviceOptionCount() = 0;
+    // Runs the game-mode editor modally over the window.
+    virtual GameModeEditResult RunGameModeEditor(const GameModeEditRequest& request) = 0;
+    // The connected models' product codes: those that keep several profiles, and the others.
+    virtual void ConnectedModels(std::vector<std::u16string>& multiProfile,
+                                 std::vector<std::u16string>& singleProfile) = 0;
     // The primary screen's size as the window last read it.
     virtual void GameModeScreenSize(int& width, int& height) = 0;
 

@@ -45,6 +45,8 @@ class CGameModes {
     // game_mode_commands.cpp
     void OnGameModeSelect(dui::CControlUI* sender);
     void OnGameModeRemove(dui::CControlUI* sender);
+    void OnGameModeAdd(dui::CControlUI* sender);
+    void OnGameModeEdit(dui::CControlUI* sender);
     void ShowGameModeOverview();
     void OpenGameModePage(const dui::CDuiString& name, int index);
     // The match of the foreground-program watch: selects the first hardware game mode linked to
@@ -60,6 +62,9 @@ class CGameModes {
     // Every device list entry from the pages' first on gets the game modes written.
     static constexpr int kFirstPagePosition = 5;
     void ApplyToEveryPage();
+    // Runs the editor on the list as it stands in the file; after OK the list is written and
+    // the bar rebuilt. True when the user confirmed.
+    bool RunEditor(GameModeEditRequest request);
     // The hardware game modes as the writers need them, from the list file.
     ApplyContext MakeApplyContext();
     void ShowApplyOutcome(pages::CSorvanelUSBDevice& page, const ApplyOutcome& outcome);
