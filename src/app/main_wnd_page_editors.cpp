@@ -52,7 +52,11 @@ void CMainWnd::RestoreDefaults() {
     page->LoadDefaultProfile();
     const int slot = GetGameModeSlot();
     if (IsGameModeActive() && slot != -1) {
-        page->UploadProfileKeys(slot);
+        // The key table goes over on the page's device worker, never on the interface thread.
+        page->PostDeviceJob([page, slot] {
+            (void)page->UploadProfileKeys(slot);
+            return pages::CInterfaceMailbox::Step();
+        });
         page->UploadSettingsRecord(slot, m_nSelectedGm, m_nHardwareGmCount, g_nScreenWidth,
                                    g_nScreenHeight);
     }

@@ -130,6 +130,10 @@ TEST_F(PageEditorsTest, RestoreAsksFirstThenTakesTheDefaultNode) {
     window->RestoreDefaults();
     EXPECT_EQ(Profile()["Device"][node]["KeyList"][3]["Assignment"],
               DefaultProfile()["Device"][node]["KeyList"][3]["Assignment"]);
+    // The key table goes to the keyboard on the page's worker; let it finish.
+    for (int i = 0; i < 2000 && !page->WaitDeviceIdle(1); ++i)
+        driver.AdvanceClock(10);
+    EXPECT_TRUE(page->WaitDeviceIdle(1));
 }
 
 // The mouse page keeps more than keys: its DPI stages come back too, in the file and on show.
