@@ -10,7 +10,9 @@
 #include "lighting/device_frame.h"
 #include "lighting/keyboard_effects.h"
 #include "main_wnd_test_support.h"
+#include "profile/json_file.h"
 #include "sim/device_model.h"
+#include "ui/user_data_folder.h"
 
 namespace app {
 namespace {
@@ -25,6 +27,20 @@ class MainWndLightFrameTest : public MainWndTest {
     void SetUp() override {
         StartUp();
         ASSERT_TRUE(DriveUntil([&] { return Visible(); }));
+        // The keyboard takes the selected game mode's light when it opens: make that one the
+        // static red the frames are checked against.
+        const std::u16string profile =
+            (ui::GetUserDataFolder() + window->GetProfileName() + u".json").str();
+        profile::CJsonFile file;
+        Json::Value document = file.ReadJson(profile);
+        for (Json::Value& node : document["Device"]) {
+            node["LightInfo"]["SelectItem"] = lighting::KB_LIGHT_STATIC;
+            node["LightInfo"]["Light"] = 3;
+            node["LightInfo"]["Red"] = 255;
+            node["LightInfo"]["Green"] = 0;
+            node["LightInfo"]["Blue"] = 0;
+        }
+        ASSERT_EQ(file.WriteJson(profile, document), 0);
         PlugAndWait("keyboard",
                     [&] { return window->GetChannel(kKeyboardChannel)->IsConnected(); });
         // The keyboard's opening exchanges (its key map) end first: light chunks that meet an
