@@ -183,17 +183,11 @@ void CGameModes::OnDeviceProfileSwitched(int profile, bool multiProfile) {
                 label->SetText(first != nullptr ? first->GetGameModeName() : CDuiString());
         }
     }
-    // Pages that read the device's profile take it over; unchanged, what they read is kept.
+    // Pages that read the device's profile show it again.
     const auto follow = [&](pages::CSorvanelUSBDevice* page) {
         page->SetProfileName(PageProfileName(*page));
         if (page->IsDeviceDataRead() == 0)
             return;
-        if (!changed) {
-            if (auto* keyboard = dynamic_cast<pages::CSorvanelKeyboardDevice*>(page)) {
-                keyboard->UpdateProfilePaths();
-                keyboard->SaveProfile();
-            }
-        }
         page->RefreshOptionUI();
         page->SetDeviceDataRead(0);
     };
