@@ -23,12 +23,9 @@ class MainWndSmartEyesTest : public testing::MainWndTest {
     void SetUp() override {
         StartUp();
         // The selected hardware game mode 0 keeps its settings in "gm_zero.json".
-        auto* button = new dui::CButtonUI;
-        button->SetName(u"velmo_gm_button_0");
+        dui::CControlUI* button = window->GetPaintManager().FindControl(u"velmo_gm_button_0");
+        ASSERT_NE(button, nullptr);
         button->SetUserData(u"gm_zero");
-        auto* root = dynamic_cast<dui::CContainerUI*>(window->GetPaintManager().GetRoot());
-        ASSERT_NE(root, nullptr);
-        root->Add(button);
         window->SetHardwareGameModes(1, 0);
         Json::Value profile;
         profile["Device"][1]["DPIStages"]["StageActive"] = 2;

@@ -53,12 +53,15 @@ class SynchroTest : public testing::MainWndTest {
 
     ui::CDeviceOptionUI* Entry(int row) { return window->DeviceOptionAt(row); }
     // The window's profile (its name is empty until a game mode selects one).
-    static std::string ProfileFile() { return ui::GetUserDataFolder().ToUtf8() + ".json"; }
-    static void WriteProfile(const std::string& text) { std::ofstream(ProfileFile()) << text; }
-    static Json::Value Profile() {
+    // The selected game mode's profile.
+    std::string ProfileFile() const {
+        return (ui::GetUserDataFolder() + window->GetProfileName() + u".json").ToUtf8();
+    }
+    void WriteProfile(const std::string& text) const { std::ofstream(ProfileFile()) << text; }
+    Json::Value Profile() const {
         return profile::CJsonFile().ReadJson(dui::CDuiString::FromUtf8(ProfileFile()).view());
     }
-    static bool SavedFlag(int row) {
+    bool SavedFlag(int row) const {
         return Profile()["SynchroLight"]["deviceinfo"][row]["SynchroFlags"].asBool();
     }
     bool Flagged(int channel) { return window->GetChannel(channel)->m_bSynchro != 0; }
