@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "device/hid_report_protocol.h"
 #include "main_wnd_test_support.h"
 #include "platform/dui/controls/slider.h"
 #include "platform/dui/option.h"
@@ -84,7 +85,9 @@ TEST_F(SettingPagesTest, RepeatDelayGoesToTheFileButNeverToTheKeyboard) {
     Toggle(u"velmo_kb_repeat_delay_option_2", true);
     Settle();
     EXPECT_EQ(Profile()["Device"][0]["SystemStages"]["RepeatDelay"].asInt(), 2);
-    EXPECT_TRUE(set.Device("keyboard")->Commands().Requests().empty());
+    // The selected game mode's light keeps streaming frames; nothing else may reach the keyboard.
+    for (const sim::CommandReport& request : set.Device("keyboard")->Commands().Requests())
+        EXPECT_EQ(request[device::kFrameCommand], device::cmd::kLightFrame);
     EXPECT_NE(Find(u"repeat_delay_time_label")->GetText().view().find(u"750ms"),
               std::u16string_view::npos);
 }
