@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "app/main_wnd_timers.h"
 #include "lighting/device_frame.h"
 #include "lighting/keyboard_effects.h"
 #include "main_wnd_test_support.h"
 #include "profile/json_file.h"
+#include "profile/json_value_access.h"
 #include "sim/device_model.h"
 #include "ui/user_data_folder.h"
 
@@ -21,6 +23,8 @@ using testing::MainWndTest;
 
 // CMainWnd::GetChannel's order.
 constexpr int kKeyboardChannel = 0;
+// The keyboard's node in a profile's "Device".
+constexpr Json::ArrayIndex kKeyboardNode = 0;
 
 class MainWndLightFrameTest : public MainWndTest {
   protected:
@@ -33,13 +37,17 @@ class MainWndLightFrameTest : public MainWndTest {
             (ui::GetUserDataFolder() + window->GetProfileName() + u".json").str();
         profile::CJsonFile file;
         Json::Value document = file.ReadJson(profile);
-        for (Json::Value& node : document["Device"]) {
-            node["LightInfo"]["SelectItem"] = lighting::KB_LIGHT_STATIC;
-            node["LightInfo"]["Light"] = 3;
-            node["LightInfo"]["Red"] = 255;
-            node["LightInfo"]["Green"] = 0;
-            node["LightInfo"]["Blue"] = 0;
-        }
+        // Earlier tests of this process may have left any shape in the file: a node that is no
+        // object reads as an empty one.
+        using profile::JsonMutableMember;
+        Json::Value& light = JsonMutableMember(
+            profile::JsonMutableAt(JsonMutableMember(document, "Device"), kKeyboardNode),
+            "LightInfo");
+        for (const auto& [key, value] :
+             {std::pair{"SelectItem", static_cast<int>(lighting::KB_LIGHT_STATIC)},
+              std::pair{"Light", 3}, std::pair{"Red", 255}, std::pair{"Green", 0},
+              std::pair{"Blue", 0}})
+            JsonMutableMember(light, key) = value;
         ASSERT_EQ(file.WriteJson(profile, document), 0);
         PlugAndWait("keyboard",
                     [&] { return window->GetChannel(kKeyboardChannel)->IsConnected(); });
