@@ -77,7 +77,10 @@ TEST_F(BuiltinDevicesTest, LeftClickMustStayOnOneKey) {
 }
 
 TEST_F(BuiltinDevicesTest, KeyboardRestoreAsksThenTakesTheDefaultNode) {
-    Start();
+    // No devices: a keyboard's report of its profile stores the light it runs into the node, and
+    // one arriving after the restore would change what this test reads.
+    StartUp();
+    ASSERT_TRUE(DriveUntil([&] { return Visible(); }));
     const dui::CDuiString path = ui::GetUserDataFolder() + window->GetProfileName() + u".json";
     const profile::CJsonFile json;
     Json::Value document = json.ReadJson(path.view());
