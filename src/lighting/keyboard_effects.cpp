@@ -123,28 +123,7 @@ void KeyboardEffects::LightWavePlanes(const StepSetting& s) {
 }
 
 void KeyboardEffects::ShiftWavePlanes() {
-    constexpr std::size_t last = kMatrixColumns - 1;
-    auto up = [](BYTE v) { return static_cast<BYTE>(v >> 1); };
-    auto down = [](BYTE v) { return static_cast<BYTE>(v << 1); };
-    // Left-moving fronts: each column passes its cells to the one before it, then moves.
-    auto shiftLeft = [&](std::array<BYTE, kMatrixColumns>& plane, auto move) {
-        plane[0] = move(plane[0]);
-        for (std::size_t c = 1; c <= last; ++c) {
-            plane[c - 1] |= plane[c];
-            plane[c] = move(plane[c]);
-        }
-    };
-    auto shiftRight = [&](std::array<BYTE, kMatrixColumns>& plane, auto move) {
-        plane[last] = move(plane[last]);
-        for (std::size_t c = last; c-- > 0;) {
-            plane[c + 1] |= plane[c];
-            plane[c] = move(plane[c]);
-        }
-    };
-    shiftLeft(m_WavePlanes[0], up);
-    shiftLeft(m_WavePlanes[1], down);
-    shiftRight(m_WavePlanes[2], up);
-    shiftRight(m_WavePlanes[3], down);
+    ShiftRipplePlanes(m_WavePlanes);
 }
 
 void KeyboardEffects::Ripple() {

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <span>
 
+#include "lighting/key_matrix_fronts.h"
 #include "lighting/keyboard_tables.h"
 #include "lighting/light_settings.h"
 #include "lighting/step_setting.h"
@@ -36,9 +37,6 @@ enum KeyboardLightEffect : int {
 
 // A key index map entry that names no device position.
 constexpr int kNoKeyPosition = 256;
-// Key report kinds.
-constexpr int kKeyPressed = 1;
-constexpr int kKeyReleased = 2;
 
 // The colour position both the keyboard ripples and the mouse reactive effect advance by 11 each
 // time they light something with MultiColor.
@@ -126,7 +124,7 @@ class KeyboardEffects {
     }
 
   private:
-    using Planes = std::array<std::array<BYTE, kMatrixColumns>, 4>;
+    using Planes = RipplePlanes;
     static std::size_t Index(int led) { return static_cast<std::size_t>(led) % kKeyboardLeds; }
 
     void FillAll(LedColor colour) { m_Frame.Fill(colour); }
@@ -138,6 +136,7 @@ class KeyboardEffects {
     // Decays every LED's glow and writes it with its hue's colour.
     void PaintReactiveKeys(const StepSetting& s);
     static void DecayReactiveKey(BYTE& glow);
+    [[nodiscard]] KeyFadeBuffers FadeBuffers() { return {m_KeyGlow, m_KeyFadeState, m_KeyDown}; }
 
     LightInfoRecord& m_Setting;
     LightFrame& m_Frame;
@@ -170,8 +169,5 @@ class KeyboardEffects {
     BYTE m_nFlashPresetIndex = 0;
     DWORD m_dwFlashPresetTime = 0;
 };
-
-// The first cell (column, row) of the matrix that holds the LED; false when none does.
-bool FindMatrixCell(int led, int& column, int& row);
 
 }  // namespace lighting
