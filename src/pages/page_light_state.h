@@ -4,6 +4,7 @@
 #include <atomic>
 #include <vector>
 
+#include "lighting/page_frame.h"
 #include "platform/win/types.h"
 
 namespace pages {
@@ -26,8 +27,7 @@ struct PageLightState {
 };
 static_assert(sizeof(PageLightState) == 11);
 
-// One LED's colour: red, green, blue and level from the low byte up. The light thread writes the
-// words while the interface thread pushes them, so each is one atomic word.
-using LedWords = std::vector<std::atomic<DWORD>>;
+// One LED's colour: red, green, blue and level from the low byte up.
+using LedWords = lighting::PageLedWords;
 
 }  // namespace pages

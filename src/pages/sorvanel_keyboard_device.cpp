@@ -21,12 +21,13 @@ constexpr std::size_t kStatusLength = 6;
 
 CSorvanelKeyboardDevice::CSorvanelKeyboardDevice() {
     m_nDeviceType = device::DEVTYPE_KEYBOARD;
-    m_nSequenceLength = 0;
+    m_pLight = &m_Light;
     PrepareEntryTimerRequests();
     m_Profile.SetDefaultProfilePath(GetDefaultProfilePath().view());
 }
 
 CSorvanelKeyboardDevice::~CSorvanelKeyboardDevice() {
+    StopLightThread();
     m_DeviceWorker.Stop();
     StopSyncThread();
 }
@@ -56,6 +57,7 @@ void CSorvanelKeyboardDevice::HandleSyncCode(USHORT code) {
 // ---- connection
 
 void CSorvanelKeyboardDevice::OnConnect() {
+    StartLightThread();
     m_DeviceWorker.Post([this]() -> CInterfaceMailbox::Step {
         KeyboardConfigRead read = ExchangeDeviceConfig();
         return [this, read] {
@@ -118,6 +120,8 @@ void CSorvanelKeyboardDevice::BuildKeyIndexMaps() {
     const int keyCount = std::min<int>(m_DeviceInfo.KeyCount(), kMaxKeyPositions);
     m_mapKeyPosition = BuildKeyPositionMap(m_DeviceKeyTable, keyCount, g_KeyCodeTable);
     m_mapKeyLed = BuildKeyLedMap(m_mapKeyPosition, m_DeviceKeyLeds, keyCount);
+    // The sync thread looks keys up in the light engine's own copy.
+    m_Light.SetKeyPositions(m_mapKeyPosition);
 }
 
 // ---- settings record
@@ -138,18 +142,15 @@ KeyboardRecordRead CSorvanelKeyboardDevice::ExchangeSettingsRecord() {
 }
 
 void CSorvanelKeyboardDevice::TakeSettingsRecord(const KeyboardRecordRead& read) {
-    const BYTE previousMode = m_LightState.mode;
+    const BYTE previousMode = m_Light.GetSetting().byEffect;
     m_CurrentRecord[0] = read.profile;
     std::copy_n(read.record.begin() + 1, 8, m_CurrentRecord.begin() + 1);
     const profile::LightInfoRecord light =
         profile::LightInfoFromSettingsRecord(m_CurrentRecord.data());
     TakeLightSetting(light);
-    if (m_LightState.mode != previousMode) {
+    if (light.byEffect != previousMode) {
         ResetRippleBuffers();
-        if (m_LightState.mode == 9)
-            SeedAutoRipple();
-        else
-            SeedKeyHues();
+        SeedForMode(light.byEffect);
     }
     m_SystemStages.wKey6Flag = read.record[20];
     m_SystemStages.wWinFlag = read.record[21];

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "lighting/keyboard_page_effects.h"
 #include "pages/key_table_image.h"
 #include "pages/single_event_page.h"
 #include "profile/keyboard_profile_data.h"
@@ -52,11 +53,21 @@ class CSorvanelKeyboardDevice : public CSingleEventPage {
     virtual void BindKeyLightButtons();
     // Runs on the sync thread: the reactive lighting at device key `key` (state 1 pressed,
     // 2 released).
-    virtual void OnKeyEvent(int /*key*/, int /*state*/) {}
+    virtual void OnKeyEvent(int key, int state) { m_Light.OnKeyEvent(key, state); }
     // The key-reaction buffers of the lighting, restarted when the light mode changes.
-    virtual void ResetRippleBuffers() {}
-    virtual void SeedAutoRipple() {}
-    virtual void SeedKeyHues() {}
+    virtual void ResetRippleBuffers() { m_Light.ResetRippleBuffers(); }
+    virtual void SeedAutoRipple() { m_Light.SeedAutoRipple(); }
+    virtual void SeedKeyHues() { m_Light.SeedKeyHues(); }
+    // The profile's light setting, zones and sequence; the buffers restart on a new mode and the
+    // frame goes dark. Returns 1.
+    int LoadLightState() override;
+    // The frame (zone colours over it unless synchronised) on the LED buttons and, through the
+    // key LED map, at the keyboard's own positions.
+    void PushLightFrame() override;
+    [[nodiscard]] lighting::KeyboardPageEffects& GetLightEffects() { return m_Light; }
+
+    // The pace of this keyboard's product.
+    void PrepareLight() override;
 
     void HandleSyncCode(USHORT code) override;
 
@@ -150,7 +161,11 @@ class CSorvanelKeyboardDevice : public CSingleEventPage {
         return static_cast<T*>(FindSubControl(name));
     }
 
+    // The ripple-show and the key-fade modes' seeds after a mode change.
+    void SeedForMode(BYTE mode);
+
     profile::CKeyboardProfiledata m_Profile;
+    lighting::KeyboardPageEffects m_Light{m_vecFrame, m_vecKeyColors};
     KeyTableBuffer m_DeviceKeyTable{};
     KeyTableBuffer m_DeviceKeyLeds{};
     profile::KeyboardSettingsRecord m_CurrentRecord{};

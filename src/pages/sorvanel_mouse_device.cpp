@@ -13,15 +13,15 @@ namespace pages {
 
 CSorvanelMouseDevice::CSorvanelMouseDevice() {
     m_nDeviceType = device::DEVTYPE_MOUSE;
-    m_nSequenceLength = 0;
-    ClearReactiveBuffers();
-    m_Ring[0] = 1;
+    m_pLight = &m_Light;
+    m_Light.ClearReactiveBuffers(true);
     PrepareEntryTimerRequests();
     static_cast<void>(m_Events.Prepare());
     m_Profile.SetDefaultProfilePath(GetDefaultProfilePath().view());
 }
 
 CSorvanelMouseDevice::~CSorvanelMouseDevice() {
+    StopLightThread();
     m_DeviceWorker.Stop();
     StopSyncThread(kSyncKindWired);
     StopSyncThread(kSyncKindReceiver);

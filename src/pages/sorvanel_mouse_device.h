@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "lighting/mouse_page_effects.h"
 #include "pages/input_driver.h"
 #include "pages/interface_mailbox.h"
 #include "pages/mouse_event_decoder.h"
@@ -177,6 +178,16 @@ class CSorvanelMouseDevice : public CSorvanelUSBDevice {
     void RefreshLogoTip();
     void SetGameModeName(LPCTSTR name) { m_strGameModeName = name != nullptr ? name : u""; }
 
+    // The profile's light setting, zones and sequence; the ring starts again on a new mode.
+    // Returns 1.
+    int LoadLightState() override;
+    // The frame on the second LED-button list and the logo; the DPI stage and profile colours on
+    // the LEDs of the models that show them; then the base push.
+    void PushLightFrame() override;
+    [[nodiscard]] lighting::MousePageEffects& GetLightEffects() { return m_Light; }
+    // The pace table and comet of the mouse's product.
+    void PrepareLight() override;
+
     void SetPreviewLed(int index) { m_nPreviewLed = index; }
     [[nodiscard]] int GetPreviewLed() const { return m_nPreviewLed; }
 
@@ -220,6 +231,8 @@ class CSorvanelMouseDevice : public CSorvanelUSBDevice {
         return m_SlotRecord.wProductId != 0 ? m_SlotRecord.wProductId : m_Channel.m_nProductId;
     }
     void BuildKeyIndexMaps();
+    // The active DPI stage's colour (black without stages).
+    [[nodiscard]] lighting::Rgb ActiveDpiColour();
     // The status bytes when read (any thread).
     std::optional<std::array<BYTE, 6>> ExchangeStatus();
     // Interface thread: the polling-rate option 4 rule of the link mode, then the battery display.
@@ -232,6 +245,7 @@ class CSorvanelMouseDevice : public CSorvanelUSBDevice {
     }
 
     profile::CMouseProfiledata m_Profile;
+    lighting::MousePageEffects m_Light{m_vecFrame, m_vecKeyColors};
     std::vector<profile::KeyAssignmentEntry> m_vecKeyAssignments;
     std::vector<profile::DPIStageRecord> m_vecDpiStages;
     profile::MouseSystemStages m_SystemStages;

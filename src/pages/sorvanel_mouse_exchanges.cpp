@@ -26,6 +26,7 @@ bool IsSet(win::HANDLE stop) {
 // ---- connection
 
 void CSorvanelMouseDevice::OnConnect() {
+    StartLightThread();
     ShowPageState(u"page_connecting_text");
     m_DeviceWorker.Post([this]() -> CInterfaceMailbox::Step {
         MouseConfigRead read = ExchangeDeviceConfig(m_DeviceWorker.StopEvent());

@@ -9,14 +9,14 @@ namespace pages {
 
 CSorvanelMousePadDevice::CSorvanelMousePadDevice() {
     m_nDeviceType = device::DEVTYPE_MOUSEPAD;
-    m_nSequenceLength = 0;
-    ClearReactiveBuffers();
-    m_Ring[0] = 1;
+    m_pLight = &m_Light;
+    m_Light.ClearReactiveBuffers(true);
     PrepareEntryTimerRequests();
     m_Profile.SetDefaultProfilePath(GetDefaultProfilePath().view());
 }
 
 CSorvanelMousePadDevice::~CSorvanelMousePadDevice() {
+    StopLightThread();
     m_DeviceWorker.Stop();
     StopSyncThread();
 }
@@ -39,6 +39,7 @@ void CSorvanelMousePadDevice::HandleSyncCode(USHORT code) {
 }
 
 void CSorvanelMousePadDevice::OnConnect() {
+    StartLightThread();
     m_DeviceWorker.Post([this]() -> CInterfaceMailbox::Step {
         device::DeviceInfoRecord info;
         bool read = false;
@@ -147,13 +148,10 @@ void CSorvanelMousePadDevice::TakeSettingsRecord(const PadRecordRead& read) {
     m_PadRecord[7] = light.byGreen;
     m_PadRecord[8] = light.byBlue;
     m_PadRecord[9] = 0;
-    m_LightState.mode = light.byEffect;
-    m_LightState.brightness = light.byBrightness;
-    m_LightState.speed = light.bySpeed;
-    m_LightState.multiColor = light.byMultiColor;
-    m_LightState.red = light.byRed;
-    m_LightState.green = light.byGreen;
-    m_LightState.blue = light.byBlue;
+    // The pad's record has no direction: the page keeps its own.
+    profile::LightInfoRecord setting = light;
+    setting.byDirection = m_Light.GetSetting().byDirection;
+    m_Light.SetSetting(setting);
     ShowLightSummary(light);
     ShowDeviceProfile(read.profile);
     SetDeviceDataRead(1);

@@ -6,6 +6,7 @@
 // device worker; WriteSettingsRecord and ReadSettingsRecord exchange on the calling thread.
 #pragma once
 
+#include "lighting/mouse_page_effects.h"
 #include "pages/single_event_page.h"
 #include "profile/basic_profile_data.h"
 
@@ -49,6 +50,11 @@ class CSorvanelMousePadDevice : public CSingleEventPage {
     int UploadSettingsRecord(int profileSlot, int hardwareGm, int hardwareGmCount, int screenWidth,
                              int screenHeight) override;
     void LoadNameLists() override;
+    // The profile's light setting, zones and sequence; the ring starts again on a new mode.
+    // Returns 1.
+    int LoadLightState() override;
+    [[nodiscard]] lighting::PadPageEffects& GetLightEffects() { return m_Light; }
+    void PrepareLight() override;
 
     void UpdateProfilePaths();
     void SaveProfile();
@@ -71,7 +77,7 @@ class CSorvanelMousePadDevice : public CSingleEventPage {
 
     profile::CBasicProfiledata m_Profile;
     profile::PadSettingsRecord m_PadRecord{};
-    BYTE m_nRingCounter = 0;
+    lighting::PadPageEffects m_Light{m_vecFrame, m_vecKeyColors};
 };
 
 }  // namespace pages

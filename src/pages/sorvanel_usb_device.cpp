@@ -2,6 +2,7 @@
 #include "pages/sorvanel_usb_device.h"
 
 #include <algorithm>
+#include <cassert>
 #include <string>
 
 #include "platform/dui/paint_manager.h"
@@ -46,8 +47,6 @@ CSorvanelUSBDevice::~CSorvanelUSBDevice() {
     m_mapKeyPosition.clear();
     m_mapKeyLed.clear();
     m_vecFrame = LedWords();
-    std::lock_guard sequence(m_csLightSequence);
-    m_vecLightSequence.clear();
 }
 
 void CSorvanelUSBDevice::SetLedColor(int index, DWORD packed) {
@@ -62,8 +61,8 @@ DWORD CSorvanelUSBDevice::GetLedColor(int index) const {
 }
 
 void CSorvanelUSBDevice::ClearReactiveBuffers() {
-    m_KeyGlow.fill(0);
-    m_Ring.fill(0);
+    if (m_pLight != nullptr)
+        m_pLight->ClearReactiveBuffers(false);
 }
 
 void CSorvanelUSBDevice::SetKeyButtonCount(int count) {
@@ -75,6 +74,7 @@ void CSorvanelUSBDevice::SetKeyButtonCount(int count) {
 }
 
 void CSorvanelUSBDevice::SetLedCount(int count) {
+    assert(!m_LightThread.IsRunning());
     count = std::clamp(count, 0, kMaxPageLeds);
     const auto n = static_cast<std::size_t>(count);
     if (count != m_nLedCount) {
@@ -84,15 +84,13 @@ void CSorvanelUSBDevice::SetLedCount(int count) {
         m_vecFrame = LedWords(n);
         m_vecKeyColors = LedWords(n);
         m_vecOutFrame = LedWords(n);
-        std::lock_guard effects(m_csKeyEffects);
-        m_vecKeyEffects.resize(n);
     }
     for (std::size_t i = 0; i < n; ++i) {
         m_vecFrame[i].store(0);
         m_vecKeyColors[i].store(0);
     }
-    std::lock_guard effects(m_csKeyEffects);
-    std::fill(m_vecKeyEffects.begin(), m_vecKeyEffects.end(), profile::LightListEntry{});
+    if (m_pLight != nullptr)
+        m_pLight->Zones().Load({});
 }
 
 void CSorvanelUSBDevice::SetDeviceType(int type, int subType) {
@@ -265,14 +263,25 @@ void CSorvanelUSBDevice::ArmEntryTimer(UINT timerId, UINT elapseMs) {
 }
 
 void CSorvanelUSBDevice::TakeLightSetting(const profile::LightInfoRecord& light) {
-    m_LightState.mode = light.byEffect;
-    m_LightState.brightness = light.byBrightness;
-    m_LightState.speed = light.bySpeed;
-    m_LightState.direction = light.byDirection;
-    m_LightState.multiColor = light.byMultiColor;
-    m_LightState.red = light.byRed;
-    m_LightState.green = light.byGreen;
-    m_LightState.blue = light.byBlue;
+    if (m_pLight != nullptr)
+        m_pLight->SetSetting(light);
+}
+
+PageLightState CSorvanelUSBDevice::GetLightState() const {
+    PageLightState state;
+    if (m_pLight == nullptr)
+        return state;
+    const profile::LightInfoRecord light = m_pLight->GetSetting();
+    state.mode = light.byEffect;
+    state.brightness = light.byBrightness;
+    state.speed = light.bySpeed;
+    state.direction = light.byDirection;
+    state.multiColor = light.byMultiColor;
+    state.red = light.byRed;
+    state.green = light.byGreen;
+    state.blue = light.byBlue;
+    state.colorStep = m_pLight->GetColorStep();
+    return state;
 }
 
 }  // namespace pages

@@ -12,11 +12,14 @@
 #include "device/hid_report_channel.h"
 #include "device/hid_report_protocol.h"
 #include "device/window_messages.h"
+#include "lighting/light_frame_sender.h"
+#include "lighting/page_light_engine.h"
 #include "pages/entry_timer_requests.h"
 #include "pages/page_device_worker.h"
 #include "pages/page_light_state.h"
 #include "pages/page_sync_thread.h"
 #include "platform/dui/layouts.h"
+#include "platform/win/stoppable_thread.h"
 #include "profile/json_file.h"
 #include "profile/profile_records.h"
 #include "profile/settings_records.h"
@@ -46,9 +49,8 @@ using device::UWM_DEVICE_STATUS_MSG;
 
 // The most LEDs and key buttons a page keeps: the reactive buffers hold one byte per key or LED
 // (and a frame of 3 bytes per LED must fit a 512-byte transfer).
-constexpr int kMaxPageLeds = 126;
+constexpr int kMaxPageLeds = lighting::kPageMaxLeds;
 constexpr int kMaxPageKeys = 126;
-constexpr int kReactiveRingCells = 23;
 
 class CSorvanelUSBDevice : public dui::CHorizontalLayoutUI, public ui::IDevicePage {
   public:
@@ -69,7 +71,17 @@ class CSorvanelUSBDevice : public dui::CHorizontalLayoutUI, public ui::IDevicePa
     virtual void SetLedColor(int index, DWORD packed);
     // 0 outside the frame.
     [[nodiscard]] virtual DWORD GetLedColor(int index) const;
-    void PushLightFrame() override {}
+    // Interface thread, from the entry's timer: the LED buttons show the frame and, unless the
+    // channel is wireless, the frame goes to the device's light sender. Nothing with light
+    // control off.
+    void PushLightFrame() override;
+    // Before each start of the light thread: the page class's pace (and what else its effects
+    // take from the device).
+    virtual void PrepareLight() {}
+    // (Re)starts the page's light thread and its frame sender (each connection); stops them.
+    void StartLightThread();
+    void StopLightThread();
+    [[nodiscard]] bool IsLightThreadRunning() const { return m_LightThread.IsRunning(); }
     void OnConnect() override {}
     void ReadCurrentProfile() override {}
     void PollTask3() override {}
@@ -100,6 +112,10 @@ class CSorvanelUSBDevice : public dui::CHorizontalLayoutUI, public ui::IDevicePa
     virtual void LoadNameLists() {}
     // Zeroes the glow of every key and the reactive ring.
     virtual void ClearReactiveBuffers();
+    // The page class's light engine (none on a bare page).
+    [[nodiscard]] lighting::PageLightEngine* GetLightEngine() const { return m_pLight; }
+    // Frames the sender handed to the device, for checks.
+    [[nodiscard]] unsigned SentLightFrames() const;
     virtual void OnDeviceEvent(int /*code*/) {}
 
     // ---- accessors
@@ -115,7 +131,8 @@ class CSorvanelUSBDevice : public dui::CHorizontalLayoutUI, public ui::IDevicePa
     void SetKeyButtonCount(int count);
     [[nodiscard]] int GetKeyButtonCount() const { return m_nKeyCount; }
     // Clamped to 0..kMaxPageLeds; a new count resizes every per-LED vector, and every call zeroes
-    // the frame, the zone records and the key colours. Only before the light thread runs.
+    // the frame, the zone list and the zone colours. Only before the light thread runs: the
+    // thread writes the vectors.
     void SetLedCount(int count);
     [[nodiscard]] int GetLedCount() const { return m_nLedCount; }
     void SetOptionIndex(int index) { m_nOptionIndex = index; }
@@ -124,7 +141,7 @@ class CSorvanelUSBDevice : public dui::CHorizontalLayoutUI, public ui::IDevicePa
     [[nodiscard]] int GetDeviceType() const { return m_nDeviceType; }
     void SetDeviceSubType(int subType);
     [[nodiscard]] int GetDeviceSubType() const { return m_nSubType; }
-    [[nodiscard]] PageLightState GetLightState() const { return m_LightState; }
+    [[nodiscard]] PageLightState GetLightState() const;
     void SetProfileColor(DWORD color) { m_dwProfileColor = color; }
     [[nodiscard]] DWORD GetProfileColor() const { return m_dwProfileColor; }
     void SetMultiProfile(int flag) { m_bMultiProfile = flag; }
@@ -240,6 +257,18 @@ class CSorvanelUSBDevice : public dui::CHorizontalLayoutUI, public ui::IDevicePa
     int MacrosFit(const std::vector<int>& macroPositions);
     // The page's light setting := a light setting read from the device.
     void TakeLightSetting(const profile::LightInfoRecord& light);
+    // The page's light setting, the zone list and the sequence of the profile (the LoadLightState
+    // steps every page class shares); the mode the light setting had before.
+    BYTE LoadProfileLight(profile::CBasicProfiledata& profile);
+    // The base push: the zone colours over the frame (unless synchronised), the LED buttons, and
+    // 3 bytes per LED in LED order to the sender (LED 126 stays dark).
+    void PushFrameInLedOrder();
+    // Hands `length` bytes of `frame` to the light sender unless the channel is wireless.
+    void OfferLightFrame(const BYTE* frame, std::size_t length);
+    // Shows packed word `word` on LED button `button` when it is visible.
+    static void ShowOnButton(ui::CDeviceKeyButtonUI* button, DWORD word);
+    // The channel takes part in synchronised lighting.
+    [[nodiscard]] bool IsSynchronised() const { return m_Channel.m_bSynchro.load() != 0; }
     // An option or check box of the page, selected or cleared without notification.
     void SelectOption(LPCTSTR name, bool selected);
     // 1 when that option exists and is selected.
@@ -268,7 +297,6 @@ class CSorvanelUSBDevice : public dui::CHorizontalLayoutUI, public ui::IDevicePa
 
     device::CHidReportChannel m_Channel;
     device::CHidReportChannel m_EventChannel;
-    std::vector<std::vector<DWORD>> m_vecLightPace;
     dui::CControlUI* m_pSelectPanel = nullptr;
     ui::CDeviceOptionUI* m_pOptionUI = nullptr;
     ui::CMpDevicePowerUI* m_pPowerUI = nullptr;
@@ -293,23 +321,13 @@ class CSorvanelUSBDevice : public dui::CHorizontalLayoutUI, public ui::IDevicePa
     LedWords m_vecFrame;
     LedWords m_vecKeyColors;
     LedWords m_vecOutFrame;
-    PageLightState m_LightState;
     profile::CJsonFile m_JsonFile;
-    win::CCriticalSection m_csLightSequence;
-    win::CCriticalSection m_csKeyEffects;
-    std::vector<profile::LightEffectStep> m_vecLightSequence;
-    std::vector<profile::LightListEntry> m_vecKeyEffects;
-    int m_nSequenceStep = 0;
-    int m_nSequenceLength = 0;
     std::atomic<int> m_bLightControl{1};
     std::atomic<int> m_bWindowActive{1};
-    BYTE m_nEffectPhase = 0;
-    BYTE m_bFlashOn = 0;
-    DWORD m_dwFlashTick = 0;
     DWORD m_dwProfileColor = 0xFF0099FF;
-    std::array<BYTE, kMaxPageKeys> m_KeyGlow{};
-    std::array<BYTE, kMaxPageKeys> m_KeyHue{};
-    std::array<BYTE, kReactiveRingCells> m_Ring{};
+    // Set by the page classes to their engine (a member of theirs, so their destructors stop the
+    // light thread first).
+    lighting::PageLightEngine* m_pLight = nullptr;
     std::vector<CDuiString> m_vecAreaLightNames;
     std::vector<CDuiString> m_vecDefaultLightNames;
     std::vector<CDuiString> m_vecCustomLightNames;
@@ -322,6 +340,9 @@ class CSorvanelUSBDevice : public dui::CHorizontalLayoutUI, public ui::IDevicePa
 
     // Page classes stop it first in their destructors: its jobs use their members.
     CPageDeviceWorker m_DeviceWorker;
+    win::CStoppableThread m_LightThread;
+    // Made at the first start of the light thread; a failed send pauses frames for 200 ms.
+    std::unique_ptr<lighting::LightFrameSender> m_pFrameSender;
 
   private:
     void ArmEntryTimer(UINT timerId, UINT elapseMs);

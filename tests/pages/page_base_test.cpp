@@ -25,19 +25,10 @@ using testing::BuildPage;
 using ui::CDeviceKeyButtonUI;
 
 // Lets a test reach a page class's protected state.
-template <typename Page>
-class Probe : public Page {
-  public:
-    using Page::m_Ring;
-};
-
 class ProbePage : public CSorvanelUSBDevice {
   public:
-    using CSorvanelUSBDevice::m_KeyGlow;
-    using CSorvanelUSBDevice::m_Ring;
     using CSorvanelUSBDevice::m_vecFrame;
     using CSorvanelUSBDevice::m_vecKeyColors;
-    using CSorvanelUSBDevice::m_vecKeyEffects;
     using CSorvanelUSBDevice::m_vecOutFrame;
 };
 
@@ -48,14 +39,15 @@ TEST(PageDefaults, EveryClassStartsAsItsTypeWithTheSharedDefaults) {
         const char16_t* className;
         int ring0;  // the reactive ring's first cell
     };
-    auto make = [](auto* probe) {
-        const int ring0 = probe->m_Ring[0];
-        return std::make_pair(std::unique_ptr<CSorvanelUSBDevice>(probe), ring0);
+    auto make = [](CSorvanelUSBDevice* page) {
+        const lighting::PageLightEngine* light = page->GetLightEngine();
+        const int ring0 = light != nullptr ? light->GetRingCell(0) : 0;
+        return std::make_pair(std::unique_ptr<CSorvanelUSBDevice>(page), ring0);
     };
-    auto [base, baseRing] = make(new Probe<CSorvanelUSBDevice>);
-    auto [keyboard, keyboardRing] = make(new Probe<CSorvanelKeyboardDevice>);
-    auto [mouse, mouseRing] = make(new Probe<CSorvanelMouseDevice>);
-    auto [pad, padRing] = make(new Probe<CSorvanelMousePadDevice>);
+    auto [base, baseRing] = make(new CSorvanelUSBDevice);
+    auto [keyboard, keyboardRing] = make(new CSorvanelKeyboardDevice);
+    auto [mouse, mouseRing] = make(new CSorvanelMouseDevice);
+    auto [pad, padRing] = make(new CSorvanelMousePadDevice);
     Case cases[] = {
         {std::move(base), 0, u"SorvanelUSBDevice", baseRing},
         {std::move(keyboard), 1, u"SorvanelKeyboardDevice", keyboardRing},
@@ -88,16 +80,13 @@ TEST(PageAccessors, LedCountSizesEveryPerLedStoreAndZeroesItEveryTime) {
     ASSERT_EQ(page.m_vecFrame.size(), 12u);
     EXPECT_EQ(page.m_vecKeyColors.size(), 12u);
     EXPECT_EQ(page.m_vecOutFrame.size(), 12u);
-    EXPECT_EQ(page.m_vecKeyEffects.size(), 12u);
     EXPECT_EQ(page.GetLedButtons().size(), 12u);
 
     page.SetLedColor(3, 0x01020304);
     page.m_vecKeyColors[4] = 7;
-    page.m_vecKeyEffects[5].byRed = 9;
     page.SetLedCount(12);
     EXPECT_EQ(page.GetLedColor(3), 0u);
     EXPECT_EQ(page.m_vecKeyColors[4].load(), 0u);
-    EXPECT_EQ(page.m_vecKeyEffects[5].byRed, 0);
 }
 
 TEST(PageAccessors, CountsStayWithinWhatTheReactiveBuffersHold) {

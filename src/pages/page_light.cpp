@@ -1,0 +1,103 @@
+// The page base's lighting: the light thread and frame sender of each connection, the shared steps
+// of loading a light state, and the frame push of the device list entry's timer.
+#include <array>
+
+#include "lighting/device_frame.h"
+#include "lighting/page_light_thread.h"
+#include "pages/sorvanel_usb_device.h"
+#include "profile/basic_profile_data.h"
+#include "ui/device_key_button.h"
+
+namespace pages {
+
+namespace {
+constexpr DWORD kLightBackOffMs = 200;
+constexpr DWORD kLightThreadStopMs = 1000;
+// LED 126 of the base push is always sent dark.
+constexpr int kDarkLed = 126;
+}  // namespace
+
+void CSorvanelUSBDevice::StartLightThread() {
+    StopLightThread();
+    if (m_pLight == nullptr)
+        return;
+    PrepareLight();
+    if (!m_pFrameSender) {
+        m_pFrameSender = std::make_unique<lighting::LightFrameSender>(
+            [this](const BYTE* frame, WORD length, win::HANDLE stop) {
+                return m_Channel.SendLightFrame(frame, length, stop);
+            },
+            kLightBackOffMs);
+    }
+    static_cast<void>(m_pFrameSender->Start());
+    lighting::PageLightLoop loop;
+    loop.pEngine = m_pLight;
+    loop.isConnected = [this] { return m_Channel.IsConnected(); };
+    loop.isSynchronised = [this] { return IsSynchronised(); };
+    static_cast<void>(m_LightThread.Start([loop](win::HANDLE stop) mutable {
+        loop.hStop = stop;
+        return lighting::RunPageLightThread(loop);
+    }));
+}
+
+void CSorvanelUSBDevice::StopLightThread() {
+    if (m_LightThread.IsRunning())
+        m_LightThread.Stop(kLightThreadStopMs, "page light thread");
+    if (m_pFrameSender)
+        m_pFrameSender->Stop();
+}
+
+unsigned CSorvanelUSBDevice::SentLightFrames() const {
+    return m_pFrameSender ? m_pFrameSender->SentCount() : 0;
+}
+
+BYTE CSorvanelUSBDevice::LoadProfileLight(profile::CBasicProfiledata& profile) {
+    const BYTE previousMode = m_pLight->GetSetting().byEffect;
+    m_pLight->SetSetting(profile.GetLightInfo());
+    m_pLight->Zones().Load(profile.GetLightList());
+    m_pLight->Sequence().Load(profile.GetCustomLightEffect());
+    return previousMode;
+}
+
+void CSorvanelUSBDevice::ShowOnButton(ui::CDeviceKeyButtonUI* button, DWORD word) {
+    if (button == nullptr || !button->IsVisible())
+        return;
+    const lighting::LedColor led = lighting::UnpackLed(word);
+    button->SetLightColor(lighting::PreviewColorWord(led), led.level, true);
+}
+
+void CSorvanelUSBDevice::OfferLightFrame(const BYTE* frame, std::size_t length) {
+    if (m_Channel.m_bWireless.load() != 0 || !m_pFrameSender)
+        return;
+    m_pFrameSender->Offer(frame, std::min<std::size_t>(length, lighting::kPageFrameBytes));
+}
+
+void CSorvanelUSBDevice::PushLightFrame() {
+    if (m_bLightControl.load() == 0 || m_pLight == nullptr)
+        return;
+    PushFrameInLedOrder();
+}
+
+void CSorvanelUSBDevice::PushFrameInLedOrder() {
+    std::array<BYTE, lighting::kPageFrameBytes> buffer{};
+    const bool synchronised = IsSynchronised();
+    const int count = std::min<int>(m_nLedCount, static_cast<int>(m_vecFrame.size()));
+    for (int i = 0; i < count; ++i) {
+        const auto led = static_cast<std::size_t>(i);
+        // A zone's own colour replaces the effect's in the frame itself.
+        if (!synchronised && m_pLight->Zones().IsPresent(i))
+            m_vecFrame[led].store(m_vecKeyColors[led].load());
+        const DWORD word = m_vecFrame[led].load();
+        if (led < m_vecLedButtons.size())
+            ShowOnButton(m_vecLedButtons[led], word);
+        if (i == kDarkLed)
+            continue;
+        const lighting::LedColor colour = lighting::UnpackLed(word);
+        buffer[3 * led] = lighting::ScaledByte(colour.red, colour.level);
+        buffer[3 * led + 1] = lighting::ScaledByte(colour.green, colour.level);
+        buffer[3 * led + 2] = lighting::ScaledByte(colour.blue, colour.level);
+    }
+    OfferLightFrame(buffer.data(), static_cast<std::size_t>(count) * 3);
+}
+
+}  // namespace pages
