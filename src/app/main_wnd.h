@@ -546,6 +546,8 @@ class CMainWnd : public dui::WindowImplBase,
                           int keyIndex);
     // The "Device" index of a page's device in the profile documents.
     [[nodiscard]] int PageProfileIndex(pages::CSorvanelUSBDevice& page) const;
+    // A keyboard page's repeat or a mouse page's pointer, wheel and double click to the desktop.
+    void ApplyPageSystemSettings(pages::CSorvanelUSBDevice& page);
     virtual void SaveSynchroFlags();
     // Synchronised lighting (main_wnd_synchro.cpp): the profile path, a built-in row's channel
     // flags, the button's on/off look, the chosen shown devices, a 2.4 GHz mouse page's own

@@ -7,6 +7,8 @@
 #include "app/screen_size.h"
 #include "device/device_catalogue.h"
 #include "device/device_slot_list.h"
+#include "pages/sorvanel_keyboard_device.h"
+#include "pages/sorvanel_mouse_device.h"
 #include "pages/sorvanel_usb_device.h"
 #include "profile/data_files.h"
 #include "profile/json_file.h"
@@ -59,6 +61,21 @@ void CMainWnd::RestoreDefaults() {
         });
         page->UploadSettingsRecord(slot, m_nSelectedGm, m_nHardwareGmCount, g_nScreenWidth,
                                    g_nScreenHeight);
+    }
+    if (IsHardwareGameModeSelected())
+        ApplyPageSystemSettings(*page);
+}
+
+void CMainWnd::ApplyPageSystemSettings(pages::CSorvanelUSBDevice& page) {
+    if (auto* keyboard = dynamic_cast<pages::CSorvanelKeyboardDevice*>(&page)) {
+        ApplyKeyboardRepeat(keyboard->GetRepeatRate(), keyboard->GetRepeatDelay());
+    } else if (auto* mouse = dynamic_cast<pages::CSorvanelMouseDevice*>(&page)) {
+        m_nMouseSpeed = static_cast<win::BYTE>(mouse->GetPointerSpeed());
+        m_nPointerPrecision = mouse->GetPointerPrecisionCheck();
+        m_bScrollPage = mouse->GetScrollPage() != 0 ? 1 : 0;
+        m_nWheelLines = static_cast<win::BYTE>(mouse->GetScrollSpeed());
+        m_nDoubleClickSpeed = static_cast<win::BYTE>(mouse->GetDoubleClickSpeed());
+        ApplyMouseSystemSettings(mouse->GetDoubleClickMax());
     }
 }
 

@@ -3,7 +3,10 @@
 // defaults, and the macro names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,7 +15,10 @@
 #include "editor/device_set_wnd.h"
 #include "main_wnd_test_support.h"
 #include "pages/sorvanel_usb_device.h"
+#include "platform/win/constants.h"
+#include "platform/win/input_settings.h"
 #include "profile/json_file.h"
+#include "sim/command_interface.h"
 #include "ui/control_factories.h"
 #include "ui/user_data_folder.h"
 
@@ -55,6 +61,21 @@ class PageEditorsTest : public MainWndTest {
         return device::g_DeviceDescTable[static_cast<std::size_t>(row)].nProfileDeviceIndex;
     }
     [[nodiscard]] Json::Value Profile() const { return file.ReadJson(ProfilePath().view()); }
+    // Lets the page's device worker finish what a restore gave it.
+    void Settle(pages::CSorvanelUSBDevice& page) {
+        for (int i = 0; i < 2000 && !page.WaitDeviceIdle(1); ++i)
+            driver.AdvanceClock(10);
+        EXPECT_TRUE(page.WaitDeviceIdle(1));
+    }
+    // Replaces members of the page's node in the current profile and lets the page show them.
+    void ChangeNode(pages::CSorvanelUSBDevice& page,
+                    const std::function<void(Json::Value&)>& edit) {
+        Json::Value changed = Profile();
+        edit(changed["Device"][ProfileIndex(page)]);
+        ASSERT_EQ(file.WriteJson(ProfilePath().view(), changed), 0);
+        page.ReloadProfile();
+        page.RefreshOptionUI();
+    }
     [[nodiscard]] Json::Value DefaultProfile() const {
         return file.ReadJson(
             (dui::CPaintManagerUI::GetInstancePath() + u"DefaultData/DefaultGame.json").view());
@@ -131,9 +152,7 @@ TEST_F(PageEditorsTest, RestoreAsksFirstThenTakesTheDefaultNode) {
     EXPECT_EQ(Profile()["Device"][node]["KeyList"][3]["Assignment"],
               DefaultProfile()["Device"][node]["KeyList"][3]["Assignment"]);
     // The key table goes to the keyboard on the page's worker; let it finish.
-    for (int i = 0; i < 2000 && !page->WaitDeviceIdle(1); ++i)
-        driver.AdvanceClock(10);
-    EXPECT_TRUE(page->WaitDeviceIdle(1));
+    Settle(*page);
 }
 
 // The mouse page keeps more than keys: its DPI stages come back too, in the file and on show.
@@ -157,7 +176,100 @@ TEST_F(PageEditorsTest, RestoreOnAMousePageBringsBackItsKeysAndDpiStages) {
     EXPECT_EQ(restored["DPIStages"]["StageDPIs"][0]["StageDPIX"],
               defaults["DPIStages"]["StageDPIs"][0]["StageDPIX"]);
     EXPECT_EQ(page->GetDpiEditValue(0), defaults["DPIStages"]["StageDPIs"][0]["StageDPIX"].asInt());
+    Settle(*page);
 }
+
+using Change = win::RecordingInputSettings::Change;
+
+struct DesktopCase {
+    const char* model;
+    // The page's node before the restore, unlike the shipped defaults.
+    std::function<void(Json::Value&)> before;
+    // What the desktop hears after a restore in a stored game mode: the defaults' values.
+    std::vector<Change> expected;
+};
+
+class RestoreDesktopTest : public PageEditorsTest,
+                           public ::testing::WithParamInterface<DesktopCase> {};
+
+// In a game mode the devices store, a restore hands the default profile's input settings to the
+// desktop, and its keys and record go to the game mode's slot; outside one, neither happens.
+TEST_P(RestoreDesktopTest, OnlyAStoredGameModeGivesTheDesktopTheDefaults) {
+    const DesktopCase& c = GetParam();
+    pages::CSorvanelUSBDevice* page = StartWith(c.model);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(window->IsHardwareGameModeSelected());
+    ASSERT_GE(window->GetGameModeSlot(), 0);
+    ChangeNode(*page, c.before);
+    Settle(*page);
+    auto desktop = std::make_shared<win::RecordingInputSettings>();
+    const auto previous = win::InstallInputSettings(desktop);
+    sim::CommandInterface& commands = set.Device(c.model)->Commands();
+    // Keys (0x09) and settings records (0x06) written to the device.
+    const auto deviceWrites = [&] {
+        const auto requests = commands.Requests();
+        return std::count_if(requests.begin(), requests.end(),
+                             [](const auto& r) { return r[3] == 0x06 || r[3] == 0x09; });
+    };
+
+    // No game mode: the defaults stay in the profile.
+    window->gameModeActive = 0;
+    window->gameModeSlot = -1;
+    const int count = window->GetHardwareGameModeCount();
+    const int selected = window->GetHardwareGameModeIndex();
+    window->SetHardwareGameModes(0, 0);
+    commands.ClearRequests();
+    driver.AnswerModalWithClose(u"MsgWnd", 1);
+    window->RestoreDefaults();
+    Settle(*page);
+    EXPECT_EQ(deviceWrites(), 0);
+
+    // The stored game mode again.
+    window->gameModeActive = -1;
+    window->gameModeSlot = -2;
+    window->SetHardwareGameModes(count, selected);
+    ChangeNode(*page, c.before);
+    driver.AnswerModalWithClose(u"MsgWnd", 1);
+    window->RestoreDefaults();
+    Settle(*page);
+    EXPECT_GT(deviceWrites(), 0);
+    // The desktop's changes run in order on one worker, so the first restore's would come first.
+    std::vector<Change> heard;
+    ASSERT_TRUE(DriveUntil([&] {
+        heard.clear();
+        for (const Change& change : desktop->Changes()) {
+            for (const Change& want : c.expected) {
+                if (change.action == want.action)
+                    heard.push_back(change);
+            }
+        }
+        return heard.size() >= c.expected.size();
+    }));
+    EXPECT_EQ(heard, c.expected);
+    win::InstallInputSettings(previous);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, RestoreDesktopTest,
+    ::testing::Values(
+        DesktopCase{"keyboard-r58",
+                    [](Json::Value& node) {
+                        node["SystemStages"]["Repeat"] = 10;
+                        node["SystemStages"]["RepeatDelay"] = 3;
+                    },
+                    {{win::SPI_SETKEYBOARDSPEED, {31, 0, 0}, win::SPIF_UPDATEINIFILE},
+                     {win::SPI_SETKEYBOARDDELAY, {1, 0, 0}, win::SPIF_UPDATEINIFILE}}},
+        // Speed 10 is 22 for the desktop, which takes 20 at most; 3 lines a notch are 4.
+        DesktopCase{"mouse350",
+                    [](Json::Value& node) {
+                        node["SystemStages"]["MouseSpeed"] = 3;
+                        node["SystemStages"]["WheelScorlllinse"] = 7;
+                    },
+                    {{win::SPI_SETMOUSESPEED, {20, 0, 0}, win::SPIF_UPDATEINIFILE},
+                     {win::SPI_SETWHEELSCROLLLINES, {4, 0, 0}, win::SPIF_UPDATEINIFILE}}}),
+    [](const ::testing::TestParamInfo<DesktopCase>& param) {
+        return param.param.model[0] == 'k' ? "Keyboard" : "Mouse";
+    });
 
 TEST_F(PageEditorsTest, MacroNamesFollowTheLibrary) {
     StartUp();
