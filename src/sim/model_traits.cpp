@@ -10,7 +10,7 @@ const std::vector<ModelTraits>& AllModelTraits() {
         {"keyboard",     0x3938, 0x1168, 0x0105, ModelKind::kKeyboard, true,  104, 32,   0,     0,     0x0000, 25,  10, {}},
         {"mouse",        0x3938, 0x1167, 0x0203, ModelKind::kMouse,    true,  6,   16,   16000, 200,   0x0203, 128, 10, {}},
         {"receiver",     0x450C, 0x6666, 0x0110, ModelKind::kReceiver, true,  0,   0,    0,     0,     0,      0,   0,  "mouse"},
-        {"pad",          0x3938, 0x1144, 0x0102, ModelKind::kPad,      false, 0,   0,    0,     0,     0x0000, 64,  1,  {}},
+        {"pad",          0x3938, 0x1144, 0x0102, ModelKind::kPad,      false, 0,   0,    0,     0,     0x0000, 64,  10, {}},
         {"pad2",         0x3938, 0x1156, 0x0101, ModelKind::kPad,      false, 0,   0,    0,     0,     0x0000, 64,  1,  {}},
         {"hub",          0x3938, 0x1142, 0x0100, ModelKind::kHub,      false, 0,   0,    0,     0,     0x0000, 64,  1,  {}},
         {"mouse330",     0x3938, 0x1184, 0x0301, ModelKind::kMouse,    true,  13,  16,   12000, 100,   0x0301, 128, 5,  {}},
