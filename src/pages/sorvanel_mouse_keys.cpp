@@ -3,6 +3,7 @@
 #include <array>
 
 #include "pages/assignment_namer.h"
+#include "pages/key_info_list.h"
 #include "pages/sorvanel_mouse_device.h"
 #include "platform/dui/controls/list.h"
 #include "platform/dui/controls/list_elements.h"
@@ -13,38 +14,10 @@
 namespace pages {
 namespace {
 
-// Language keys of the mouse's keys, by key index.
-constexpr std::array<const char16_t*, 13> kMouseKeyNames = {u"mouse_key_left",
-                                                            u"mouse_key_right",
-                                                            u"mouse_key_middle",
-                                                            u"mouse_key_forward",
-                                                            u"mouse_key_back",
-                                                            u"mouse_key_DPI_add",
-                                                            u"mouse_key_DPI_sub",
-                                                            u"mouse_key_DPI_loop",
-                                                            u"keyboard_key_GM",
-                                                            u"mouse_key_M8_key",
-                                                            u"mouse_key_specialfire_key",
-                                                            u"mouse_key_left_Swing",
-                                                            u"mouse_key_right_Swing"};
-
 constexpr std::size_t kGameModeKey = 8;
-constexpr int kRowHeight = 25;
-constexpr int kNameWidth = 200;
-constexpr int kTextWidth = 180;
-constexpr win::DWORD kNameColor = 0xFFFFFFFF;
-constexpr win::DWORD kTextColor = 0xFF00AEC7;
 
 bool IsPageMouse(win::WORD product) {
     return product == 0x1184 || product == 0x1251 || product == 0x1172;
-}
-
-dui::CLabelUI* RowLabel(int width, win::DWORD color) {
-    auto* label = new dui::CLabelUI;
-    label->SetFixedWidth(width);
-    label->SetTextColor(color);
-    label->SetTextStyle(win::DT_LEFT | win::DT_VCENTER | win::DT_SINGLELINE | win::DT_END_ELLIPSIS);
-    return label;
 }
 
 }  // namespace
@@ -90,20 +63,9 @@ void CSorvanelMouseDevice::SetKeyTip(int keyIndex, const CDuiString& text) {
     auto* list = FindPageControl<dui::CListUI>(u"device_setkeyinfo_list");
     if (list == nullptr)
         return;
-    while (list->GetCount() <= keyIndex) {
-        auto* row = new dui::CListContainerElementUI;
-        row->SetFixedHeight(kRowHeight);
-        row->Add(RowLabel(kNameWidth, kNameColor));
-        row->Add(RowLabel(kTextWidth, kTextColor));
-        row->SetVisible(false);
-        row->SetEnabled(false);
-        list->Add(row);
-    }
-    auto* row = dynamic_cast<dui::CContainerUI*>(list->GetItemAt(keyIndex));
-    if (row == nullptr || row->GetCount() < 2)
+    dui::CContainerUI* row = SetKeyInfoRow(*list, keyIndex, title, tip);
+    if (row == nullptr)
         return;
-    row->GetItemAt(0)->SetText(title);
-    row->GetItemAt(1)->SetText(tip);
     row->SetVisible(button->IsVisible());
 }
 
