@@ -641,6 +641,20 @@ class CMainWnd : public dui::WindowImplBase,
     [[nodiscard]] static int SliderDoubleClickTimeOf(int maximum, int value);
     // Tests: waits (real time) until the built-in devices' workers are idle.
     bool WaitBuiltinWorkers(win::DWORD waitMs);
+    // Read-back of the mouse's and the pad's own profile switches (main_wnd_profile_reads.cpp).
+    void TakeMouseProfile(const pages::MouseProfileRead& read);
+    void TakePadProfile(int profile, const pages::PadRecordBytes& record);
+    // After the mouse's profile read: the switch marked and the game modes told.
+    void OnMouseProfileRead();
+    [[nodiscard]] int GetMouseProfile() const { return m_nMouseProfile; }
+    [[nodiscard]] int GetPadProfile() const { return m_nPadProfile; }
+    // What the keys are assigned (main_wnd_key_info.cpp): the mouse tab's key list and tips, the
+    // logo tip, the keyboard tab's key tips. `code` is the key's assignment.
+    void SetMouseKeyInfo(int key, const dui::CDuiString& name, win::DWORD code);
+    void SetMouseLogoTip();
+    void SetKeyboardKeyTip(int key, const dui::CDuiString& name);
+    // The displayed text of a language key (unknown keys come back as they are).
+    [[nodiscard]] std::u16string LanguageText(std::u16string_view key) const;
 
   private:
     [[nodiscard]] pages::GameModeFiles GameModeFilesNow() const;
@@ -854,6 +868,15 @@ class CMainWnd : public dui::WindowImplBase,
     pages::BuiltinDeviceImages m_MouseImages{pages::kBuiltinMouseButtons};
     profile::KeyboardSettingsRecord m_kbSettingsImage{};
     profile::MouseSettingsRecord m_msSettingsImage{};
+    // The current profile's key assignments (type, p1, p2 packed), by key index.
+    std::array<win::DWORD, pages::kBuiltinKeyboardKeys> m_kbKeyAssignments{};
+    std::array<win::DWORD, pages::kBuiltinMouseButtons> m_msKeyAssignments{};
+    // The profiles the mouse and the pad last reported, with what was kept of each profile.
+    int m_nMouseProfile = 0;
+    int m_nPadProfile = 0;
+    std::array<profile::LightInfoRecord, pages::kProfileSlotCount> m_MouseProfileLights{};
+    std::array<pages::PadRecordBytes, pages::kProfileSlotCount> m_PadProfileRecords{};
+    device::DeviceInfoRecord m_PadDeviceInfo;
     pages::CPageDeviceWorker m_KeyboardWorker;
     pages::CPageDeviceWorker m_MouseWorker;
     pages::CPageDeviceWorker m_MousePadWorker;

@@ -7,6 +7,7 @@
 #include "device/device_catalogue.h"
 #include "lighting/light_settings.h"
 #include "pages/builtin_device_reads.h"
+#include "pages/builtin_profile_switch.h"
 #include "pages/builtin_profile_upload.h"
 #include "pages/key_code_table.h"
 #include "pages/mouse_button_code_table.h"
@@ -152,9 +153,7 @@ void CMainWnd::ReadKeyboardProfile() {
         return [this, read] {
             if (read.result != device::kResultOk)
                 return;  // nothing read is no report of profile 0
-            const bool special =
-                read.profile >= pages::kFirstSpecialSlot && read.profile < pages::kProfileSlotCount;
-            if (!special && read.profile >= m_nHardwareGmCount)
+            if (!pages::IsGameModeProfile(read.profile, m_nHardwareGmCount))
                 return;
             TakeKeyboardProfile(read);
             SelectGameModeButton(m_nSelectedGm);

@@ -45,11 +45,6 @@ void CMainWnd::SelectGameModeButton(int index) {
 void CMainWnd::SwitchDeviceProfile(int profile) {
     m_GameModes.SwitchDeviceProfile(profile);
 }
-// The pages take the selected game mode's profile; the built-in devices' part comes with their
-// pages.
-void CMainWnd::RefreshDevicePages() {
-    PushProfileNames();
-}
 void CMainWnd::ApplyGameModeProfile(int position) {
     m_GameModes.ApplyGameModeProfile(position);
 }

@@ -21,11 +21,6 @@ void CMainWnd::OnEditKillFocus(dui::TNotifyUI& msg) {
         OnPageEditKillFocus(msg.pSender);
 }
 
-void CMainWnd::ReadMouseProfile() {}
-void CMainWnd::ReadMousePadProfiles() {}
-void CMainWnd::ReadMousePadProfile() {}
-void CMainWnd::FillKeyInfoList(int) {}
-void CMainWnd::RefreshKeyboardKeyTips(int) {}
 void CMainWnd::OnSpecialGameMode(win::WPARAM, win::LPARAM) {}
 DeviceSetOutcome CMainWnd::RunDeviceSetWnd(const DeviceSetTarget& target) {
     const editor::DeviceSetResult run = editor::RunDeviceSetWindow(

@@ -195,9 +195,7 @@ void CMainWnd::HandlePrivateMessage(win::UINT uMsg, win::WPARAM wParam, win::LPA
             ReadMouseKeyMap();
             break;
         case UWM_MOUSE_PROFILE_MSG:
-            ReadMouseProfile();
-            m_bMouseProfileSwitched = 1;
-            win::SendMessage(m_hWnd, UWM_DEVICE_PROFILE_MSG, 0, 0);
+            ReadMouseProfile();  // the game modes are told once the mouse answered
             break;
         case UWM_MOUSEPAD_PROFILES_MSG:
             ReadMousePadProfiles();

@@ -9,6 +9,7 @@
 #include "platform/dui/option.h"
 #include "platform/dui/resource_manager.h"
 #include "profile/json_value_access.h"
+#include "profile/key_code.h"
 #include "profile/record_json.h"
 #include "ui/user_data_folder.h"
 
@@ -29,6 +30,17 @@ std::u16string Indexed(const char16_t* prefix, int index) {
 
 win::BYTE LowByte(const Json::Value& object, const char* key) {
     return static_cast<win::BYTE>(profile::JsonGetInt(object, key) & 0xFF);
+}
+
+// "KeyList"[i]."Assignment" of the first keys; a missing one reads as 0.
+template <std::size_t N>
+void ReadAssignments(const Json::Value& node, std::array<win::DWORD, N>& out) {
+    const Json::Value& keys = profile::JsonMember(node, "KeyList");
+    for (std::size_t i = 0; i < N; ++i) {
+        const profile::KeyAssignmentEntry key = profile::ReadKeyAssignment(
+            profile::JsonAt(keys, static_cast<Json::ArrayIndex>(i)), static_cast<win::WORD>(i));
+        out[i] = profile::MakeKeyCode(key.byType, key.byP1, key.byP2);
+    }
 }
 
 }  // namespace
@@ -80,6 +92,7 @@ void CMainWnd::LoadKeyboardSettings(const Json::Value& node) {
     m_kbSettingsImage[22] = LowByte(stages, "PollingRate");
     m_kbSettingsImage[23] = LowByte(stages, "Repeat");
     m_kbSettingsImage[24] = LowByte(stages, "RepeatDelay");
+    ReadAssignments(node, m_kbKeyAssignments);
 }
 
 std::u16string CMainWnd::RepeatDelayText(int index) const {
@@ -119,6 +132,7 @@ void CMainWnd::LoadMouseSettings(const Json::Value& node) {
     m_nWheelLines = LowByte(stages, "WheelScorlllinse");
     m_bScrollPage = profile::JsonGetInt(stages, "ScorllPage") != 0 ? 1 : 0;
     m_nDoubleClickSpeed = LowByte(stages, "DoubleClickTime");
+    ReadAssignments(node, m_msKeyAssignments);
 
     const DpiRange range = BuiltinDpiRange();
     for (int i = 0; i < profile::kMouseDpiStageCount; ++i) {

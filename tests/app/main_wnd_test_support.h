@@ -121,6 +121,7 @@ class TestMainWnd : public CMainWnd {
     using CMainWnd::CheckLeftClickKept;
     using CMainWnd::CreateControl;
     using CMainWnd::DeviceOptionAt;
+    using CMainWnd::FillKeyInfoList;
     using CMainWnd::GetCoverType;
     using CMainWnd::GetKeyboardImages;
     using CMainWnd::GetMouseImages;
@@ -135,6 +136,7 @@ class TestMainWnd : public CMainWnd {
     using CMainWnd::OpenPageKeyEditor;
     using CMainWnd::OpenPageLogoEditor;
     using CMainWnd::ReadMouseStatus;
+    using CMainWnd::RefreshKeyboardKeyTips;
     using CMainWnd::RemoveMousePage;
     using CMainWnd::RemovePageControls;
     using CMainWnd::RestoreDefaults;

@@ -33,7 +33,10 @@ class RecordingMainWnd : public TestMainWnd {
                         ")");
     }
     void ReadMouseKeyMap() override { Record("ReadMouseKeyMap"); }
-    void ReadMouseProfile() override { Record("ReadMouseProfile"); }
+    void ReadMouseProfile() override {
+        Record("ReadMouseProfile");
+        OnMouseProfileRead();
+    }
     void ReadMousePadProfiles() override { Record("ReadMousePadProfiles"); }
     void ReadMousePadProfile() override { Record("ReadMousePadProfile"); }
     void ReadKeyboardKeyMap() override { Record("ReadKeyboardKeyMap"); }
