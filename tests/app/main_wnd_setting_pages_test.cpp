@@ -81,6 +81,7 @@ TEST_F(SettingPagesTest, KeyboardFlagGoesToTheFileAlwaysAndToTheDeviceInAGameMod
 TEST_F(SettingPagesTest, RepeatDelayGoesToTheFileButNeverToTheKeyboard) {
     Start();
     window->gameModeActive = 1;
+    Settle();  // the start's uploads are done before the requests are looked at
     set.Device("keyboard")->Commands().ClearRequests();
     Toggle(u"velmo_kb_repeat_delay_option_2", true);
     Settle();
