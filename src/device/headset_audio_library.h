@@ -18,8 +18,8 @@ using ext::Virtual7ch1Config;
 // The speaker placement handed to DLL3S_SetVirtual7ch1: distances are slider value x 0.017,
 // angles slider value x 0.0628.
 extern Virtual7ch1Config g_Virtual7ch1Config;
-constexpr float kSpeakerDistanceScale = 0.017f;
-constexpr float kSpeakerAngleScale = 0.0628f;
+constexpr double kSpeakerDistanceScale = 0.017;
+constexpr double kSpeakerAngleScale = 0.0628;
 
 // Results of LoadHeadsetAudioLibrary beyond the entry numbers.
 constexpr int kHeadsetLibraryBound = 0;
