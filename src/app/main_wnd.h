@@ -59,6 +59,7 @@
 #include "platform/win/sync.h"
 #include "platform/win/system_input_changes.h"
 #include "platform/win/trace.h"
+#include "profile/headset_stages.h"
 #include "profile/json_file.h"
 #include "smarteyes/usage_stats.h"
 #include "ui/device_option.h"
@@ -655,6 +656,28 @@ class CMainWnd : public dui::WindowImplBase,
     void SetKeyboardKeyTip(int key, const dui::CDuiString& name);
     // The displayed text of a language key (unknown keys come back as they are).
     [[nodiscard]] std::u16string LanguageText(std::u16string_view key) const;
+    // The headset tab (main_wnd_headset.cpp): its rows of the notification handlers, true when
+    // the sender was one of them, and the steps they share.
+    virtual void LoadHeadsetSettings(const Json::Value& node);
+    virtual void ShowHeadsetSettings();
+    virtual void SaveHeadsetSettings();
+    bool OnHeadsetSelectChanged(dui::CControlUI* sender);
+    bool OnHeadsetValueChanged(dui::CControlUI* sender);
+    [[nodiscard]] const profile::HeadsetSystemStages& GetHeadsetSettings() const {
+        return m_HeadsetSettings;
+    }
+    [[nodiscard]] int SliderValue(const char16_t* name);
+    void ShowHeadsetVolume(const char16_t* slider, int value);
+    // The distance and angle sliders show `speaker`'s values.
+    void ShowSpeaker(int speaker);
+    void ShowSceneBands(int scene);
+    // The placement record's entry of `speaker`, from its stored values or the ones given.
+    void PlaceSpeaker(int speaker);
+    void PlaceSpeaker(int speaker, int distance, int angle);
+    void ApplyHeadsetScene(int scene);
+    void ApplyVirtual7ch1();
+    // Runs `call` on the headset's worker, never on this thread.
+    void PostHeadsetCall(std::function<void(device::CHeadsetAudioLibrary&)> call);
 
   private:
     [[nodiscard]] pages::GameModeFiles GameModeFilesNow() const;
@@ -881,6 +904,8 @@ class CMainWnd : public dui::WindowImplBase,
     pages::CPageDeviceWorker m_MouseWorker;
     pages::CPageDeviceWorker m_MousePadWorker;
     pages::CPageDeviceWorker m_SystemInputWorker;
+    profile::HeadsetSystemStages m_HeadsetSettings;
+    pages::CPageDeviceWorker m_HeadsetWorker;
 };
 
 // Names of the caption and tool buttons, in member order.

@@ -221,7 +221,7 @@ namespace app {
 
 bool CMainWnd::WaitBuiltinWorkers(win::DWORD waitMs) {
     return m_KeyboardWorker.WaitIdle(waitMs) && m_MouseWorker.WaitIdle(waitMs) &&
-           m_MousePadWorker.WaitIdle(waitMs);
+           m_MousePadWorker.WaitIdle(waitMs) && m_HeadsetWorker.WaitIdle(waitMs);
 }
 
 }  // namespace app

@@ -170,6 +170,8 @@ void CMainWnd::SaveMouseSettings() {
 }
 
 bool CMainWnd::OnBuiltinSelectChanged(dui::CControlUI* sender) {
+    if (OnHeadsetSelectChanged(sender))
+        return true;
     const std::u16string name = sender->GetName().str();
     const auto* option = dynamic_cast<const dui::COptionUI*>(sender);
     const bool selected = option != nullptr && option->IsSelected();
@@ -270,6 +272,8 @@ void CMainWnd::EnableDpiStage(int stage, bool on) {
 }
 
 bool CMainWnd::OnBuiltinValueChanged(dui::CControlUI* sender) {
+    if (OnHeadsetValueChanged(sender))
+        return true;
     const std::u16string name = sender->GetName().str();
     auto* slider = dynamic_cast<dui::CSliderUI*>(sender);
     if (slider == nullptr)

@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kKeyboardDeviceNode = 0;
 constexpr int kMouseDeviceNode = 1;
+constexpr int kHeadsetDeviceNode = 3;
 constexpr std::size_t kFirstStageByte = 14;
 constexpr win::DWORD kActiveStageColor = 0xFF99FF00;
 constexpr win::DWORD kStageColor = 0xFF00AEC7;
@@ -80,7 +81,11 @@ void CMainWnd::LoadSettingPages() {
     // The entries themselves come and go with their devices (the device list's own steps).
     EnableSettingTab(u"mp_tab", m_MousePadChannel.IsConnected());
     EnableSettingTab(u"hub_tab", m_HubChannel.IsConnected());
-    EnableSettingTab(u"hd_tab", m_HeadsetChannel.IsConnected());
+    LoadHeadsetSettings(profile::JsonAt(devices, kHeadsetDeviceNode));
+    const bool headset = m_HeadsetChannel.IsConnected();
+    EnableSettingTab(u"hd_tab", headset);
+    if (headset)
+        ShowHeadsetSettings();
 }
 
 void CMainWnd::LoadKeyboardSettings(const Json::Value& node) {
