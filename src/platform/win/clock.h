@@ -25,6 +25,8 @@ class Clock {
     // that follows real time) when `deadlineMs` passes. Callers re-check their condition.
     virtual void WaitStep(std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
                           std::uint64_t deadlineMs) const = 0;
+    // How late a window timer may run so that timers falling due close together share one wake.
+    virtual std::uint64_t TimerSlackMs() const { return 0; }
 };
 
 // Follows the machine's monotonic and wall clocks.
@@ -34,6 +36,11 @@ class RealClock final : public Clock {
     SYSTEMTIME LocalTime() const override;
     void WaitStep(std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
                   std::uint64_t deadlineMs) const override;
+    // The original platform runs window timers on its 15.6 ms clock tick, so a few milliseconds
+    // late is within what every timer user already meets; a thread with several short timers
+    // then wakes once for all of them instead of once each.
+    std::uint64_t TimerSlackMs() const override { return kTimerSlackMs; }
+    static constexpr std::uint64_t kTimerSlackMs = 8;
 };
 
 // Time stands still until a test advances it; advancing wakes every sleeper and timed wait so that

@@ -86,6 +86,27 @@ void RemoveTimersOfWindowLocked(ThreadQueue& queue, HWND hwnd) {
 
 }  // namespace detail
 
+namespace detail {
+
+std::uint64_t TimerWakeMs(const std::vector<TimerEntry>& timers, HWND filter,
+                          std::uint64_t slackMs) {
+    std::uint64_t first = kNoDeadline;
+    for (const auto& t : timers) {
+        if (filter == nullptr || t.hwnd == filter)
+            first = std::min(first, t.due);
+    }
+    if (first == kNoDeadline || slackMs == 0)
+        return first;
+    std::uint64_t wake = first;
+    for (const auto& t : timers) {
+        if ((filter == nullptr || t.hwnd == filter) && t.due <= first + slackMs)
+            wake = std::max(wake, t.due);
+    }
+    return wake;
+}
+
+}  // namespace detail
+
 namespace {
 
 using detail::KernelMutex;
@@ -126,14 +147,8 @@ const detail::TimerEntry* DueTimerLocked(const ThreadQueue& q, HWND filter, UINT
     return best;
 }
 
-std::uint64_t NextTimerDueLocked(const ThreadQueue& q, HWND filter) {
-    std::uint64_t next = kNoDeadline;
-    for (const auto& t : q.timers) {
-        if (filter != nullptr && t.hwnd != filter)
-            continue;
-        next = std::min(next, t.due);
-    }
-    return next;
+std::uint64_t TimerWakeLocked(const ThreadQueue& q, HWND filter) {
+    return detail::TimerWakeMs(q.timers, filter, CurrentClock().TimerSlackMs());
 }
 
 // Serves the oldest message sent to this thread; the kernel lock is released around the call.
@@ -205,12 +220,12 @@ bool FetchMessage(MSG* out, HWND filter, UINT filterMin, UINT filterMax, bool re
         }
         if (!block)
             return false;
-        const std::uint64_t nextDue = NextTimerDueLocked(*queue, filter);
+        const std::uint64_t nextDue = TimerWakeLocked(*queue, filter);
         queue->waiters.push_back(self);
         detail::BlockUntil(lock, nextDue, [&] {
             return !queue->inbox.empty() || queue->quitPosted ||
                    HasPostedLocked(*queue, filter, filterMin, filterMax) ||
-                   NextTimerDueLocked(*queue, filter) < nextDue;
+                   TimerWakeLocked(*queue, filter) < nextDue;
         });
         detail::RemoveWaiter(queue->waiters, self);
     }
@@ -402,7 +417,7 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
     };
     std::uint64_t until = deadline;
     if (wakeMask & QS_TIMER)
-        until = std::min(until, NextTimerDueLocked(*queue, nullptr));
+        until = std::min(until, TimerWakeLocked(*queue, nullptr));
     for (auto& o : objects)
         o->waiters.push_back(self);
     queue->waiters.push_back(self);

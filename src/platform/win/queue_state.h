@@ -30,6 +30,12 @@ struct TimerEntry {
     TIMERPROC proc = nullptr;
 };
 
+// When a thread waiting for messages wakes for its timers (matching `filter`, null for all): at
+// the first due time, or later to take in the timers falling due within `slackMs` after it, so
+// they run on one wake. kNoDeadline without timers.
+std::uint64_t TimerWakeMs(const std::vector<TimerEntry>& timers, HWND filter,
+                          std::uint64_t slackMs);
+
 struct ThreadQueue {
     DWORD threadId = 0;
     bool alive = true;

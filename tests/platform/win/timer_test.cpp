@@ -8,6 +8,7 @@
 #include "platform/win/constants.h"
 #include "platform/win/handle.h"
 #include "platform/win/message.h"
+#include "platform/win/queue_state.h"
 #include "platform/win/sync.h"
 #include "platform/win/thread.h"
 #include "platform/win/window.h"
@@ -166,6 +167,48 @@ TEST_F(TimerTest, GetMessageWakesForATimerDueOnTheManualClock) {
     EXPECT_EQ(msg.wParam, 1006u);
     WaitForSingleObject(mover, INFINITE);
     CloseHandle(mover);
+}
+
+// With a slack the wait for timers ends at the first due time, moved later to the last timer due
+// within the slack after it, so a thread with several short timers wakes once for all of them;
+// without one (the manual clock) it ends at the first due time.
+TEST(TimerWakeTest, TimersDueWithinTheSlackShareOneWake) {
+    auto* a = reinterpret_cast<HWND>(1);
+    auto* b = reinterpret_cast<HWND>(2);
+    using detail::TimerEntry;
+    struct Case {
+        const char* what;
+        std::vector<TimerEntry> timers;
+        HWND filter;
+        std::uint64_t slack;
+        std::uint64_t wake;
+    };
+    const Case cases[] = {
+        {"no timer", {}, nullptr, 8, kNoDeadline},
+        {"no slack", {{a, 1, 16, 116, nullptr}, {a, 2, 16, 120, nullptr}}, nullptr, 0, 116},
+        {"one timer", {{a, 1, 16, 116, nullptr}}, nullptr, 8, 116},
+        {"both within", {{a, 1, 16, 120, nullptr}, {a, 2, 16, 116, nullptr}}, nullptr, 8, 120},
+        {"edge of the slack",
+         {{a, 1, 16, 116, nullptr}, {a, 2, 16, 124, nullptr}},
+         nullptr,
+         8,
+         124},
+        {"one beyond",
+         {{a, 1, 16, 116, nullptr}, {a, 2, 16, 120, nullptr}, {a, 3, 16, 125, nullptr}},
+         nullptr,
+         8,
+         120},
+        {"filtered out", {{a, 1, 16, 116, nullptr}, {b, 2, 16, 120, nullptr}}, a, 8, 116},
+        {"filtered in", {{b, 1, 16, 116, nullptr}, {a, 2, 16, 120, nullptr}}, a, 8, 120},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(detail::TimerWakeMs(c.timers, c.filter, c.slack), c.wake) << c.what;
+}
+
+// A test clock follows no real time: its timers fire exactly when due.
+TEST(TimerWakeTest, OnlyTheRealClockHasASlack) {
+    EXPECT_EQ(ManualClock().TimerSlackMs(), 0u);
+    EXPECT_GT(RealClock().TimerSlackMs(), 0u);
 }
 
 }  // namespace
