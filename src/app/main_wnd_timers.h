@@ -7,6 +7,7 @@
 
 #include "platform/win/types.h"
 #include "smarteyes/usage_stats.h"
+#include "ui/light_frame_pace.h"
 
 namespace app {
 
@@ -48,9 +49,7 @@ constexpr win::UINT kMouseSettingsTimerMs = 10;
 constexpr win::UINT kSpecialGmTimerMs = 2;
 constexpr win::UINT kTrayMenuTimerMs = 10;
 constexpr win::UINT kCalibrationTimeoutMs = 10000;
-// Light frames go out once per platform timer tick: 10 ms is the floor of window timers here, so
-// asking for less would only pretend a faster rate.
-constexpr win::UINT kLightFrameMs = 10;
+constexpr win::UINT kLightFrameMs = ui::kLightFramePushMs;
 
 // One light-frame timer: its id and the device list entry it repaints when on show.
 struct LightTimer {

@@ -6,11 +6,15 @@
 #include <cstdint>
 
 #include "platform/win/types.h"
+#include "ui/light_frame_pace.h"
 
 namespace lighting {
 
 // One light tick in microseconds.
 constexpr std::uint64_t kLightTickUs = 15625;
+static_assert(ui::kLightFramePushMs * 1000 >= kLightTickUs &&
+                  (ui::kLightFramePushMs - 1) * 1000 < kLightTickUs,
+              "a frame push per light tick");
 
 class LightTicker {
   public:

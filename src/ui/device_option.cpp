@@ -5,6 +5,7 @@
 #include "platform/dui/paint_manager.h"
 #include "platform/win/message.h"
 #include "platform/win/trace.h"
+#include "ui/light_frame_pace.h"
 
 namespace ui {
 namespace {
@@ -203,7 +204,7 @@ void CDeviceOptionUI::ArmLightFrame(win::UINT firstMs) {
 
 void CDeviceOptionUI::ResumeLightFrames() {
     if (m_bLightFrameResting && m_pPage != nullptr && IsConnected())
-        ArmLightFrame(IsWireless() ? 500 : 5);
+        ArmLightFrame(IsWireless() ? 500 : kLightFramePushMs);
 }
 
 void CDeviceOptionUI::ArmTimer(win::UINT id, win::UINT ms) {
@@ -238,7 +239,7 @@ void CDeviceOptionUI::OnDeviceTimer(win::UINT id) {
             if (m_pSelectPanel != nullptr && IsSelected() && m_pPage->IsWindowActive())
                 m_pSelectPanel->Invalidate();
             if (IsConnected())
-                ArmLightFrame(IsWireless() ? 500 : 5);
+                ArmLightFrame(IsWireless() ? 500 : kLightFramePushMs);
             break;
         case OPTION_TIMER_CONNECT: {
             const bool wireless = IsWireless();
@@ -255,7 +256,7 @@ void CDeviceOptionUI::OnDeviceTimer(win::UINT id) {
                 SendLinkMessage(1);
             }
             m_pPage->OnConnect();
-            ArmLightFrame(5);
+            ArmLightFrame(kLightFramePushMs);
             if (m_pPage->IsShowPower() && IsConnected())
                 ArmTimer(OPTION_TIMER_STATUS, 50);
             if (wireless)

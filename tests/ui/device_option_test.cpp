@@ -11,11 +11,14 @@
 #include "platform/dui/window_impl_base.h"
 #include "skin_test_support.h"
 #include "ui/control_factories.h"
+#include "ui/light_frame_pace.h"
 
 namespace ui {
 namespace {
 
 using testing::FakeDevicePage;
+
+constexpr int kPush = static_cast<int>(kLightFramePushMs);
 
 // The main window stand-in: holds the device list and records the link messages.
 class ListWnd : public dui::WindowImplBase {
@@ -71,10 +74,10 @@ class DeviceOptionTest : public testing::SkinTest {
         return option;
     }
 
-    // Moves the clock on in 5 ms steps so that every re-armed timer gets its runs.
+    // Moves the clock on in 1 ms steps so that every re-armed timer runs when it is due.
     void Run(int ms) {
-        for (int t = 0; t < ms; t += 5)
-            driver.AdvanceClock(5);
+        for (int t = 0; t < ms; ++t)
+            driver.AdvanceClock(1);
     }
 
     dui::COptionUI* Select() {
@@ -177,15 +180,15 @@ TEST_F(DeviceOptionTest, WiredPageConnectsAfterHalfASecondThenPushesFrames) {
     Run(5);
     EXPECT_EQ(page.connects, 1);
     EXPECT_EQ(page.frames, 0);
-    // Asked for every 5 ms; the platform's timers do not tick faster than every 10 ms.
-    Run(50);
+    // One push per light tick.
+    Run(5 * kPush);
     EXPECT_EQ(page.frames, 5);
     EXPECT_TRUE(wnd.links.empty());
     EXPECT_EQ(page.statusReads, 0);
 
     // A closed channel stops the loop at its next run.
     page.SetLink(false, false);
-    Run(50);
+    Run(5 * kPush);
     EXPECT_EQ(page.frames, 6);
     EXPECT_EQ(page.connects, 1);
 }
@@ -197,13 +200,13 @@ TEST_F(DeviceOptionTest, LightFramesRestWhileAPushWouldDoNothing) {
     entry->SetDevicePage(&page);
     entry->StartLinkCheck();
     Run(500);
-    Run(50);
+    Run(5 * kPush);
     ASSERT_EQ(page.frames, 5);
     page.lightControl = false;
-    Run(50);
+    Run(5 * kPush);
     EXPECT_EQ(page.frames, 10) << "the preview still repaints in an active window";
     page.windowActive = false;
-    Run(50);
+    Run(5 * kPush);
     EXPECT_EQ(page.frames, 11);
     Run(1000);
     EXPECT_EQ(page.frames, 11);
@@ -211,16 +214,16 @@ TEST_F(DeviceOptionTest, LightFramesRestWhileAPushWouldDoNothing) {
     page.lightControl = true;
     entry->ResumeLightFrames();
     entry->ResumeLightFrames();  // a second call arms nothing twice
-    Run(50);
+    Run(5 * kPush);
     EXPECT_EQ(page.frames, 16);
 
     // Gone with its device: nothing resumes until the next connect.
     page.lightControl = false;
     page.SetLink(false, false);
-    Run(50);
+    Run(5 * kPush);
     page.lightControl = true;
     entry->ResumeLightFrames();
-    Run(50);
+    Run(5 * kPush);
     EXPECT_EQ(page.frames, 17);
 }
 
@@ -240,7 +243,7 @@ TEST_F(DeviceOptionTest, UnlinkedWirelessDeviceHidesOnceAndRetriesUntilItAnswers
     Run(3000);
     EXPECT_EQ(page.connects, 1);
     EXPECT_EQ(wnd.links.back(), (ListWnd::Link{7, 1}));
-    // Frames every 500 ms once the first one (at 5 ms) ran.
+    // Frames every 500 ms once the first one (one light tick after the connect) ran.
     const int framesAfterConnect = page.frames;
     Run(1000);
     EXPECT_EQ(page.frames - framesAfterConnect, 2);
