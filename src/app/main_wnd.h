@@ -405,6 +405,10 @@ class CMainWnd : public dui::WindowImplBase,
     bool HandleSessionMessage(win::UINT uMsg, win::WPARAM wParam, win::LPARAM lParam);
     void HandlePrivateMessage(win::UINT uMsg, win::WPARAM wParam, win::LPARAM lParam);
     void OnLightControlRequest(win::WPARAM wParam, win::LPARAM lParam);
+    // The user's light-control switch "control_light_status": toggles the flag, tells other
+    // applications and the device pages, and lets the light timers and threads run again.
+    void OnLightControlSwitch();
+    void ShowLightControlSwitch();
     // The base's handler of the same name stays reachable beside the main window's own step.
     using dui::WindowImplBase::OnDpiChanged;
     void OnDpiChanged(win::WPARAM wParam, win::LPARAM lParam);

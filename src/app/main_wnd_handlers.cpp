@@ -11,6 +11,8 @@ void CMainWnd::OnSelectChanged(dui::TNotifyUI& msg) {
         return;
     if (dui::EqualsNoCase(msg.pSender->GetName().view(), u"device_select"))
         UpdateSelectedDevice();
+    else if (dui::EqualsNoCase(msg.pSender->GetName().view(), u"control_light_status"))
+        OnLightControlSwitch();
 }
 void CMainWnd::OnValueChanged(dui::TNotifyUI& msg) {
     if (msg.pSender != nullptr && !OnBuiltinValueChanged(msg.pSender))

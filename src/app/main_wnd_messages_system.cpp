@@ -14,6 +14,7 @@
 #include "platform/dui/option.h"
 #include "platform/win/constants.h"
 #include "platform/win/message.h"
+#include "platform/win/registered_message.h"
 #include "platform/win/trace.h"
 #include "platform/win/window.h"
 
@@ -38,19 +39,34 @@ void CMainWnd::BroadcastLightControl(int flag) {
     ForEachDevicePage([flag](pages::CSorvanelUSBDevice& page) { page.SetLightControl(flag); });
 }
 
+// The switch is selected while light control is off; setting it raises no notification.
+void CMainWnd::ShowLightControlSwitch() {
+    if (auto* option = dynamic_cast<dui::COptionUI*>(m_pm.FindControl(u"control_light_status"))) {
+        // The language table holds the texts; its key is given where no table names it.
+        option->SetToolTip(m_bLightControl != 0 ? u"control_light_text" : u"no_control_light_text");
+        option->Selected(m_bLightControl == 0, false);
+    }
+}
+
 void CMainWnd::OnLightControlRequest(win::WPARAM wParam, win::LPARAM lParam) {
     if (wParam != 1)
         return;
     if (lParam == 0 || lParam == 1) {
         m_bLightControl = static_cast<int>(lParam);
-        if (auto* option =
-                dynamic_cast<dui::COptionUI*>(m_pm.FindControl(u"control_light_status"))) {
-            // The language table holds the texts; its key is given where no table names it.
-            option->SetToolTip(lParam == 1 ? u"control_light_text" : u"no_control_light_text");
-            option->Selected(lParam == 0, false);
-        }
+        ShowLightControlSwitch();
     }
     // A request is not broadcast back: only the user's own switch notifies other applications.
+    BroadcastLightControl(m_bLightControl);
+    ResumeLightTimers();
+}
+
+void CMainWnd::OnLightControlSwitch() {
+    // The flag decides, not the switch's state: the switch is then made to match it.
+    m_bLightControl = m_bLightControl == 0 ? 1 : 0;
+    win::DWORD recipients = win::BSM_APPLICATIONS;
+    win::BroadcastSystemMessageW(win::BSF_POSTMESSAGE, &recipients, g_uLightControlNotifyMsg, 1,
+                                 m_bLightControl);
+    ShowLightControlSwitch();
     BroadcastLightControl(m_bLightControl);
     ResumeLightTimers();
 }

@@ -6,6 +6,9 @@
 #include "app/main_wnd_message_ids.h"
 #include "app/main_wnd_timers.h"
 #include "main_wnd_test_support.h"
+#include "platform/dui/container.h"
+#include "platform/dui/option.h"
+#include "platform/dui/resource_manager.h"
 #include "platform/win/clock.h"
 
 namespace app {
@@ -170,6 +173,46 @@ TEST_F(MainWndTimerTest, LightTimersRestWhileTheirTickWouldDoNothing) {
     Tick(MOUSE_LIGHT_TIMER_ID);
     win::SendMessage(hwnd, win::WM_ACTIVATE, 1, 0);
     EXPECT_FALSE(Armed(MOUSE_LIGHT_TIMER_ID)) << "gone with its device until the next ready tick";
+}
+
+// The user's light switch toggles the flag whatever state the switch shows, shows it, and when it
+// gives light control back the resting light timer runs again.
+TEST_F(MainWndTimerTest, TheLightSwitchTogglesControlAndWakesTheRestingTimers) {
+    ASSERT_TRUE(DriveUntil([&] { return Visible(); }));
+    Plug("mouse");
+    ASSERT_TRUE(DriveUntil([&] { return window->GetChannel(2)->IsConnected(); }));
+    auto* root = dynamic_cast<dui::CContainerUI*>(window->GetPaintManager().GetRoot());
+    ASSERT_NE(root, nullptr);
+    auto* option = new dui::COptionUI();  // the settings panel that holds it is built elsewhere
+    option->SetName(u"control_light_status");
+    ASSERT_TRUE(root->Add(option));
+    auto toggle = [&] {
+        dui::TNotifyUI msg;
+        msg.sType = u"selectchanged";
+        msg.pSender = option;
+        window->Notify(msg);
+    };
+    auto Text = [](const char16_t* key) {
+        return dui::CResourceManager::GetInstance()->GetText(key);
+    };
+    const win::HWND hwnd = window->GetHWND();
+    win::SendMessage(hwnd, win::WM_ACTIVATE, 0, 0);
+    Tick(MOUSE_OPEN_TIMER_ID);
+    ASSERT_TRUE(Armed(MOUSE_LIGHT_TIMER_ID));
+
+    toggle();
+    EXPECT_FALSE(window->IsLightControlOn());
+    EXPECT_TRUE(option->IsSelected());
+    EXPECT_EQ(option->GetToolTip(), Text(u"no_control_light_text"));
+    Tick(MOUSE_LIGHT_TIMER_ID);
+    EXPECT_FALSE(Armed(MOUSE_LIGHT_TIMER_ID)) << "nothing to send in an inactive window";
+
+    option->Selected(false, false);  // the switch's own state does not decide
+    toggle();
+    EXPECT_TRUE(window->IsLightControlOn());
+    EXPECT_FALSE(option->IsSelected());
+    EXPECT_EQ(option->GetToolTip(), Text(u"control_light_text"));
+    EXPECT_TRUE(Armed(MOUSE_LIGHT_TIMER_ID)) << "frames go out again";
 }
 
 TEST_F(MainWndTimerTest, ProfileAndCoverTicksSendTheirMessages) {
