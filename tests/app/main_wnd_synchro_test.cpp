@@ -43,11 +43,11 @@ class SynchroTest : public testing::MainWndTest {
             return Entry(kMouseRow)->IsShown() && Entry(kKeyboardRow)->IsShown() &&
                    Entry(kPadRow)->IsShown();
         }));
-        // The button's looks for on and off, told apart.
+        // The skin gives the button a look for on (its hot image) and one for off.
         auto* button = dynamic_cast<dui::CButtonUI*>(Find(u"tongbu_btn"));
         ASSERT_NE(button, nullptr);
-        button->SetHotImage(u"file='common/done.png'");
-        button->SetDisabledImage(u"file='common/check_normal.png'");
+        ASSERT_NE(button->GetHotImage(), button->GetDisabledImage());
+        EXPECT_EQ(button->GetNormalImage(), button->GetDisabledImage()) << "off at start";
     }
     void TearDown() override { lighting::StoreLightInfo(lighting::g_SynchroLightInfo, {}); }
 
