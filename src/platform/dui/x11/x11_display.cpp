@@ -11,6 +11,7 @@
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/shape.h>
 #include <cairo-xlib.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -51,9 +52,6 @@ constexpr unsigned kDoubleClickMs = 500;
 // A tool tip's top edge below the pointer's hot spot, clear of the pointer's picture.
 constexpr int kToolTipBelowPointer = 20;
 constexpr int kDoubleClickSlop = 4;
-// X can queue events while another thread reads a reply, leaving the socket quiet; the event
-// thread looks at its queue this often even when the socket says nothing.
-constexpr int kQueueCheckMs = 100;
 
 struct XWin {
     XWindow id = 0;
@@ -192,6 +190,11 @@ struct X11Display::Impl {
 
     std::thread thread;
     int wake[2] = {-1, -1};
+    // Another thread's Xlib call (a round trip, a flush) can read the server's events into
+    // Xlib's queue and leave the socket quiet: after each one the event thread is woken to look
+    // at its queue, so it sleeps on the socket with no time-out. One wake byte at a time.
+    std::atomic<std::thread::id> eventThread{};
+    std::atomic<bool> poked{false};
     std::atomic<bool> stop{false};
     // Set when the connection to the server broke; no X call is made from then on.
     std::atomic<bool> lost{false};
@@ -219,6 +222,34 @@ struct X11Display::Impl {
         return it == byX.end() ? nullptr : it->second;
     }
     void Run();
+    void Poke() {
+        if (!poked.exchange(true)) {
+            const char byte = 1;
+            [[maybe_unused]] const auto written = write(wake[1], &byte, 1);
+        }
+    }
+    void PokeFromOtherThread() {
+        if (std::this_thread::get_id() != eventThread.load(std::memory_order_relaxed))
+            Poke();
+    }
+    void Flush() {
+        XFlush(dpy);
+        PokeFromOtherThread();
+    }
+    // Xlib's after-request hook knows a display only by its connection.
+    static std::map<XDisplay*, Impl*>& Hooked(std::unique_lock<std::mutex>& lock) {
+        static std::mutex mutex;
+        static std::map<XDisplay*, Impl*> hooked;
+        lock = std::unique_lock(mutex);
+        return hooked;
+    }
+    static int AfterRequest(XDisplay* dpy) {
+        std::unique_lock<std::mutex> lock;
+        auto& hooked = Hooked(lock);
+        if (auto it = hooked.find(dpy); it != hooked.end())
+            it->second->PokeFromOtherThread();
+        return 0;
+    }
     void EndForLostServer();
     void Handle(XEvent& ev);
     void HandleButton(XButtonEvent& ev, HWND hwnd, bool press);
@@ -293,10 +324,15 @@ std::shared_ptr<X11Display> X11Display::Open(const char* name) {
         impl->randrEvent = -1;
     Bool supported = False;
     XkbSetDetectableAutoRepeat(dpy, True, &supported);
-    if (pipe(impl->wake) != 0) {
+    if (pipe2(impl->wake, O_NONBLOCK | O_CLOEXEC) != 0) {
         XCloseDisplay(dpy);
         return nullptr;
     }
+    {
+        std::unique_lock<std::mutex> lock;
+        Impl::Hooked(lock)[dpy] = impl.get();
+    }
+    XSetAfterFunction(dpy, &Impl::AfterRequest);
     std::shared_ptr<X11Display> display(new X11Display(std::move(impl)));
     display->m->thread = std::thread([raw = display->m.get()] { raw->Run(); });
     return display;
@@ -322,6 +358,10 @@ void X11Display::Shutdown() {
     [[maybe_unused]] const auto written = write(m->wake[1], &byte, 1);
     if (m->thread.joinable())
         m->thread.join();
+    {
+        std::unique_lock<std::mutex> lock;
+        Impl::Hooked(lock).erase(m->dpy);
+    }
     std::map<HWND, XWin> left;
     {
         std::lock_guard lock(m->mutex);
@@ -352,12 +392,20 @@ void X11Display::Shutdown() {
 }
 
 void X11Display::Impl::Run() {
+    eventThread = std::this_thread::get_id();
     while (!stop && !lost) {
         if (XPending(dpy) == 0) {
             pollfd fds[2] = {{ConnectionNumber(dpy), POLLIN, 0}, {wake[0], POLLIN, 0}};
-            poll(fds, 2, kQueueCheckMs);
+            poll(fds, 2, -1);
             if (stop || lost)
                 break;
+            if ((fds[1].revents & POLLIN) != 0) {
+                // Cleared first: a poke from now on writes again.
+                poked = false;
+                char bytes[16];
+                while (read(wake[0], bytes, sizeof bytes) > 0) {
+                }
+            }
         }
         while (!stop && !lost && XPending(dpy) > 0) {
             XEvent ev;
@@ -805,7 +853,7 @@ void X11Display::OnWindowDestroyed(HWND hwnd) {
     }
     if (found && m->Live()) {
         XDestroyWindow(m->dpy, rec.id);
-        XFlush(m->dpy);
+        m->Flush();
     }
     {
         std::lock_guard lock(m->threadsMutex);
@@ -891,7 +939,7 @@ void X11Display::Mirror(HWND hwnd) {
     // other applications' windows and give it the focus.
     if (visible && !iconic && before.painted && (before.iconic || (topmost && !before.topmost)))
         m->RequestActivation(xw);
-    XFlush(dpy);
+    m->Flush();
 }
 
 void X11Display::SetWindowRegion(HWND hWnd, SIZE roundCorner) {
@@ -921,7 +969,7 @@ void X11Display::ApplyShape(HWND hwnd) {
     const int h = rc.bottom - rc.top;
     if (corner.cx <= 0 || corner.cy <= 0 || w <= 0 || h <= 0) {
         XShapeCombineMask(m->dpy, xw, ShapeBounding, 0, 0, None, ShapeSet);
-        XFlush(m->dpy);
+        m->Flush();
         return;
     }
     // One rectangle per row: rows within the corner height are cut along an ellipse of the
@@ -945,7 +993,7 @@ void X11Display::ApplyShape(HWND hwnd) {
     }
     XShapeCombineRectangles(m->dpy, xw, ShapeBounding, 0, 0, rows.data(),
                             static_cast<int>(rows.size()), ShapeSet, YXBanded);
-    XFlush(m->dpy);
+    m->Flush();
 }
 
 void X11Display::OnPicturePainted(HWND hwnd, cairo_surface_t* picture) {
@@ -968,7 +1016,7 @@ void X11Display::OnPicturePainted(HWND hwnd, cairo_surface_t* picture) {
     if (mapNow != 0)
         XMapRaised(m->dpy, mapNow);
     m->PutPicture(target, picture);
-    XFlush(m->dpy);
+    m->Flush();
 }
 
 void X11Display::Impl::PutPicture(Drawable target, cairo_surface_t* picture) const {
@@ -1094,7 +1142,7 @@ void X11Display::SetCursorPos(POINT pt) {
     if (!m->Live())
         return;
     XWarpPointer(m->dpy, None, m->root, 0, 0, 0, 0, pt.x, pt.y);
-    XFlush(m->dpy);
+    m->Flush();
 }
 
 void X11Display::SetCursor(int idc) {
@@ -1116,7 +1164,7 @@ void X11Display::SetCursor(int idc) {
         cursor = slot;
     }
     XDefineCursor(m->dpy, target, cursor);
-    XFlush(m->dpy);
+    m->Flush();
 }
 
 bool X11Display::ShowFileDialog(const FileDialogRequest& request, CDuiString* path) {
@@ -1134,7 +1182,7 @@ bool X11Display::SetClipboardText(const CDuiString& text) {
     }
     XSetSelectionOwner(m->dpy, m->clipboard, m->clipWindow, CurrentTime);
     const bool owned = XGetSelectionOwner(m->dpy, m->clipboard) == m->clipWindow;
-    XFlush(m->dpy);
+    m->Flush();
     return owned;
 }
 
@@ -1158,7 +1206,7 @@ bool X11Display::GetClipboardText(CDuiString* text) {
         m->clipAnswer.reset();
     }
     XConvertSelection(m->dpy, m->clipboard, m->utf8, m->clipProperty, m->clipWindow, CurrentTime);
-    XFlush(m->dpy);
+    m->Flush();
     std::unique_lock lock(m->clipMutex);
     // The selection owner is another program; real time is the only measure of its answer.
     if (!m->clipAnswered.wait_for(lock, std::chrono::milliseconds(500),
@@ -1246,7 +1294,7 @@ void X11Display::ShowToolTip(HWND hWnd, const CDuiString& title, const CDuiStrin
     XMoveResizeWindow(dpy, m->tipWindow, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
     XMapRaised(dpy, m->tipWindow);
     XClearWindow(dpy, m->tipWindow);
-    XFlush(dpy);
+    m->Flush();
     m->tipOwner = hWnd;
     m->tipShown = true;
 }
@@ -1260,7 +1308,7 @@ void X11Display::HideToolTip(HWND hWnd) {
     if (!m->Live())
         return;
     XUnmapWindow(m->dpy, m->tipWindow);
-    XFlush(m->dpy);
+    m->Flush();
 }
 
 unsigned long X11Display::ToolTipWindow() const {
@@ -1274,8 +1322,10 @@ unsigned long X11Display::XWindowOf(HWND hwnd) const {
 }
 
 void X11Display::Sync() const {
-    if (m->Live())
+    if (m->Live()) {
         XSync(m->dpy, False);
+        m->PokeFromOtherThread();
+    }
 }
 
 }  // namespace dui
