@@ -8,12 +8,15 @@
 
 #include "app/services/synchro_light_wnd.h"
 #include "lighting/light_settings.h"
+#include "lighting/synchro_setting.h"
 #include "main_wnd_test_support.h"
 #include "platform/dui/button.h"
 #include "platform/dui/headless_cairo/cairo_headless_display.h"
 #include "platform/dui/headless_cairo/snapshot.h"
 #include "platform/dui/resource_manager.h"
 #include "profile/json_file.h"
+#include "sim/command_interface.h"
+#include "sim/model_device.h"
 #include "ui/control_factories.h"
 #include "ui/device_option.h"
 #include "ui/user_data_folder.h"
@@ -232,6 +235,91 @@ TEST_F(SynchroTest, EscapeAndTheSystemCloseDiscardWithoutEndingTheProgram) {
 
 // Pictures of the dialog in both languages, for a person to look at
 // (build/debug/tests/app/synchro_light_<language>.png).
+// A 2.4 GHz mouse page linked through its receiver runs the synchronised light itself: its
+// worker asks for the link, then writes the setting's seven bytes, in order, into the selected
+// game mode's slot of the mouse behind the receiver.
+class WirelessSynchroTest : public SynchroTest {
+  protected:
+    WirelessSynchroTest() {
+        set = sim::DeviceSet::FromList("keyboard,mouse,receiver,pad,hub,mouse350,receiver350");
+    }
+    static constexpr int kMouse350Row = 7;
+};
+
+TEST_F(WirelessSynchroTest, AnOkWritesTheOldThenTheNewSettingIntoTheLinkedMouse) {
+    Plug("receiver350");
+    device::CHidReportChannel* channel = nullptr;
+    ASSERT_TRUE(DriveUntil([&] {
+        ui::CDeviceOptionUI* entry = Entry(kMouse350Row);
+        channel = entry != nullptr && entry->GetDevicePage() != nullptr
+                      ? entry->GetDevicePage()->GetChannel()
+                      : nullptr;
+        return entry != nullptr && entry->IsShown() && channel != nullptr &&
+               channel->IsConnected() && channel->m_bWireless != 0;
+    }));
+    constexpr int kSlot = 3;
+    window->gameModeSlot = kSlot;
+    WriteProfile(R"({"Device": []})");
+    sim::CommandInterface& commands = set.Device("receiver350")->Commands();
+    // The single-byte settings writes, each set after a link query (game-mode uploads write
+    // whole records, never one byte).
+    std::vector<lighting::SettingsByte> written;
+    int queriedSets = 0;
+    auto collect = [&] {
+        written.clear();
+        queriedSets = 0;
+        bool queried = false;
+        for (const sim::CommandReport& r : commands.Requests()) {
+            if (r[3] == 0xAA) {
+                queried = true;
+            } else if (r[3] == 0x06 && r[4] == 1) {
+                if (queried && written.size() % 7 == 0)
+                    ++queriedSets;
+                queried = false;
+                written.push_back({static_cast<win::WORD>(r[5] | (r[6] << 8)), r[8]});
+            }
+        }
+    };
+
+    // Opening saves the choice it finds: the page, not chosen, gets its own light back.
+    Open();
+    ASSERT_TRUE(DriveUntil([&] {
+        collect();
+        return written.size() >= 7;
+    }));
+    commands.ClearRequests();
+    EXPECT_TRUE(driver.Select(DialogWnd(), u"light_name_check_1"));
+    EXPECT_TRUE(driver.Select(DialogWnd(), u"device_color_option_0"));
+    Choose({kKeyboardRow, kMouse350Row});
+    const lighting::LightInfoRecord before = lighting::LoadLightInfo(lighting::g_SynchroLightInfo);
+    ASSERT_TRUE(driver.Click(DialogWnd(), u"okbtn"));
+    EXPECT_NE(channel->m_bSynchro, 0u);
+    const lighting::LightInfoRecord after = lighting::LoadLightInfo(lighting::g_SynchroLightInfo);
+    ASSERT_EQ(after.byEffect, 1);
+
+    // The flags are saved with the setting still loaded, then once more after the dialog's new
+    // setting is loaded: the old values first, then the new ones, in the setting's order.
+    std::vector<lighting::SettingsByte> expected;
+    for (const lighting::LightInfoRecord& light : {before, after}) {
+        const auto writes = lighting::MouseLightWrites(
+            kSlot, lighting::SynchroMouseMode(light.byEffect).value_or(0), light);
+        expected.insert(expected.end(), writes.begin(), writes.end());
+    }
+    ASSERT_TRUE(DriveUntil([&] {
+        collect();
+        return written.size() >= expected.size();
+    }));
+    EXPECT_EQ(queriedSets, 2);
+    ASSERT_EQ(written.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(written[i].address, expected[i].address) << i;
+        EXPECT_EQ(written[i].value, expected[i].value) << i;
+    }
+    EXPECT_EQ(written[7].address, kSlot * 128 + 1);
+    EXPECT_EQ(written[7].value, 3) << "Static";
+    EXPECT_EQ(written[11].value, 0xFF) << "the first swatch's red";
+}
+
 class SynchroSnapshotTest : public SynchroTest {
   protected:
     SynchroSnapshotTest() : SynchroTest(std::make_shared<dui::CairoHeadlessDisplay>()) {}
