@@ -31,6 +31,13 @@ namespace app {
 
 using smarteyes::MouseSettingsWrite;
 
+// What an answer applies to, fixed before the prompt's own message loop can change it.
+struct SuggestionTarget {
+    std::u16string path;
+    int slot;     // device profile slot, -1 writes no device
+    bool stored;  // the selection is one the devices store
+};
+
 // The main window's side of a suggestion, with access to its controls and channels.
 class SmartEyesGlue {
   public:
@@ -49,6 +56,11 @@ class SmartEyesGlue {
             return {};
         return profile::ItemFilePath(ui::GetUserDataFolder().view(), button->GetUserData().ToUtf8(),
                                      profile::kProfileExtension);
+    }
+
+    SuggestionTarget CaptureTarget(bool hardwareOnly) const {
+        return {TargetProfilePath(hardwareOnly), w.GetGameModeSlot(),
+                w.IsHardwareGameModeSelected()};
     }
 
     // The profile of `path` (traced first); null when it does not read.
@@ -101,27 +113,25 @@ class SmartEyesGlue {
         }
     }
 
-    void ApplyGameClient(const std::u16string& path, int slot,
-                         const smarteyes::SmartEyesAnswer& a) {
+    void ApplyGameClient(const SuggestionTarget& t, const smarteyes::SmartEyesAnswer& a) {
         const bool dpiRow = a.Row(4);
         const bool lightRow = a.Row(2);
         if (!dpiRow && !lightRow)
             return;
-        Json::Value profile = ReadProfile(path);
+        Json::Value profile = ReadProfile(t.path);
         if (profile.isNull())
             return;
-        const bool stored = slot >= 0;
         const int stage = smarteyes::ActiveDpiStage(profile);
         if (dpiRow && smarteyes::ApplyGameClientDpi(profile)) {
-            if (stored) {
+            if (t.stored) {
                 ShowStageDpi(stage, 1000);
                 if (auto* rate = dynamic_cast<dui::COptionUI*>(
                         w.m_pm.FindControl(u"velmo_polling_rate_option_2")))
                     rate->Selected(true, false);
             }
             std::vector<MouseSettingsWrite> writes;
-            for (const auto& write : {smarteyes::ReportRateWrite(slot, 2),
-                                      smarteyes::StageDpiWrite(slot, stage, 1000)}) {
+            for (const auto& write : {smarteyes::ReportRateWrite(t.slot, 2),
+                                      smarteyes::StageDpiWrite(t.slot, stage, 1000)}) {
                 if (write)
                     writes.push_back(*write);
             }
@@ -129,7 +139,7 @@ class SmartEyesGlue {
         }
         if (lightRow) {
             smarteyes::ApplyGameClientLight(profile);
-            if (stored) {
+            if (t.stored) {
                 if (auto* list = dynamic_cast<dui::CContainerUI*>(
                         w.m_pm.FindControl(pages::kDeviceListName))) {
                     for (int i = 0; i < list->GetCount(); ++i) {
@@ -147,17 +157,17 @@ class SmartEyesGlue {
                 });
             }
         }
-        WriteProfile(path, profile);
+        WriteProfile(t.path, profile);
     }
 
-    void ApplyNight(const std::u16string& path, int slot, const smarteyes::SmartEyesAnswer& a) {
+    void ApplyNight(const SuggestionTarget& t, const smarteyes::SmartEyesAnswer& a) {
         if (!a.Row(2))
             return;
-        Json::Value profile = ReadProfile(path);
+        Json::Value profile = ReadProfile(t.path);
         if (profile.isNull())
             return;
         smarteyes::ApplyNightLight(profile);
-        if (slot >= 0) {
+        if (t.stored) {
             ChangeLightSettings(
                 {&lighting::g_SynchroLightInfo, &lighting::g_kbLightInfo, &lighting::g_hubLightInfo,
                  &lighting::g_msLightInfo, &lighting::g_mpLightInfo, &lighting::g_hdLightInfo},
@@ -178,24 +188,24 @@ class SmartEyesGlue {
                 w.m_HeadsetLibrary.SetSpeakerChannelVolume(20, 20);
             }
         }
-        WriteProfile(path, profile);
+        WriteProfile(t.path, profile);
     }
 
-    void ApplyMedia(const std::u16string& path, int slot, const smarteyes::SmartEyesAnswer& a) {
+    void ApplyMedia(const SuggestionTarget& t, const smarteyes::SmartEyesAnswer& a) {
         const bool keysRow = a.Row(1);
         const bool lightRow = a.Row(2);
         if (!keysRow && !lightRow)
             return;
-        Json::Value profile = ReadProfile(path);
+        Json::Value profile = ReadProfile(t.path);
         if (profile.isNull())
             return;
         if (keysRow)
             smarteyes::ApplyMediaKeys(profile);
         if (lightRow)
             smarteyes::ApplyMediaLight(profile);
-        WriteProfile(path, profile);
+        WriteProfile(t.path, profile);
         w.UploadMouseProfiles(w.m_nSelectedGm, 0);
-        if (slot >= 0) {
+        if (t.stored) {
             if (lightRow) {
                 const std::pair<lighting::LightInfoRecord*, int> offEffects[] = {
                     {&lighting::g_SynchroLightInfo, 4}, {&lighting::g_kbLightInfo, 13},
@@ -214,22 +224,24 @@ class SmartEyesGlue {
         }
     }
 
-    void ApplyOffice(const std::u16string& path, int slot, const smarteyes::SmartEyesAnswer& a) {
+    void ApplyOffice(const SuggestionTarget& t, const smarteyes::SmartEyesAnswer& a) {
         if (!a.Row(1))
             return;
-        Json::Value profile = ReadProfile(path);
+        Json::Value profile = ReadProfile(t.path);
         const std::u16string defaultPath =
             DefaultDataFolderOf(dui::CPaintManagerUI::GetInstancePath().str()) +
             std::u16string(profile::kDefaultProfileFile);
         const Json::Value defaults = w.m_JsonFile.ReadJson(defaultPath);
         if (profile.isNull() || defaults.isNull() || !smarteyes::ApplyOfficeKeys(profile, defaults))
             return;
-        WriteProfile(path, profile);
-        if (slot < 0)
-            return;
-        w.UploadMouseProfiles(slot, 0);
-        w.UploadKeyboardProfiles(slot, 0);
-        w.LoadSettingPages();
+        WriteProfile(t.path, profile);
+        // Slot -1 names no device memory: nothing to upload.
+        if (t.slot >= 0) {
+            w.UploadMouseProfiles(t.slot, 0);
+            w.UploadKeyboardProfiles(t.slot, 0);
+        }
+        if (t.stored)
+            w.LoadSettingPages();
     }
 
     void ApplyRecommended(const smarteyes::SmartEyesAnswer& a) {
@@ -259,9 +271,6 @@ class SmartEyesGlue {
             w.m_UsageStats);
     }
 
-    // A key-cover special game mode (covers 1 to 3) is on.
-    bool IsKeyCoverActive() const { return w.m_nCoverType >= 1 && w.m_nCoverType <= 3; }
-
     static std::u16string Number(int value) {
         const std::string text = std::to_string(value);
         return std::u16string(text.begin(), text.end());
@@ -276,7 +285,7 @@ void CMainWnd::OpenSmartEyesWnd() {
     if (m_UsageStats.IsActivated())
         m_bSpecialGm = 1;
     // Rozur Eviz's own special game mode is selected unless a key cover holds one.
-    if (!SmartEyesGlue(*this).IsKeyCoverActive())
+    if (!IsSpecialGameModeActive())
         OnSpecialGameMode(2, 0);
 }
 
@@ -305,7 +314,7 @@ void CMainWnd::ShowSmartEyesSuggestion(win::WPARAM wParam, win::LPARAM) {
     if (m_UsageStats.IsBackingOff(kind))
         return;
     if (kind == smarteyes::SUGGEST_RECOMMENDED) {
-        if (glue.IsKeyCoverActive())
+        if (IsSpecialGameModeActive())
             return;
         const int entries = static_cast<int>(device::g_DeviceDescTable.size());
         for (int e = 1; e <= entries; ++e) {
@@ -322,9 +331,7 @@ void CMainWnd::ShowSmartEyesSuggestion(win::WPARAM wParam, win::LPARAM) {
     const smarteyes::SmartEyesPrompt prompt = smarteyes::SuggestionPrompt(kind, m_UsageStats);
     if (prompt.functionFlags == 0)
         return;
-    // What the answer applies to is fixed before the prompt's own message loop can change it.
-    const std::u16string path = glue.TargetProfilePath(kind == smarteyes::SUGGEST_OFFICE);
-    const int slot = GetGameModeSlot();
+    const SuggestionTarget target = glue.CaptureTarget(kind == smarteyes::SUGGEST_OFFICE);
     const smarteyes::SmartEyesAnswer answer =
         smarteyes::RunSmartEyesPrompt(m_hWnd, m_nDpi, prompt, m_UsageStats);
     if (!answer.accepted) {
@@ -334,16 +341,16 @@ void CMainWnd::ShowSmartEyesSuggestion(win::WPARAM wParam, win::LPARAM) {
     }
     switch (kind) {
         case smarteyes::SUGGEST_GAME_CLIENT:
-            glue.ApplyGameClient(path, slot, answer);
+            glue.ApplyGameClient(target, answer);
             break;
         case smarteyes::SUGGEST_NIGHT_MODE:
-            glue.ApplyNight(path, slot, answer);
+            glue.ApplyNight(target, answer);
             break;
         case smarteyes::SUGGEST_MEDIA_PLAYER:
-            glue.ApplyMedia(path, slot, answer);
+            glue.ApplyMedia(target, answer);
             break;
         case smarteyes::SUGGEST_OFFICE:
-            glue.ApplyOffice(path, slot, answer);
+            glue.ApplyOffice(target, answer);
             break;
         case smarteyes::SUGGEST_RECOMMENDED:
             glue.ApplyRecommended(answer);
@@ -363,20 +370,19 @@ void CMainWnd::OnDisplayChange(win::WPARAM, win::LPARAM) {
     const smarteyes::ResolutionProposal proposal =
         smarteyes::ResolutionDpiProposal(g_nScreenWidth, g_nScreenHeight);
     SmartEyesGlue glue(*this);
-    const std::u16string path = glue.TargetProfilePath(false);
-    const int slot = GetGameModeSlot();
+    const SuggestionTarget target = glue.CaptureTarget(false);
     const smarteyes::SmartEyesAnswer answer =
         smarteyes::RunSmartEyesPrompt(m_hWnd, m_nDpi, proposal.prompt, m_UsageStats);
     if (!answer.Row(5))
         return;
-    Json::Value profile = glue.ReadProfile(path);
+    Json::Value profile = glue.ReadProfile(target.path);
     const int stage = smarteyes::ActiveDpiStage(profile);
     if (!smarteyes::SetProfileStageDpi(profile, stage, proposal.dpi))
         return;
-    glue.WriteProfile(path, profile);
-    if (slot >= 0)
+    glue.WriteProfile(target.path, profile);
+    if (target.stored)
         glue.ShowStageDpi(stage, proposal.dpi);
-    if (const auto write = smarteyes::StageDpiWrite(slot, stage, proposal.dpi))
+    if (const auto write = smarteyes::StageDpiWrite(target.slot, stage, proposal.dpi))
         glue.WriteMouse({*write});
 }
 

@@ -83,6 +83,33 @@ TEST_F(MainWndSmartEyesTest, ADisplayChangeProposesADpiForTheActiveStage) {
     EXPECT_EQ(MouseStages()[2]["StageDPIX"].asInt(), 400);
 }
 
+// The mouse tab shows the new DPI only while the selection is one the devices store; the
+// profile takes it either way.
+TEST_F(MainWndSmartEyesTest, TheMouseTabShowsTheDpiOnlyForASelectionTheDevicesStore) {
+    const int expected = g_nScreenWidth * g_nScreenHeight >= 2000000 ? 1600 : 800;
+    const std::u16string shown = expected == 1600 ? u"1600" : u"800";
+    struct Case {
+        int hardwareCount;
+        int hardwareIndex;  // 1: the devices hold game mode 1 while game mode 0 is selected
+        bool stored;
+    };
+    for (const Case c : {Case{1, 0, true}, Case{2, 1, false}}) {
+        SCOPED_TRACE(c.hardwareIndex);
+        window->SetHardwareGameModes(c.hardwareCount, c.hardwareIndex);
+        ASSERT_EQ(window->IsHardwareGameModeSelected(), c.stored);
+        dui::CControlUI* edit = Find(u"velmo_DPI_edit_2");
+        ASSERT_NE(edit, nullptr);
+        edit->SetText(u"-");
+        Json::Value profile = file.ReadJson(ProfilePath());
+        profile["Device"][1]["DPIStages"]["StageDPIs"][2]["StageDPIX"] = 400;
+        WriteProfile(profile);
+        AgreeToThePrompt();
+        DisplayChange();
+        EXPECT_EQ(MouseStages()[2]["StageDPIX"].asInt(), expected);
+        EXPECT_EQ(edit->GetText() == shown, c.stored);
+    }
+}
+
 TEST_F(MainWndSmartEyesTest, NothingIsProposedWhileStoppedOrWhileAPromptIsOpen) {
     window->GetUsageStats().SetPromptOpen(true);
     DisplayChange();
