@@ -14,10 +14,10 @@
 #include <thread>
 
 #include "app/app_messages.h"
-#include "platform/dui/x11/xvfb_server.h"
 #include "platform/win/codepage.h"
 #include "platform/win/local_broadcast.h"
 #include "platform/win/temp_dir.h"
+#include "support/xvfb_server.h"
 
 // Xlib last (through the process helper): its macros clash with names in the headers above.
 #include "app/program_process.h"

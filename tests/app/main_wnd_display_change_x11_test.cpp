@@ -9,8 +9,8 @@
 #include "main_wnd_test_support.h"
 #include "platform/dui/x11/display_screen_metrics.h"
 #include "platform/dui/x11/x11_display.h"
-#include "platform/dui/x11/xvfb_server.h"
 #include "platform/win/screen_metrics.h"
+#include "support/xvfb_server.h"
 
 // Xlib last: its macros clash with names in the headers above.
 #include "platform/dui/x11/xrandr_resize.h"

@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/dui/x11/xvfb_server.h"
 #include "support/tied_child.h"
+#include "support/xvfb_server.h"
 
 // Xlib last (through the process helper): its macros clash with names in the headers above.
 #include "program_process.h"

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/dui/x11/xvfb_server.h"
+#include "support/xvfb_server.h"
 
 // Xlib last (through the process helper): its macros clash with names in the headers above.
 #include "program_process.h"

@@ -12,9 +12,9 @@
 #include "platform/dui/window_impl_base.h"
 #include "platform/dui/x11/pump_messages.h"
 #include "platform/dui/x11/x11_display.h"
-#include "platform/dui/x11/xvfb_server.h"
 #include "platform/win/constants.h"
 #include "platform/win/window.h"
+#include "support/xvfb_server.h"
 
 // Xlib last: its macros clash with names in the headers above.
 #include <X11/Xlib.h>

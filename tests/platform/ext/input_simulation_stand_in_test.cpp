@@ -9,10 +9,10 @@
 #include <set>
 #include <string>
 
-#include "platform/dui/x11/xvfb_server.h"
 #include "platform/ext/input_simulation_api.h"
 #include "platform/ext/input_simulation_stand_in.h"
 #include "platform/win/module.h"
+#include "support/xvfb_server.h"
 
 namespace ext {
 namespace {

@@ -16,12 +16,12 @@
 
 #include "platform/dui/x11/status_notifier.h"
 #include "platform/dui/x11/x11_display.h"
-#include "platform/dui/x11/xvfb_server.h"
 #include "platform/win/constants.h"
 #include "platform/win/message.h"
 #include "platform/win/scoped_env.h"
 #include "platform/win/window.h"
 #include "support/tied_child.h"
+#include "support/xvfb_server.h"
 
 extern char** environ;
 

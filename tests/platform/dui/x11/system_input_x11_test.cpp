@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/dui/x11/x11_input_settings.h"
-#include "platform/dui/x11/xvfb_server.h"
 #include "platform/win/input_settings.h"
 #include "platform/win/system_input_changes.h"
+#include "support/xvfb_server.h"
 
 // Xlib last: its macros clash with names in the headers above.
 #include <X11/XKBlib.h>

@@ -12,8 +12,8 @@
 #include "platform/dui/x11/display_screen_metrics.h"
 #include "platform/dui/x11/pump_messages.h"
 #include "platform/dui/x11/x11_display.h"
-#include "platform/dui/x11/xvfb_server.h"
 #include "platform/win/message.h"
+#include "support/xvfb_server.h"
 
 // Xlib last: its macros clash with names in the headers above.
 #include "platform/dui/x11/xrandr_resize.h"

@@ -15,8 +15,8 @@
 #include "platform/dui/x11/pump_messages.h"
 #include "platform/dui/x11/x11_display.h"
 #include "platform/dui/x11/x11_input_settings.h"
-#include "platform/dui/x11/xvfb_server.h"
 #include "platform/win/message.h"
+#include "support/xvfb_server.h"
 
 // Xlib last: its macros (None, Bool, Status) clash with names in the headers above.
 #include <X11/XKBlib.h>

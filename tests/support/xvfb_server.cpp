@@ -1,5 +1,5 @@
 // Starting and stopping Xvfb.
-#include "platform/dui/x11/xvfb_server.h"
+#include "support/xvfb_server.h"
 #include "support/tied_child.h"
 
 #include <poll.h>
