@@ -1,14 +1,13 @@
 # Helpers that give every folder the same shape: one static library, one test program, benchmarks.
 
-# velmo_library(<name> SOURCES ... [DEPS ...]) -> static library velmo_<name>
+# velmo_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...]) -> static library velmo_<name>
+# DEPS are what the library's headers include, so its users need them too; PRIVATE_DEPS are
+# what only its sources use.
 function(velmo_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  if(NOT ARG_SOURCES)
-    return()
-  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(velmo_${name} STATIC ${ARG_SOURCES})
   target_include_directories(velmo_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-  target_link_libraries(velmo_${name} PUBLIC ${ARG_DEPS})
+  target_link_libraries(velmo_${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
 # velmo_test(<name> SOURCES ... [DEPS ...] [SHARDS n]) -> test program velmo_<name>_tests
@@ -17,9 +16,6 @@ endfunction()
 # A failing entry prints its GoogleTest output, which names the failed tests.
 function(velmo_test name)
   cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;DEPS" ${ARGN})
-  if(NOT ARG_SOURCES)
-    return()
-  endif()
   if(NOT ARG_SHARDS)
     set(ARG_SHARDS 1)
   endif()
@@ -44,9 +40,6 @@ endfunction()
 # velmo_bench(<name> SOURCES ... [DEPS ...]) -> build/<type>/bench/<name>_bench
 function(velmo_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  if(NOT ARG_SOURCES)
-    return()
-  endif()
   add_executable(${name}_bench ${ARG_SOURCES})
   target_link_libraries(${name}_bench PRIVATE ${ARG_DEPS} benchmark::benchmark_main)
   set_target_properties(${name}_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)

@@ -1,0 +1,68 @@
+# Holds every quoted #include under src/ to the layering table of cmake/layers.cmake.
+# Run as: cmake -DVELMO_SOURCE_DIR=<checkout> -P check_layering.cmake
+cmake_minimum_required(VERSION 3.25)
+include(${VELMO_SOURCE_DIR}/cmake/layers.cmake)
+
+set(platform_folders "")
+foreach(folder IN LISTS VELMO_FOLDERS)
+  if(folder MATCHES "^platform/")
+    list(APPEND platform_folders ${folder})
+  endif()
+endforeach()
+
+# The folder a path under src/ belongs to: platform/<name> or the first component.
+function(folder_of path out)
+  if(path MATCHES "^(platform/[^/]+)/")
+    set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
+  elseif(path MATCHES "^([^/]+)/")
+    set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
+  else()
+    set(${out} "" PARENT_SCOPE)
+  endif()
+endfunction()
+
+set(faults "")
+
+# A folder with a build file that the table does not name would be left out of the build.
+file(GLOB_RECURSE build_files RELATIVE ${VELMO_SOURCE_DIR}/src ${VELMO_SOURCE_DIR}/src/*/CMakeLists.txt)
+foreach(build_file IN LISTS build_files)
+  get_filename_component(folder ${build_file} DIRECTORY)
+  if(NOT folder IN_LIST VELMO_FOLDERS)
+    string(APPEND faults "src/${folder} is not in cmake/layers.cmake\n")
+  endif()
+endforeach()
+
+file(GLOB_RECURSE sources RELATIVE ${VELMO_SOURCE_DIR}/src
+  ${VELMO_SOURCE_DIR}/src/*.h ${VELMO_SOURCE_DIR}/src/*.cpp)
+foreach(source IN LISTS sources)
+  folder_of(${source} folder)
+  if(NOT folder IN_LIST VELMO_FOLDERS)
+    string(APPEND faults "src/${source}: its folder is not in cmake/layers.cmake\n")
+    continue()
+  endif()
+  set(allowed ${folder})
+  foreach(entry IN LISTS VELMO_MAY_INCLUDE_${folder})
+    if(entry STREQUAL "platform")
+      list(APPEND allowed ${platform_folders})
+    else()
+      list(APPEND allowed ${entry})
+    endif()
+  endforeach()
+  file(STRINGS ${VELMO_SOURCE_DIR}/src/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([^\"]+)\".*" "\\1" included "${line}")
+    folder_of(${included} target)
+    if(target STREQUAL "" OR NOT EXISTS ${VELMO_SOURCE_DIR}/src/${included})
+      continue()  # not a header of ours under src/
+    endif()
+    if(NOT target IN_LIST allowed)
+      string(APPEND faults "src/${source} includes ${included}: ${folder} may not include ${target}\n")
+    endif()
+  endforeach()
+endforeach()
+
+if(faults)
+  message(FATAL_ERROR "Includes against the layering table:\n${faults}")
+endif()
+list(LENGTH sources count)
+message(STATUS "layering: ${count} files keep to the table")
