@@ -26,7 +26,6 @@ class CHidReportChannel {
     static constexpr WORD kMaxBlockSize = 512;
     static constexpr BYTE kWiredChunkSize = 56;
     static constexpr BYTE kWirelessChunkSize = 24;
-    static constexpr int kMaxProfileIndex = 9;
     static constexpr DWORD kWiredTimeoutMs = 1000;
     static constexpr DWORD kWirelessTimeoutMs = 5000;
     static constexpr int kWiredLinkMode = 1;

@@ -46,6 +46,9 @@ constexpr BYTE kCommand1C = 0x1C;
 constexpr BYTE kLinkQuery = 0xAA;  // also what a receiver without a linked mouse puts in byte 3
 }  // namespace cmd
 
+// Highest profile index a device keeps key tables for (profiles 0..9).
+constexpr int kMaxProfileIndex = 9;
+
 // Reply status byte values that mean failure.
 constexpr BYTE kStatusFailFF = 0xFF;
 constexpr BYTE kStatusFailFE = 0xFE;

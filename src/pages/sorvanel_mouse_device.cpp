@@ -199,7 +199,7 @@ void CSorvanelMouseDevice::NoteDeviceProfile(int profile) {
 
 void CSorvanelMouseDevice::ApplyDeviceEvent(const MouseEvent& event) {
     // A profile the mouse cannot hold is not taken over.
-    if (event.profile > device::CHidReportChannel::kMaxProfileIndex)
+    if (event.profile > device::kMaxProfileIndex)
         return;
     NoteDeviceProfile(event.profile);
     if (event.dpiStage)

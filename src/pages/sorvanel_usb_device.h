@@ -222,9 +222,7 @@ class CSorvanelUSBDevice : public dui::CHorizontalLayoutUI, public ui::IDevicePa
     static void CloseSyncRecordAfterThread(CPageSyncThread& thread, const SyncRecord& sync);
 
     // A device keeps profiles 0..9.
-    static bool IsProfileSlot(int slot) {
-        return slot >= 0 && slot <= device::CHidReportChannel::kMaxProfileIndex;
-    }
+    static bool IsProfileSlot(int slot) { return slot >= 0 && slot <= device::kMaxProfileIndex; }
     // The same write on the device worker. 1 queued; 0 refused at once (slot outside 0..9, not
     // connected).
     int QueueDeviceRecord(profile::SettingsRecordKind kind, int slot, std::vector<BYTE> deviceForm);

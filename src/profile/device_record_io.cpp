@@ -5,7 +5,7 @@
 #include <new>
 #include <vector>
 
-#include "device/hid_report_channel.h"
+#include "device/hid_report_protocol.h"
 #include "profile/settings_records.h"
 
 namespace profile {
@@ -37,7 +37,7 @@ int ReadSettingsRecord(ISettingsChannel& channel, win::WORD stride, win::BYTE& p
     if (result != 1) {
         return result;
     }
-    if (current > device::CHidReportChannel::kMaxProfileIndex) {
+    if (current > device::kMaxProfileIndex) {
         return device::kResultBadProfileIndex;
     }
     result = channel.ReadSettings(record.data(), static_cast<win::WORD>(record.size()),
