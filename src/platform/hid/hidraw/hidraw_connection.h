@@ -3,8 +3,11 @@
 // sends queued output reports.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -15,9 +18,16 @@ namespace hid::hidraw {
 
 class HidrawConnection final : public Connection {
   public:
+    // How long closing waits for a write the kernel holds (a USB transfer that does not end
+    // before its own time-out) before it leaves the thread to finish alone.
+    static constexpr std::chrono::milliseconds kCloseWriteBound{50};
+
     // Takes ownership of `fd`. `numbered`: the device's reports start with their report id;
     // otherwise a 0 id byte is put in front of each input report.
-    HidrawConnection(int fd, bool numbered, InputSink* sink);
+    HidrawConnection(int fd, bool numbered, InputSink* sink,
+                     std::chrono::milliseconds closeWriteBound = kCloseWriteBound);
+    // Returns within the bound above even while a write is stuck in the kernel; the I/O thread
+    // then closes the descriptor when the write ends and never calls the sink again.
     ~HidrawConnection() override;
     HidrawConnection(const HidrawConnection&) = delete;
     HidrawConnection& operator=(const HidrawConnection&) = delete;
@@ -27,33 +37,18 @@ class HidrawConnection final : public Connection {
     void CancelWrites(std::span<const std::uint64_t> tickets) override;
 
     // False when the eventfd or the thread could not be made; the connection is then unusable.
-    [[nodiscard]] bool ok() const { return m_wake >= 0; }
+    [[nodiscard]] bool ok() const;
+    // Whether the I/O thread is inside write(2) now.
+    [[nodiscard]] bool IsWriting() const;
 
   private:
-    struct PendingWrite {
-        std::uint64_t ticket = 0;
-        std::vector<BYTE> report;
-    };
+    // What the I/O thread uses; shared with it so that a thread left inside a kernel write
+    // still has it after the connection is gone. The last owner closes the descriptors.
+    struct Io;
 
-    void Run();
-    void Wake();
-    // Reads every report waiting on the fd; false when the device is gone.
-    bool DrainInput();
-    enum class SendOutcome { kIdle, kSent, kBlocked, kLost };
-    // Sends the first queued write.
-    SendOutcome SendOne();
-
-    const int m_fd;
-    int m_wake = -1;
-    const bool m_numbered;
-    InputSink* const m_sink;
-    // Input reports land here; only the I/O thread touches it after construction.
-    std::vector<BYTE> m_readBuffer;
-    std::mutex m_mutex;
-    std::deque<PendingWrite> m_writes;
-    bool m_stop = false;
-    bool m_gone = false;
+    std::shared_ptr<Io> m_io;
     std::thread m_thread;
+    const std::chrono::milliseconds m_closeWriteBound;
 };
 
 }  // namespace hid::hidraw
