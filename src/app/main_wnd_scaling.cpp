@@ -3,6 +3,7 @@
 #include "app/main_wnd.h"
 #include "platform/dui/paint_manager.h"
 #include "platform/win/constants.h"
+#include "platform/win/message.h"
 #include "platform/win/screen_metrics.h"
 #include "platform/win/window.h"
 
@@ -11,8 +12,10 @@ namespace app {
 void CMainWnd::FitWindowToMonitor() {
     const bool shown =
         win::IsWindowVisible(m_hWnd) != win::FALSE && win::IsIconic(m_hWnd) == win::FALSE;
-    if (win::IsIconic(m_hWnd) != win::FALSE)
-        win::ShowWindow(m_hWnd, win::SW_RESTORE);
+    // A window hidden in the tray may still be maximised or minimised: the fit sizes the
+    // restored window, and the restore buttons must say so when it is shown again.
+    if (!shown)
+        win::SendMessage(m_hWnd, win::WM_SYSCOMMAND, win::SC_RESTORE, 0);
 
     win::MONITORINFO info;
     if (win::GetMonitorInfoW(win::MonitorFromWindow(m_hWnd, win::MONITOR_DEFAULTTONEAREST),

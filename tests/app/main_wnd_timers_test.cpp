@@ -100,6 +100,26 @@ TEST_F(MainWndTimerTest, WindowInitialisationArmsTheFitAndTheClockTimers) {
     EXPECT_TRUE(Armed(SMARTEYES_CLOCK_TIMER_ID));
 }
 
+TEST_F(MainWndTimerTest, TheFitRestoresAWindowHiddenInTheTrayAndLeavesItHidden) {
+    const win::HWND hwnd = window->GetHWND();
+    struct Case {
+        win::WPARAM before;  // system command before the window is hidden; 0: none
+        const char* name;
+    };
+    const Case cases[] = {
+        {0, "normal"}, {win::SC_MAXIMIZE, "maximised"}, {win::SC_MINIMIZE, "minimised"}};
+    for (const Case& c : cases) {
+        win::ShowWindow(hwnd, win::SW_SHOW);
+        if (c.before != 0)
+            win::SendMessage(hwnd, win::WM_SYSCOMMAND, c.before, 0);
+        win::ShowWindow(hwnd, win::SW_HIDE);
+        Tick(FIT_WINDOW_TIMER_ID);
+        EXPECT_FALSE(win::IsWindowVisible(hwnd)) << c.name;
+        EXPECT_FALSE(win::IsZoomed(hwnd)) << c.name;
+        EXPECT_FALSE(win::IsIconic(hwnd)) << c.name;
+    }
+}
+
 TEST_F(MainWndTimerTest, UnknownIdsAreKilledButTheIdleTimerKeepsTicking) {
     const win::HWND hwnd = window->GetHWND();
     win::SetTimer(hwnd, 4242, 10, nullptr);
