@@ -284,14 +284,14 @@ void CDeviceOptionUI::OnDeviceTimer(win::UINT id) {
                     SendLinkMessage(1);
                     if (m_pPage->IsShowPower())
                         m_pPage->RefreshStatus();
-                    win::OutputDebugStringA("link poll: device back");
+                    win::OutputDebugStringA("2.4gcesvdfherhue  12312423 123342341");
                 } else if (!online && m_bShown) {
                     SendLinkMessage(0);
-                    win::OutputDebugStringA("link poll: device away");
+                    win::OutputDebugStringA("2.4gcesvdfherhue");
                 }
                 StartPresenceTimer(3000);
             } else if (IsConnected()) {
-                win::OutputDebugStringA("link poll: wired device");
+                win::OutputDebugStringA("2.4gcesvdfherhue  12312423");
             }
             break;
         default:

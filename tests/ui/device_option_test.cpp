@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "fake_device_page.h"
 #include "platform/dui/dialog_builder.h"
 #include "platform/dui/window_impl_base.h"
+#include "platform/win/scoped_env.h"
+#include "platform/win/temp_dir.h"
 #include "skin_test_support.h"
 #include "ui/control_factories.h"
 #include "ui/light_frame_pace.h"
@@ -250,6 +254,9 @@ TEST_F(DeviceOptionTest, UnlinkedWirelessDeviceHidesOnceAndRetriesUntilItAnswers
 }
 
 TEST_F(DeviceOptionTest, LinkPollReportsLossAndReturn) {
+    win::testing_support::TempDir dir;
+    const std::string traceFile = dir / "trace.log";
+    win::testing_support::ScopedEnv trace("VELMO_TRACE", traceFile.c_str());
     page.SetLink(true, true);
     page.showPower = true;
     entry->SetDevicePage(&page);
@@ -271,6 +278,17 @@ TEST_F(DeviceOptionTest, LinkPollReportsLossAndReturn) {
     Run(3000);
     EXPECT_EQ(wnd.links.back(), (ListWnd::Link{7, 1}));
     EXPECT_EQ(page.statusReads, statusBefore + 1);
+
+    // The debugger lines of the away and back polls, in that order, after the time stamps.
+    std::ifstream in(traceFile);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        const auto text = line.find("] ");
+        if (text != std::string::npos && line.find("2.4g") != std::string::npos)
+            lines.push_back(line.substr(text + 2));
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"2.4gcesvdfherhue",
+                                               "2.4gcesvdfherhue  12312423 123342341"}));
 }
 
 TEST_F(DeviceOptionTest, StatusLoopRunsOnlyWithABatteryDisplay) {
