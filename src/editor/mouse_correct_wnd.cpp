@@ -354,16 +354,8 @@ win::LRESULT CVelmoMoueseCorrectWnd::OnSysCommand(win::UINT uMsg, win::WPARAM wP
         bHandled = win::TRUE;
         return 0;
     }
-    const bool zoomed = win::IsZoomed(m_hWnd) != win::FALSE;
-    const win::LRESULT result = WindowImplBase::OnSysCommand(uMsg, wParam, lParam, bHandled);
-    if (zoomed != (win::IsZoomed(m_hWnd) != win::FALSE)) {
-        const bool now = !zoomed;
-        if (dui::CControlUI* max = Find(u"maxbtn"))
-            max->SetVisible(!now);
-        if (dui::CControlUI* restore = Find(u"restorebtn"))
-            restore->SetVisible(now);
-    }
-    return result;
+    // The base swaps the maximise and restore buttons.
+    return WindowImplBase::OnSysCommand(uMsg, wParam, lParam, bHandled);
 }
 
 void RunMouseCorrectWindow(win::HWND owner, const Json::Value& profile, const CDuiString& path,

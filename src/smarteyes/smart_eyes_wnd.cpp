@@ -194,14 +194,8 @@ win::LRESULT CSmartEyesWnd::OnSysCommand(win::UINT uMsg, win::WPARAM wParam, win
         Close(0);
         return 0;
     }
-    const bool wasZoomed = win::IsZoomed(m_hWnd) != win::FALSE;
-    const win::LRESULT result = WindowImplBase::OnSysCommand(uMsg, wParam, lParam, bHandled);
-    const bool zoomed = win::IsZoomed(m_hWnd) != win::FALSE;
-    if (zoomed != wasZoomed && m_pMaxBtn != nullptr && m_pRestoreBtn != nullptr) {
-        m_pMaxBtn->SetVisible(!zoomed);
-        m_pRestoreBtn->SetVisible(zoomed);
-    }
-    return result;
+    // The base swaps the maximise and restore buttons.
+    return WindowImplBase::OnSysCommand(uMsg, wParam, lParam, bHandled);
 }
 
 void CSmartEyesWnd::SaveActivateSmartEyes(bool activated) {
