@@ -4,17 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "app/main_wnd_message_ids.h"
 #include "app/main_wnd_timers.h"
 #include "device/window_messages.h"
 #include "editor/mouse_correct_wnd.h"
+#include "kept_files.h"
 #include "main_wnd_test_support.h"
 #include "platform/dui/layouts.h"
-#include "platform/win/codepage.h"
 #include "platform/win/kernel_test_support.h"
 #include "platform/win/message.h"
 #include "profile/json_file.h"
@@ -49,26 +46,15 @@ class MainWndCalibrationTest : public MainWndTest {
     // the file it replaces comes back once the window is gone, so later tests of the process find
     // the settings they read there (the keyboard's light, for one).
     void WriteProfile(const dui::CDuiString& path, const Json::Value& document) {
-        m_profilePath = win::Utf16ToUtf8(std::u16string(path.view()));
-        std::ifstream before(m_profilePath, std::ios::binary);
-        m_profileExisted = before.good();
-        m_profileBytes.assign(std::istreambuf_iterator<char>(before), {});
+        kept.Keep(path.ToUtf8());
         ASSERT_EQ(profile::CJsonFile().WriteJson(path.view(), document), 0);
     }
     void TearDown() override {
         window.reset();
-        if (m_profilePath.empty())
-            return;
-        std::error_code ignored;
-        if (m_profileExisted)
-            std::ofstream(m_profilePath, std::ios::binary | std::ios::trunc) << m_profileBytes;
-        else
-            std::filesystem::remove(m_profilePath, ignored);
+        kept.Restore();
     }
 
-    std::string m_profilePath;
-    std::string m_profileBytes;
-    bool m_profileExisted = false;
+    testing::KeptFiles kept;
 };
 
 TEST_F(MainWndCalibrationTest, StartGoesByCableElseThroughTheLinkedReceiver) {

@@ -3,16 +3,13 @@
 // clock.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/main_wnd_timers.h"
 #include "editor/device_set_wnd.h"
+#include "kept_files.h"
 #include "lighting/device_frame.h"
 #include "main_wnd_test_support.h"
 #include "platform/dui/controls/combo.h"
@@ -33,25 +30,12 @@ constexpr int kFrameTimeMs = 1000;
 
 class MainWndLightEditorTest : public MainWndTest {
   protected:
-    // The test program's tests share the data folder: the files this test writes are put back as
-    // they were once its window is gone.
+    // The window goes before the files it wrote are put back.
     void TearDown() override {
         window.reset();
-        for (const auto& [file, bytes] : m_kept) {
-            std::error_code ignored;
-            if (bytes.has_value())
-                std::ofstream(file, std::ios::binary | std::ios::trunc) << *bytes;
-            else
-                std::filesystem::remove(file, ignored);
-        }
+        kept.Restore();
     }
-    void Keep(const std::string& file) {
-        std::ifstream before(file, std::ios::binary);
-        m_kept.emplace_back(file, before.good() ? std::optional<std::string>(std::string(
-                                                      std::istreambuf_iterator<char>(before), {}))
-                                                : std::nullopt);
-    }
-    std::vector<std::pair<std::string, std::optional<std::string>>> m_kept;
+    testing::KeptFiles kept;
     // One frame of the custom editor: static, one colour from the swatch row.
     static void AddStaticFrame(dui::testing::UiDriver& d, win::HWND hwnd, int swatch) {
         d.Click(hwnd, u"add_light_animation_btn");
@@ -81,7 +65,7 @@ TEST_F(MainWndLightEditorTest, ACustomEffectOfTwoFramesPlaysOnThePreviewAndTheKe
     const std::string folder = ui::GetUserDataFolder().ToUtf8();
     for (const std::string& file :
          {path.ToUtf8(), folder + "velmo_light.config", folder + "color_option_info.config"})
-        Keep(file);
+        kept.Keep(file);
     ASSERT_EQ(profile::CJsonFile().WriteJson(path.view(), document), 0);
 
     driver.AnswerModal(u"DeviceSetWnd", [&](dui::testing::UiDriver& d, dui::CWindowWnd& w) {
@@ -115,9 +99,8 @@ TEST_F(MainWndLightEditorTest, ACustomEffectOfTwoFramesPlaysOnThePreviewAndTheKe
     const Json::Value library =
         profile::CJsonFile().ReadJson((ui::GetUserDataFolder() + u"velmo_light.config").view());
     ASSERT_EQ(library["LightInfo"][0].size(), 1u);
-    m_kept.emplace_back(
-        ui::GetUserDataFolder().ToUtf8() + library["LightInfo"][0][0]["Guid"].asString() + ".light",
-        std::nullopt);
+    kept.Remove(ui::GetUserDataFolder().ToUtf8() + library["LightInfo"][0][0]["Guid"].asString() +
+                ".light");
     window->LoadKeyboardLightSettings();
 
     auto red = [](const lighting::LedColor& c) { return c.red > 0 && c.green == 0; };
