@@ -86,10 +86,11 @@ class PageControlsTest : public testing::MainWndTest {
         ASSERT_TRUE(DriveUntil([&] { return page.WaitDeviceIdle(0); }));
         driver.Pump();
     }
-    // The page's node of the profile file.
+    // The page's node of the profile file it loaded and saves.
     template <typename Page>
     Json::Value Node(Page& page) {
-        return json.ReadJson(path.view())["Device"][page.GetProfile().GetDeviceIndex()];
+        const std::u16string file = page.GetProfile().GetProfilePath();
+        return json.ReadJson(file)["Device"][page.GetProfile().GetDeviceIndex()];
     }
     // The record the device holds at the test's slot.
     std::vector<win::BYTE> Record(pages::CSorvanelUSBDevice& page, profile::SettingsRecordKind kind,
@@ -183,12 +184,12 @@ TEST_F(PageControlsTest, OutsideAGameModeOnlyTheFileChanges) {
     window->gameModeActive = 0;
     window->gameModeSlot = -1;
     ASSERT_TRUE(Click(mouse, u"mouse_device_seting_option_1"));
-    set.Device("mouse350")->Commands().ClearRequests();
+    const std::vector<win::BYTE> memory = set.Model("mouse350")->SettingsMemory();
     ASSERT_TRUE(Click(mouse, u"polling_rate_option_1"));
     Settle(mouse);
     EXPECT_EQ(Node(mouse)["ReportStages"]["StageActive"].asInt(), 1);
     EXPECT_EQ(mouse.GetPollingRate(), 1);
-    EXPECT_TRUE(set.Device("mouse350")->Commands().Requests().empty());
+    EXPECT_EQ(set.Model("mouse350")->SettingsMemory(), memory);
 
     window->gameModeActive = 1;
     window->gameModeSlot = kSlot;
@@ -201,7 +202,7 @@ TEST_F(PageControlsTest, OutsideAGameModeOnlyTheFileChanges) {
 TEST_F(PageControlsTest, SystemSettingsGoToTheFileButNeverToTheMouse) {
     CSorvanelMouseDevice& mouse = Open<CSorvanelMouseDevice>("mouse350", kMouseRow);
     ASSERT_TRUE(Click(mouse, u"mouse_device_seting_option_2"));
-    set.Device("mouse350")->Commands().ClearRequests();
+    const std::vector<win::BYTE> memory = set.Model("mouse350")->SettingsMemory();
     ASSERT_TRUE(Slide(mouse, u"pointer_speed_slider", 7));
     ASSERT_TRUE(Click(mouse, u"scrolls_page_check"));
     const bool precision = Selected(mouse, u"pointer_precision_check");
@@ -211,7 +212,7 @@ TEST_F(PageControlsTest, SystemSettingsGoToTheFileButNeverToTheMouse) {
     EXPECT_EQ(system["MouseSpeed"].asInt(), 7);
     EXPECT_TRUE(system["ScorllPage"].asBool());
     EXPECT_EQ(system["PointerPrecision"].asInt(), precision ? 0 : 1);
-    EXPECT_TRUE(set.Device("mouse350")->Commands().Requests().empty());
+    EXPECT_EQ(set.Model("mouse350")->SettingsMemory(), memory);
 
     // The wheel slider turns page scrolling off.
     ASSERT_TRUE(Slide(mouse, u"scroll_speed_slider", 5));
@@ -235,7 +236,7 @@ TEST_F(PageControlsTest, KeyboardOptionsReachTheFileAndTheRecordTheyBelongIn) {
     EXPECT_EQ(record[kPollingRateByte], 2);
 
     // Repeat settings are the desktop's: the file and the label, never the keyboard.
-    set.Device("keyboard-r58")->Commands().ClearRequests();
+    const std::vector<win::BYTE> memory = set.Model("keyboard-r58")->SettingsMemory();
     ASSERT_TRUE(Click(keyboard, u"repeat_delay_check_2"));
     ASSERT_TRUE(Slide(keyboard, u"repeat_rate_slider", 20));
     Settle(keyboard);
@@ -243,7 +244,7 @@ TEST_F(PageControlsTest, KeyboardOptionsReachTheFileAndTheRecordTheyBelongIn) {
     EXPECT_EQ(Node(keyboard)["SystemStages"]["Repeat"].asInt(), 20);
     EXPECT_NE(keyboard.FindSubControl(u"repeat_delay_time_label1")->GetText().view().find(u"750"),
               std::u16string_view::npos);
-    EXPECT_TRUE(set.Device("keyboard-r58")->Commands().Requests().empty());
+    EXPECT_EQ(set.Model("keyboard-r58")->SettingsMemory(), memory);
 }
 
 TEST_F(PageControlsTest, ASilentMouseDoesNotHoldTheWindow) {
@@ -275,12 +276,12 @@ TEST_F(PageControlsTest, ADpiTypedBeforeTheRangeIsKnownKeepsTheStage) {
     mouse.OnConnect();
     Settle(mouse);
     ASSERT_TRUE(mouse.IsDeviceInfoUnread());
-    set.Device("mouse350")->Commands().ClearRequests();
+    const std::vector<win::BYTE> memory = set.Model("mouse350")->SettingsMemory();
     Type(mouse, u"DPI_edit_1", u"7");
     Settle(mouse);
     EXPECT_EQ(mouse.GetDpiEditValue(1), before);
     EXPECT_EQ(Node(mouse)["DPIStages"]["StageDPIs"][1]["StageDPIX"].asInt(), before);
-    EXPECT_TRUE(set.Device("mouse350")->Commands().Requests().empty());
+    EXPECT_EQ(set.Model("mouse350")->SettingsMemory(), memory);
     EXPECT_TRUE(mouse.FindSubControl(u"page_state_label")->IsVisible());
 }
 
