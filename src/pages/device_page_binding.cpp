@@ -18,6 +18,7 @@
 #include "pages/sync_event_codes.h"
 #include "platform/dui/dialog_builder.h"
 #include "platform/dui/layouts.h"
+#include "platform/dui/option.h"
 #include "platform/win/message.h"
 #include "platform/win/trace.h"
 #include "ui/device_option.h"
@@ -96,6 +97,22 @@ std::unique_ptr<T> BuildFromLayout(const PageBuildContext& ctx, std::u16string_v
 // Builds the battery display, entry and page of device list row `row` and adds them to the
 // window's layouts, configured and hidden. Null, with nothing added, when one of them or one of
 // the layouts cannot be had.
+// Option groups belong to the whole window, and every page of a model loads the same layout:
+// choosing a rate on one page cleared it on the others. Each page's groups carry its row.
+void KeepOptionGroupsInPage(dui::CControlUI& page, int row) {
+    std::vector<dui::COptionUI*> options;
+    page.FindControl(
+        [](dui::CControlUI* control, void* found) -> dui::CControlUI* {
+            auto* option = dynamic_cast<dui::COptionUI*>(control);
+            if (option != nullptr && !option->GetGroup().IsEmpty())
+                static_cast<std::vector<dui::COptionUI*>*>(found)->push_back(option);
+            return nullptr;
+        },
+        &options, dui::UIFIND_ALL);
+    for (dui::COptionUI* option : options)
+        option->SetGroup((option->GetGroup() + dui::FormatString(u"@%d", row)).GetData());
+}
+
 template <typename Page>
 Page* BuildPageControls(const PageBuildContext& ctx, const DeviceSlotRecord& slotRecord, int row,
                         int subType) {
@@ -134,6 +151,7 @@ Page* BuildPageControls(const PageBuildContext& ctx, const DeviceSlotRecord& slo
     page->GetProfile().SetDeviceIndex(desc.nProfileDeviceIndex);
     page->SetLightListName(std::u16string(xml.strLightListName).c_str());
     page->BindControls();
+    KeepOptionGroupsInPage(*page, row);
     Page* pageControl = page.get();
     deviceSwitch->Add(page.release());
 

@@ -142,6 +142,18 @@ TEST_F(PageControlsTest, SettingPageOptionsOpenTheMousePagesTabs) {
     EXPECT_EQ(tabs->GetCurSel(), 0);
 }
 
+TEST_F(PageControlsTest, EveryMousePageKeepsItsOwnPollingRate) {
+    StartUp();
+    ASSERT_TRUE(DriveUntil([&] { return Visible(); }));
+    // One layout serves several mouse models; their options must not form one group.
+    const std::vector<CSorvanelMouseDevice*>& mice = window->GetMousePages();
+    ASSERT_GE(mice.size(), 2u);
+    mice[0]->SetPollingRate(2);
+    mice[1]->SetPollingRate(1);
+    EXPECT_EQ(mice[0]->GetPollingRate(), 2);
+    EXPECT_EQ(mice[1]->GetPollingRate(), 1);
+}
+
 TEST_F(PageControlsTest, DpiChangesReachTheFileAndTheMouseInAGameMode) {
     CSorvanelMouseDevice& mouse = Open<CSorvanelMouseDevice>("mouse350", kMouseRow);
     ASSERT_TRUE(Click(mouse, u"mouse_device_seting_option_1"));
