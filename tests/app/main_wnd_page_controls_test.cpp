@@ -259,6 +259,19 @@ TEST_F(PageControlsTest, KeyboardOptionsReachTheFileAndTheRecordTheyBelongIn) {
     EXPECT_EQ(set.Model("keyboard-r58")->SettingsMemory(), memory);
 }
 
+TEST_F(PageControlsTest, TheKeyboardPageShowsTheProfileItsKeyboardReports) {
+    CSorvanelKeyboardDevice& keyboard = Open<CSorvanelKeyboardDevice>("keyboard-r58", kKeyboardRow);
+    set.Model("keyboard-r58")->SetSettingsBytes(0, {3});
+    keyboard.ReadCurrentProfile();
+    Settle(keyboard);
+    dui::CControlUI* label = keyboard.FindSubControl(u"device_profile_label");
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->IsVisible());
+    // Counted from 1; a keyboard with one profile is always on its first.
+    const char16_t* shown = keyboard.IsMultiProfile() != 0 ? u"4" : u"1";
+    EXPECT_TRUE(label->GetText().view().ends_with(shown)) << label->GetText().ToUtf8();
+}
+
 TEST_F(PageControlsTest, ASilentMouseDoesNotHoldTheWindow) {
     CSorvanelMouseDevice& mouse = Open<CSorvanelMouseDevice>("mouse350", kMouseRow);
     ASSERT_TRUE(Click(mouse, u"mouse_device_seting_option_1"));
