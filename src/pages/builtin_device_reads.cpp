@@ -53,7 +53,7 @@ int ReadPadProfileByte(device::CHidReportChannel& channel, win::BYTE& profile) {
     const int result = channel.ReadSettings(&current, 1, 0);
     if (result != device::kResultOk)
         return result;
-    if (current > device::CHidReportChannel::kMaxProfileIndex)
+    if (current > device::kMaxProfileIndex)
         return device::kResultBadProfileIndex;
     profile = current;
     return device::kResultOk;
