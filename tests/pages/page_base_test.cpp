@@ -310,6 +310,8 @@ TEST_P(BindTableTest, BindsTheNamedButtons) {
         EXPECT_EQ(led->GetLightColor(), 0xFFFFFFu);
         EXPECT_EQ(led->GetLightAlpha(), 255);
         EXPECT_TRUE(led->IsLightShown());
+        // Without a light picture of the layout's the LED would never show its colour.
+        EXPECT_FALSE(led->GetLightImage().IsEmpty());
     }
 }
 

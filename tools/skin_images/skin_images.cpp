@@ -475,6 +475,13 @@ void SmallMarks() {
                   cairo_stroke(cr);
               });
     }
+    // An LED button's light: white, tinted with the LED's colour and level when drawn; the key's
+    // own face stays readable under it.
+    Write("common/led_light.png", 24, 24, [](cairo_t* cr, int w, int h) {
+        RoundRect(cr, 1, 1, w - 2, h - 2, 4);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.55);
+        cairo_fill(cr);
+    });
     Write("common/swatch_selected.png", 24, 24, [](cairo_t* cr, int, int) {
         RoundRect(cr, 1, 1, 22, 22, 4);
         Set(cr, kText);
