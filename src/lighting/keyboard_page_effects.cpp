@@ -116,10 +116,7 @@ void KeyboardPageEffects::EffectWave() {
     m_nPhase = StepCounter(s.bUp, limit, m_nPhase, 2);
     int index = (m_nPhase + 1) % limit;
     for (std::size_t c = 0; c < kMatrixColumns; ++c) {
-        const DWORD word =
-            s.bMultiColor
-                ? PackLed(g_ColorWheel[static_cast<std::size_t>(index)], s.nLevel)
-                : PackLed(s.rgb, Scaled(s.nLevel, g_WaveCurve[static_cast<std::size_t>(index)]));
+        const DWORD word = WaveWord(s, index);
         for (const BYTE key : g_KeyMatrix[c]) {
             if (key < kNoLed)
                 SetLedWord(key, word);
@@ -134,10 +131,7 @@ void KeyboardPageEffects::EffectMode15() {
     m_nPhase = StepCounter(s.bUp, limit, m_nPhase, 1);
     int index = (m_nPhase + 1) % limit;
     for (std::size_t r = 0; r < kMatrixRows; ++r) {
-        const DWORD word =
-            s.bMultiColor
-                ? PackLed(g_ColorWheel[static_cast<std::size_t>(index)], s.nLevel)
-                : PackLed(s.rgb, Scaled(s.nLevel, g_WaveCurve[static_cast<std::size_t>(index)]));
+        const DWORD word = WaveWord(s, index);
         for (std::size_t c = 0; c < kMatrixColumns; ++c) {
             if (g_KeyMatrix[c][r] < kNoLed)
                 SetLedWord(g_KeyMatrix[c][r], word);

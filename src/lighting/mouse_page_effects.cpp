@@ -74,10 +74,7 @@ void Wave(PageLedWords& frame, const StepSetting& s, BYTE& phase, int step, int 
     phase = StepCounter(s.bUp, limit, phase, step);
     int index = (phase + 1) % limit;
     for (auto& led : frame) {
-        const auto i = static_cast<std::size_t>(index);
-        led.store(s.bMultiColor ? PackLed(g_ColorWheel[i], s.nLevel)
-                                : PackLed(s.rgb, Scaled(s.nLevel, g_WaveCurve[i])),
-                  std::memory_order_relaxed);
+        led.store(WaveWord(s, index), std::memory_order_relaxed);
         index = (index + advance) % limit;
     }
 }

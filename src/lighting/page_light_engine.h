@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "lighting/color_tables.h"
 #include "lighting/light_settings.h"
 #include "lighting/pace_tables.h"
 #include "lighting/page_frame.h"
@@ -18,6 +19,14 @@
 #include "lighting/step_setting.h"
 
 namespace lighting {
+
+// A page wave's LED word at `index`: the wheel's colour with MultiColor (index 0-191), else the
+// light colour dimmed by the wave curve (index 0-95).
+inline DWORD WaveWord(const StepSetting& s, int index) {
+    const auto i = static_cast<std::size_t>(index);
+    return s.bMultiColor ? PackLed(g_ColorWheel[i], s.nLevel)
+                         : PackLed(s.rgb, Scaled(s.nLevel, g_WaveCurve[i]));
+}
 
 // A light mode's built-in effect and its pace row.
 struct PageMode {
