@@ -105,13 +105,7 @@ void CSorvanelMousePadDevice::PrepareLight() {
 int CSorvanelMousePadDevice::LoadLightState() {
     const BYTE previousMode = LoadProfileLight(m_Profile);
     const profile::LightInfoRecord light = m_Light.GetSetting();
-    m_PadRecord[1] = light.byEffect;
-    m_PadRecord[2] = light.byBrightness;
-    m_PadRecord[3] = light.bySpeed;
-    m_PadRecord[5] = light.byMultiColor;
-    m_PadRecord[6] = light.byRed;
-    m_PadRecord[7] = light.byGreen;
-    m_PadRecord[8] = light.byBlue;
+    StoreLightInRecord(light);
     if (light.byEffect != previousMode)
         m_Light.ClearReactiveBuffers(true);
     return 1;

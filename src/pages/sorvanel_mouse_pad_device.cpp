@@ -137,9 +137,7 @@ PadRecordRead CSorvanelMousePadDevice::ExchangeSettingsRecord() {
     return read;
 }
 
-void CSorvanelMousePadDevice::TakeSettingsRecord(const PadRecordRead& read) {
-    const profile::LightInfoRecord light = profile::LightInfoFromSettingsRecord(read.record.data());
-    m_PadRecord[0] = read.profile;
+void CSorvanelMousePadDevice::StoreLightInRecord(const profile::LightInfoRecord& light) {
     m_PadRecord[1] = light.byEffect;
     m_PadRecord[2] = light.byBrightness;
     m_PadRecord[3] = light.bySpeed;
@@ -147,6 +145,12 @@ void CSorvanelMousePadDevice::TakeSettingsRecord(const PadRecordRead& read) {
     m_PadRecord[6] = light.byRed;
     m_PadRecord[7] = light.byGreen;
     m_PadRecord[8] = light.byBlue;
+}
+
+void CSorvanelMousePadDevice::TakeSettingsRecord(const PadRecordRead& read) {
+    const profile::LightInfoRecord light = profile::LightInfoFromSettingsRecord(read.record.data());
+    m_PadRecord[0] = read.profile;
+    StoreLightInRecord(light);
     m_PadRecord[9] = 0;
     // The pad's record has no direction: the page keeps its own.
     profile::LightInfoRecord setting = light;

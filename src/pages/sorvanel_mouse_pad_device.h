@@ -72,6 +72,8 @@ class CSorvanelMousePadDevice : public CSingleEventPage {
     [[nodiscard]] const profile::PadSettingsRecord& GetPadRecord() const { return m_PadRecord; }
 
   protected:
+    // The light setting's bytes of the record (the pad keeps no direction).
+    void StoreLightInRecord(const profile::LightInfoRecord& light);
     PadRecordRead ExchangeSettingsRecord();
     void TakeSettingsRecord(const PadRecordRead& read);
 
