@@ -32,21 +32,28 @@ StepSetting PageLightEngine::Step() const {
 
 void PageLightEngine::Tick() {
     ++m_nTicks;
-    const LightInfoRecord setting = GetSetting();
-    PageMode mode{};
-    if (FindMode(setting.byEffect, mode)) {
-        if (m_nTicks >= PaceValue(m_Pace, mode.row, setting.bySpeed)) {
+    {
+        // The mode is read under the lock a load's ClearFrame takes, so a step of the old mode
+        // never lands on the frame after the load cleared it.
+        std::lock_guard lock(m_csEffect);
+        const LightInfoRecord setting = GetSetting();
+        PageMode mode{};
+        if (!FindMode(setting.byEffect, mode)) {
+            m_Sequence.Play(m_Pace, m_Frame);
+        } else if (m_nTicks >= PaceValue(m_Pace, mode.row, setting.bySpeed)) {
             m_nTicks = 0;
-            RunEffect(mode.effect);
+            RunEffectLocked(mode.effect);
         }
-    } else {
-        m_Sequence.Play(m_Pace, m_Frame);
     }
     m_Zones.Apply(m_Pace);
 }
 
 void PageLightEngine::RunEffect(int effect) {
     std::lock_guard lock(m_csEffect);
+    RunEffectLocked(effect);
+}
+
+void PageLightEngine::RunEffectLocked(int effect) {
     switch (effect) {
         case PAGE_BREATHING:
             EffectBreathing();

@@ -95,6 +95,8 @@ class PageLightEngine {
   protected:
     // The mode's effect and row; false for a mode past the built-in ones.
     [[nodiscard]] virtual bool FindMode(int mode, PageMode& found) const = 0;
+    // Runs built-in effect `effect` (the caller holds the effect lock).
+    void RunEffectLocked(int effect);
     // Runs a page class's own effect number (the base ones are handled before).
     virtual void RunOwnEffect(int effect) = 0;
 
