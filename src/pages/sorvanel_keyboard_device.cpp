@@ -151,6 +151,8 @@ void CSorvanelKeyboardDevice::TakeSettingsRecord(const KeyboardRecordRead& read)
     if (light.byEffect != previousMode) {
         ResetRippleBuffers();
         SeedForMode(light.byEffect);
+        // LEDs the new effect never writes (keys outside the matrix) would keep the old one's.
+        m_Light.ClearFrame();
     }
     m_SystemStages.wKey6Flag = read.record[20];
     m_SystemStages.wWinFlag = read.record[21];
