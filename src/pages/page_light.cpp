@@ -63,7 +63,8 @@ void CSorvanelUSBDevice::ShowOnButton(ui::CDeviceKeyButtonUI* button, DWORD word
     if (button == nullptr || !button->IsVisible())
         return;
     const lighting::LedColor led = lighting::UnpackLed(word);
-    button->SetLightColor(lighting::PreviewColorWord(led), led.level, true);
+    // A dark LED draws no light: the picture untinted would show white.
+    button->SetLightColor(lighting::PreviewColorWord(led), led.level, led.level != 0);
 }
 
 void CSorvanelUSBDevice::OfferLightFrame(const BYTE* frame, std::size_t length) {

@@ -15,6 +15,7 @@
 #include "pages/sorvanel_mouse_pad_device.h"
 #include "platform/win/clock.h"
 #include "sim/device_model.h"
+#include "ui/device_key_button.h"
 
 namespace pages {
 namespace {
@@ -245,6 +246,22 @@ TEST_F(PageLightFrameTest, KeyboardFramesGoToTheDevicesPositionsAndNeverPastTheT
     EXPECT_EQ(frame, expected);
     EXPECT_EQ(set.Model("keyboard")->LightChunkCount(), 1u);
     page.StopLightThread();
+}
+
+TEST_F(PageLightFrameTest, LedButtonsShowTheirLedAndNothingWhenItIsDark) {
+    auto page = testing::BuildPage<CSorvanelMousePadDevice>(u"XML\\DeviceXml\\mousepaddevice.xml");
+    ASSERT_NE(page, nullptr);
+    page->SetLayoutFile(u"XML\\DeviceXml\\mousepaddevice.xml");
+    page->SetLedCount(12);
+    page->BindControls();
+    ASSERT_NE(page->GetLedButtons()[1], nullptr);
+    page->SetLedColor(1, lighting::PackLed({0x11, 0x22, 0x33}, 200));
+    page->PushLightFrame();
+    const ui::CDeviceKeyButtonUI* lit = page->GetLedButtons()[1];
+    EXPECT_EQ(lit->GetLightColor(), 0x223311u);
+    EXPECT_EQ(lit->GetLightAlpha(), 200);
+    EXPECT_TRUE(lit->IsLightShown());
+    EXPECT_FALSE(page->GetLedButtons()[2]->IsLightShown());
 }
 
 TEST_F(PageLightFrameTest, ASilentPadNeverHoldsTheInterfaceThread) {
