@@ -908,6 +908,10 @@ class CMainWnd : public dui::WindowImplBase,
     pages::CPageDeviceWorker m_MouseWorker;
     pages::CPageDeviceWorker m_MousePadWorker;
     pages::CPageDeviceWorker m_SystemInputWorker;
+    // The tabs' values came from a profile file once: from then on a save never writes zeros
+    // nobody loaded, and is never skipped for a device that went away.
+    bool m_bKeyboardSettingsLoaded = false;
+    bool m_bMouseSettingsLoaded = false;
     profile::HeadsetSystemStages m_HeadsetSettings;
     pages::CPageDeviceWorker m_HeadsetWorker;
 };

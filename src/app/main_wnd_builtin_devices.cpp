@@ -188,7 +188,7 @@ void CMainWnd::TakeKeyboardProfile(const pages::KeyboardProfileRead& read) {
 }
 
 void CMainWnd::SaveKeyboardSettings() {
-    if (!m_KeyboardChannel.IsConnected())
+    if (!m_bKeyboardSettingsLoaded)
         return;
     const dui::CDuiString path = SettingPagesProfilePath();
     Json::Value document = m_JsonFile.ReadJson(path.view());

@@ -132,7 +132,7 @@ void CMainWnd::WriteMouseSettingsRecord() {
 }
 
 void CMainWnd::SaveMouseSettings() {
-    if (!m_MouseChannel.IsConnected() && !m_ReceiverChannel.IsConnected())
+    if (!m_bMouseSettingsLoaded)
         return;
     const dui::CDuiString path = SettingPagesProfilePath();
     Json::Value document = m_JsonFile.ReadJson(path.view());

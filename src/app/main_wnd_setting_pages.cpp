@@ -98,6 +98,7 @@ void CMainWnd::LoadKeyboardSettings(const Json::Value& node) {
     m_kbSettingsImage[23] = LowByte(stages, "Repeat");
     m_kbSettingsImage[24] = LowByte(stages, "RepeatDelay");
     ReadAssignments(node, m_kbKeyAssignments);
+    m_bKeyboardSettingsLoaded = true;
 }
 
 std::u16string CMainWnd::RepeatDelayText(int index) const {
@@ -138,6 +139,7 @@ void CMainWnd::LoadMouseSettings(const Json::Value& node) {
     m_bScrollPage = profile::JsonGetInt(stages, "ScorllPage") != 0 ? 1 : 0;
     m_nDoubleClickSpeed = LowByte(stages, "DoubleClickTime");
     ReadAssignments(node, m_msKeyAssignments);
+    m_bMouseSettingsLoaded = true;
 
     const DpiRange range = BuiltinDpiRange();
     for (int i = 0; i < profile::kMouseDpiStageCount; ++i) {

@@ -78,6 +78,15 @@ TEST_F(SettingPagesTest, KeyboardFlagGoesToTheFileAlwaysAndToTheDeviceInAGameMod
     }
 }
 
+TEST_F(SettingPagesTest, AChangeWhileTheDeviceIsGoneStillReachesTheFile) {
+    Start();
+    Settle();
+    UnplugAndWait("keyboard", [&] { return !window->GetKeyboardEventChannel().IsConnected(); });
+    Toggle(u"velmo_winflag_option", true);
+    Settle();
+    EXPECT_EQ(Profile()["Device"][0]["SystemStages"]["WinFlag"].asInt(), 1);
+}
+
 TEST_F(SettingPagesTest, RepeatDelayGoesToTheFileButNeverToTheKeyboard) {
     Start();
     window->gameModeActive = 1;
