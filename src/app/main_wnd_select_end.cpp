@@ -178,8 +178,7 @@ void CMainWnd::OnSelectEnd(dui::TNotifyUI& msg) {
             break;
         case PanelDevice::kKeyboard:
             LoadKeyboardLightSettings();
-            // The keyboard's settings record is written by the keyboard settings work, which
-            // keeps its image.
+            WriteKeyboardSettingsRecord();
             LoadKeyboardSettings(profile::ProfileDeviceNode(document, 0));
             ShowKeyboardSettings();
             RefreshKeyboardKeyTips(0);

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/dui/layouts.h"
 #include "platform/win/message.h"
 #include "recording_main_wnd.h"
+#include "sim/command_interface.h"
 #include "ui/device_key_button.h"
 #include "ui/user_data_folder.h"
 
@@ -123,6 +125,46 @@ TEST_F(SelectEndTest, AfterOkTheDeviceReloadsAndTheWindowHearsOfIt) {
     const std::vector<std::string> expected = {"RunDeviceSetWnd(5,2)", "LoadHubLightSettings",
                                                "SettingChanged(5,5)"};
     EXPECT_EQ(recording.calls, expected);
+}
+
+// The keyboard keeps its light in the game mode's settings record: after OK the record goes to
+// the slot, and only while a game mode with a slot is active.
+TEST_F(SelectEndTest, AfterOkOnTheKeyboardItsRecordGoesToTheGameModesSlot) {
+    RecordingMainWnd& recording = Start();
+    PlugAndWait("keyboard", [&] { return window->GetChannel(0)->IsConnected(); });
+    window->SetHardwareGameModes(3, window->GetHardwareGameModeIndex());
+    recording.deviceSetOutcome.result = 1;
+    sim::CommandInterface& commands = set.Device("keyboard")->Commands();
+    // The settings bytes written, from their first address on (the writes go in chunks).
+    const auto recordWrites = [&] {
+        std::vector<int> bytes;
+        for (const auto& r : commands.Requests()) {
+            for (int i = 0; r[3] == 0x06 && i < r[4]; ++i)
+                bytes.push_back((r[5] | (r[6] << 8)) + i);
+        }
+        return bytes;
+    };
+    // The layout's keyboard picture, every key selected.
+    auto* keyboard = dynamic_cast<dui::CContainerUI*>(Find(u"velmokb_key"));
+    ASSERT_NE(keyboard, nullptr);
+    for (int i = 0; i < keyboard->GetCount(); ++i) {
+        if (auto* key = dynamic_cast<ui::CDeviceKeyButtonUI*>(keyboard->GetItemAt(i)))
+            key->SetSelected(true);
+    }
+
+    recording.gameModeActive = false;
+    ASSERT_TRUE(window->WaitBuiltinWorkers(1000));
+    commands.ClearRequests();
+    Send(u"click_select_end", keyboard);
+    ASSERT_TRUE(window->WaitBuiltinWorkers(1000));
+    EXPECT_TRUE(recordWrites().empty());
+
+    recording.gameModeActive = true;
+    recording.gameModeSlot = 2;
+    Send(u"click_select_end", keyboard);
+    std::vector<int> slotTwo(25);
+    std::iota(slotTwo.begin(), slotTwo.end(), 2 * 25);
+    EXPECT_TRUE(DriveUntil([&] { return recordWrites() == slotTwo; }));
 }
 
 }  // namespace
