@@ -6,7 +6,7 @@
 
 namespace lighting {
 
-LightWake::LightWake() {
+LightWake::LightWake(int loops) : m_events(static_cast<std::size_t>(loops), nullptr) {
     for (win::HANDLE& event : m_events)
         event = win::CreateEventW(nullptr, win::FALSE, win::FALSE, nullptr);
 }

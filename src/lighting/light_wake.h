@@ -3,7 +3,7 @@
 // again (a device arriving, light control coming back) wakes every loop at once.
 #pragma once
 
-#include <array>
+#include <vector>
 
 #include "platform/win/types.h"
 
@@ -14,7 +14,7 @@ class LightWake {
     // One auto-reset event per loop, so waking one loop never swallows another's wake.
     static constexpr int kLoops = 6;
 
-    LightWake();
+    explicit LightWake(int loops = kLoops);
     ~LightWake();
     LightWake(const LightWake&) = delete;
     LightWake& operator=(const LightWake&) = delete;
@@ -25,7 +25,7 @@ class LightWake {
     void WakeAll();
 
   private:
-    std::array<win::HANDLE, kLoops> m_events{};
+    std::vector<win::HANDLE> m_events;
 };
 
 }  // namespace lighting

@@ -3,6 +3,7 @@
 
 #include "lighting/light_ticker.h"
 #include "lighting/page_light_engine.h"
+#include "platform/win/constants.h"
 
 namespace lighting {
 
@@ -11,6 +12,13 @@ win::DWORD RunPageLightThread(const PageLightLoop& loop) {
     for (;;) {
         if (!loop.isConnected()) {
             if (ticker.Wait(kPageClosedWaitMs))
+                break;
+            continue;
+        }
+        if (loop.wantsFrames && !loop.wantsFrames()) {
+            const bool stop = loop.hWake != nullptr ? ticker.Rest(loop.hWake, win::INFINITE)
+                                                    : ticker.Wait(kPageClosedWaitMs);
+            if (stop)
                 break;
             continue;
         }

@@ -34,6 +34,8 @@ void CSorvanelUSBDevice::StartLightThread() {
     loop.pEngine = m_pLight;
     loop.isConnected = [this] { return m_Channel.IsConnected(); };
     loop.isSynchronised = [this] { return IsSynchronised(); };
+    loop.wantsFrames = [this] { return m_bLightControl.load() != 0; };
+    loop.hWake = m_LightWake.Event(0);
     static_cast<void>(m_LightThread.Start([loop](win::HANDLE stop) mutable {
         loop.hStop = stop;
         return lighting::RunPageLightThread(loop);

@@ -13,6 +13,7 @@
 #include "device/hid_report_protocol.h"
 #include "device/window_messages.h"
 #include "lighting/light_frame_sender.h"
+#include "lighting/light_wake.h"
 #include "lighting/page_light_engine.h"
 #include "pages/entry_timer_requests.h"
 #include "pages/page_device_worker.h"
@@ -321,6 +322,8 @@ class CSorvanelUSBDevice : public dui::CHorizontalLayoutUI, public ui::IDevicePa
     LedWords m_vecOutFrame;
     profile::CJsonFile m_JsonFile;
     std::atomic<int> m_bLightControl{1};
+    // Ends the light thread's rest when light control comes back.
+    lighting::LightWake m_LightWake{1};
     std::atomic<int> m_bWindowActive{1};
     DWORD m_dwProfileColor = 0xFF0099FF;
     // Set by the page classes to their engine (a member of theirs, so their destructors stop the

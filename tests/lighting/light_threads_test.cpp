@@ -9,6 +9,8 @@
 #include "light_test_support.h"
 #include "lighting/light_threads.h"
 #include "lighting/light_ticker.h"
+#include "lighting/mouse_page_effects.h"
+#include "lighting/page_light_thread.h"
 #include "platform/win/handle.h"
 #include "platform/win/kernel_test_support.h"
 #include "platform/win/sync.h"
@@ -164,6 +166,45 @@ TEST_F(LightThreadTest, ALoopWithoutWorkRestsUntilWoken) {
     const auto stopAt = std::chrono::steady_clock::now();
     Stop();
     EXPECT_LT(std::chrono::steady_clock::now() - stopAt, std::chrono::milliseconds(100));
+    win::CloseHandle(wake);
+}
+
+// A page with light control off makes no frames: its loop rests without ticking until woken.
+TEST_F(LightThreadTest, APageLoopRestsWhileLightControlIsOffUntilWoken) {
+    PageLedWords frame(12);
+    PageLedWords zones(12);
+    PadPageEffects engine(frame, zones);
+    std::atomic<int> looks{0};
+    std::atomic<bool> wanted{false};
+    win::HANDLE wake = win::CreateEventW(nullptr, win::FALSE, win::FALSE, nullptr);
+    Start([&](win::HANDLE stop) {
+        PageLightLoop loop;
+        loop.hStop = stop;
+        loop.pEngine = &engine;
+        loop.isConnected = [] { return true; };
+        loop.wantsFrames = [&] {
+            ++looks;
+            return wanted.load();
+        };
+        loop.hWake = wake;
+        return RunPageLightThread(loop);
+    });
+    const int rested = looks.load();
+    Jump(60000);
+    EXPECT_EQ(looks.load(), rested);
+    wanted = true;
+    win::SetEvent(wake);
+    for (int tick = 0; tick < 4; ++tick)
+        Jump(16);
+    EXPECT_GE(looks.load(), rested + 4);
+    // Off again: it rests at its next tick, and a stop still ends the rest at once.
+    wanted = false;
+    Jump(16);
+    const int restedAgain = looks.load();
+    Jump(60000);
+    EXPECT_EQ(looks.load(), restedAgain);
+    Stop();
+    EXPECT_EQ(m_exit, 0u);
     win::CloseHandle(wake);
 }
 
