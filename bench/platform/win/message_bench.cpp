@@ -2,6 +2,10 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "platform/win/constants.h"
 #include "platform/win/handle.h"
@@ -58,12 +62,51 @@ class ServerThread {
     std::atomic<HWND> m_hwnd{nullptr};
 };
 
+// The floor a cross-thread round trip can reach here: two threads handing a turn back and forth
+// through one mutex and condition variable. Seconds per round trip over `trips`.
+double ConditionVariablePingPong(int trips) {
+    std::mutex lock;
+    std::condition_variable turn;
+    bool serverTurn = false;
+    bool done = false;
+    std::thread server([&] {
+        std::unique_lock guard(lock);
+        for (;;) {
+            turn.wait(guard, [&] { return serverTurn || done; });
+            if (done)
+                return;
+            serverTurn = false;
+            turn.notify_all();
+        }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    {
+        std::unique_lock guard(lock);
+        for (int i = 0; i < trips; ++i) {
+            serverTurn = true;
+            turn.notify_all();
+            turn.wait(guard, [&] { return !serverTurn; });
+        }
+        done = true;
+        turn.notify_all();
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    server.join();
+    return took.count() / trips;
+}
+
+// Reports its time per message and, as "vs_condvar", its ratio to a bare condition-variable
+// ping-pong measured in the same run.
 void BM_CrossThreadSendMessage(benchmark::State& state) {
     ServerThread server;
     WPARAM i = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         benchmark::DoNotOptimize(SendMessage(server.hwnd(), UWM_ECHO, i++, 0));
     }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    const double perMessage = took.count() / static_cast<double>(state.iterations());
+    state.counters["vs_condvar"] = perMessage / ConditionVariablePingPong(20000);
 }
 BENCHMARK(BM_CrossThreadSendMessage)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
