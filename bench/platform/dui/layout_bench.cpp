@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "platform/dui/container.h"
 #include "platform/dui/dialog_builder.h"
 #include "platform/dui/paint_manager.h"
 #include "platform/dui/testing/ui_driver.h"
@@ -12,7 +13,7 @@ namespace dui {
 namespace {
 
 // 50 rows of a row layout with a label, a button, an option, a check box and five plain
-// controls: 500 controls with the root and the rows' own layouts.
+// controls: 500 controls, and the root.
 CDuiString FiveHundredControls() {
     CDuiString xml(uR"(<Window size="1450,900"><VerticalLayout name="root" vscrollbar="true">)");
     for (int row = 0; row < 50; ++row) {
@@ -29,12 +30,22 @@ CDuiString FiveHundredControls() {
             row);
         xml.AppendFormat(uR"(<Option name="option%d" group="g%d" width="24"/>)", row, row % 5);
         xml.AppendFormat(uR"(<CheckBox name="check%d" width="24"/>)", row);
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 5; ++i)
             xml.AppendFormat(uR"(<Control name="c%d_%d"/>)", row, i);
         xml += u"</HorizontalLayout>";
     }
     xml += u"</VerticalLayout></Window>";
     return xml;
+}
+
+// Every control of the tree under `root`, the root included.
+int CountControls(CControlUI* root) {
+    int count = root != nullptr ? 1 : 0;
+    if (auto* container = dynamic_cast<CContainerUI*>(root)) {
+        for (int i = 0; i < container->GetCount(); ++i)
+            count += CountControls(container->GetItemAt(i));
+    }
+    return count;
 }
 
 void BM_BuildAndLayout500Controls(benchmark::State& state) {
@@ -47,7 +58,11 @@ void BM_BuildAndLayout500Controls(benchmark::State& state) {
         root->SetPos(RECT{0, 0, 1450, 900});
         benchmark::DoNotOptimize(root->GetPos());
     }
-    state.counters["controls"] = 500;
+    CPaintManagerUI pm;
+    CDialogBuilder builder;
+    CControlUI* root = builder.Create(STRINGorID(xml), nullptr, nullptr, &pm);
+    pm.AttachDialog(root);
+    state.counters["controls"] = static_cast<double>(CountControls(root));
 }
 BENCHMARK(BM_BuildAndLayout500Controls)->Unit(benchmark::kMillisecond);
 
