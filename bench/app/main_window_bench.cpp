@@ -53,9 +53,10 @@ double ProcessCpuSeconds() {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
-// Window created, first layout and paint, capture's first pass over every simulated device, and
-// the window shown again.
-void BM_StartToShownWindow(benchmark::State& state) {
+// Window set-up inside a process that has its resources loaded and its devices plugged already
+// (not a program start; BM_ProgramExecToWindowMapped times that): window created, first layout
+// and paint, capture's first pass over every simulated device, and the window shown.
+void BM_WindowSetUpInAPreparedProcess(benchmark::State& state) {
     PrepareResources();
     auto backend = std::make_shared<hid::sim::SimBackend>();
     hid::ScopedBackends installed{hid::BackendList{backend}};
@@ -77,7 +78,7 @@ void BM_StartToShownWindow(benchmark::State& state) {
     }
     dui::CResourceManager::GetInstance()->Release();
 }
-BENCHMARK(BM_StartToShownWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WindowSetUpInAPreparedProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The running program with no device for 10 s: CPU time over wall time, in percent of one core.
 // Argument 1 replaces the three listener threads by plain stop waits, to show what their
