@@ -306,6 +306,7 @@ void CGameModes::SelectGameModeButton(int slot) {
     std::ranges::for_each(m_host.GetKeyboardPages(), give);
     std::ranges::for_each(m_host.GetMousePages(), give);
     std::ranges::for_each(m_host.GetMousePadPages(), give);
+    GiveMousePagesTheGameModeName();
 }
 
 }  // namespace gamemode

@@ -206,6 +206,7 @@ void CGameModes::OpenGameModePage(const dui::CDuiString& name, int index) {
     m_state.m_bSpecialGmSelected = 0;
     if (dui::CControlUI* back = pm.FindControl(u"gamemodebtn"))
         back->SetVisible(true);
+    GiveMousePagesTheGameModeName();
     m_host.RefreshDevicePages();
     const bool stored = m_state.IsHardwareGameModeSelected();
     for (pages::CSorvanelKeyboardDevice* page : m_host.GetKeyboardPages()) {

@@ -154,6 +154,12 @@ CDuiString CGameModes::GameModeLabelText() {
     return label != nullptr ? label->GetText() : CDuiString();
 }
 
+void CGameModes::GiveMousePagesTheGameModeName() {
+    const CDuiString name = GameModeLabelText();
+    for (pages::CSorvanelMouseDevice* page : m_host.GetMousePages())
+        page->SetGameModeName(name.GetData());
+}
+
 void CGameModes::OnDeviceProfileSwitched(int profile, bool multiProfile) {
     if (profile < 0 || profile >= m_state.m_nHardwareGmCount)
         return;
@@ -194,6 +200,7 @@ void CGameModes::OnDeviceProfileSwitched(int profile, bool multiProfile) {
     std::ranges::for_each(m_host.GetKeyboardPages(), follow);
     std::ranges::for_each(m_host.GetMousePages(), follow);
     std::ranges::for_each(m_host.GetMousePadPages(), follow);
+    GiveMousePagesTheGameModeName();
     if (changed) {
         for (pages::CSorvanelMouseDevice* page : m_host.GetMousePages())
             page->SetProfileColorShown(1);

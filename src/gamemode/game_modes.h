@@ -72,6 +72,8 @@ class CGameModes {
     // The profile name a page gets: single-profile pages keep hardware game mode 0's.
     [[nodiscard]] dui::CDuiString PageProfileName(const pages::CSorvanelUSBDevice& page) const;
     [[nodiscard]] dui::CDuiString GameModeLabelText();
+    // Mouse pages name the shown game mode in their game-mode key's tip.
+    void GiveMousePagesTheGameModeName();
     [[nodiscard]] int ShowMessage(const char16_t* key, int mode);
     // A language key's text, through the hidden label "str_test".
     [[nodiscard]] dui::CDuiString LanguageText(const char16_t* key);

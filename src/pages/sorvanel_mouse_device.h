@@ -177,6 +177,7 @@ class CSorvanelMouseDevice : public CSorvanelUSBDevice {
     void SetKeyTip(int keyIndex, const CDuiString& text);
     void RefreshLogoTip();
     void SetGameModeName(LPCTSTR name) { m_strGameModeName = name != nullptr ? name : u""; }
+    [[nodiscard]] const CDuiString& GetGameModeName() const { return m_strGameModeName; }
 
     // The profile's light setting, zones and sequence; the ring starts again on a new mode.
     // Returns 1.

@@ -58,6 +58,10 @@ TEST_F(MainWndTest, SelectingAHardwareTileSavesItAndGivesThePagesItsProfile) {
     EXPECT_EQ(w.GetSelectedGameMode(), 2);
     EXPECT_EQ(w.GetProfileName(), dui::CDuiString(u"Default_Game3"));
     EXPECT_EQ(Find(u"gm_name_label")->GetText(), dui::CDuiString(u"RPG"));
+    // The mouse pages name it on their game-mode key.
+    ASSERT_FALSE(w.GetMousePages().empty());
+    for (const pages::CSorvanelMouseDevice* page : w.GetMousePages())
+        EXPECT_EQ(page->GetGameModeName(), dui::CDuiString(u"RPG"));
     profile::CJsonFile file;
     const Json::Value list = file.ReadJson((ui::GetUserDataFolder() + u"velmo_gm.config").str());
     EXPECT_EQ(list["GmHardwareSelectIndex"], 2);
