@@ -1,5 +1,6 @@
-// Tool-tip titles and texts of the mouse key pictures; the game-mode subsystem fills them in the
-// current language, and the main window hands them to the pictures at initialisation.
+// Tool-tip titles and texts of the mouse key pictures (the key covers' keys and the middle key);
+// the main window hands them to the pictures at initialisation, and the cover panel's summary
+// reads back their first lines.
 #pragma once
 
 #include "platform/dui/dui_string.h"
