@@ -168,6 +168,18 @@ class CMainWnd : public dui::WindowImplBase,
         const gamemode::GameModeEditRequest& request) override;
     void ConnectedModels(std::vector<std::u16string>& multiProfile,
                          std::vector<std::u16string>& singleProfile) override;
+    [[nodiscard]] bool IsSmartEyesActivated() override { return m_UsageStats.IsActivated(); }
+    [[nodiscard]] bool IsSmartEyesStarted() override { return m_UsageStats.IsStarted(); }
+    [[nodiscard]] profile::MouseSettingsRecord BuiltinMouseSettings() override {
+        return m_msSettingsImage;
+    }
+    [[nodiscard]] const std::vector<dui::CDuiString>& MouseLightNames() override {
+        return m_vecMouseLightNames;
+    }
+    void ShowCoverPicture(int cover);
+    // The cover information panel; `document` is not consulted.
+    void ShowCoverInfo(const Json::Value& document, int cover);
+    [[nodiscard]] dui::CDuiString BuildCoverSettingsText(const Json::Value& document);
     [[nodiscard]] bool IsHardwareGameModeSelected() const {
         return m_GameModeState.IsHardwareGameModeSelected();
     }

@@ -72,6 +72,18 @@ void CMainWnd::ShowGameModeOverview() {
 void CMainWnd::OpenGameModePage(const dui::CDuiString& name, int index) {
     m_GameModes.OpenGameModePage(name, index);
 }
+void CMainWnd::OnSpecialGameMode(win::WPARAM mode, win::LPARAM entry) {
+    m_GameModes.OnSpecialGameMode(mode, entry);
+}
+void CMainWnd::ShowCoverPicture(int cover) {
+    m_GameModes.ShowCoverPicture(cover);
+}
+void CMainWnd::ShowCoverInfo(const Json::Value& /*document*/, int cover) {
+    m_GameModes.ShowCoverInfo(cover);
+}
+dui::CDuiString CMainWnd::BuildCoverSettingsText(const Json::Value& /*document*/) {
+    return m_GameModes.BuildCoverSettingsText();
+}
 int CMainWnd::GetGameModeSlot() {
     return m_GameModeState.GetGameModeSlot();
 }

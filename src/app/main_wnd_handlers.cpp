@@ -23,7 +23,6 @@ void CMainWnd::OnEditKillFocus(dui::TNotifyUI& msg) {
         OnPageEditKillFocus(msg.pSender);
 }
 
-void CMainWnd::OnSpecialGameMode(win::WPARAM, win::LPARAM) {}
 DeviceSetOutcome CMainWnd::RunDeviceSetWnd(const DeviceSetTarget& target) {
     const editor::DeviceSetResult run = editor::RunDeviceSetWindow(
         m_hWnd, target.zones, target.pageFlags,

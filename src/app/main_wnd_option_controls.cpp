@@ -129,6 +129,9 @@ void CMainWnd::WriteMouseSettingsRecord() {
         const pages::UploadResult result = pages::SendProfileUpload(*channel, upload);
         return [this, result] { ReportUpload(result, 0); };
     });
+    // The cover panel's summary shows the settings just written.
+    if (m_bSpecialGmSelected != 0)
+        ShowCoverInfo(Json::Value(), m_nCoverType);
 }
 
 void CMainWnd::SaveMouseSettings() {

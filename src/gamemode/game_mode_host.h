@@ -8,6 +8,7 @@
 #include "gamemode/gm_edit_wnd.h"
 #include "platform/dui/paint_manager.h"
 #include "platform/win/types.h"
+#include "profile/settings_records.h"
 
 namespace pages {
 class CSorvanelKeyboardDevice;
@@ -44,6 +45,13 @@ class IGameModeHost {
     // The connected models' product codes: those that keep several profiles, and the others.
     virtual void ConnectedModels(std::vector<std::u16string>& multiProfile,
                                  std::vector<std::u16string>& singleProfile) = 0;
+    // Rozur Eviz is activated / watching.
+    [[nodiscard]] virtual bool IsSmartEyesActivated() = 0;
+    [[nodiscard]] virtual bool IsSmartEyesStarted() = 0;
+    // The built-in mouse's current settings record.
+    [[nodiscard]] virtual profile::MouseSettingsRecord BuiltinMouseSettings() = 0;
+    // The language keys of the built-in mouse's effect names, in effect order.
+    [[nodiscard]] virtual const std::vector<dui::CDuiString>& MouseLightNames() = 0;
     // The primary screen's size as the window last read it.
     virtual void GameModeScreenSize(int& width, int& height) = 0;
 

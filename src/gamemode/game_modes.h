@@ -54,6 +54,15 @@ class CGameModes {
     // program is in front.
     bool AutoSwitchGameMode(const std::string& path);
 
+    // special_game_mode.cpp
+    // Mode 0 or 1 leaves the special game mode, 2 enters special entry `entry`.
+    void OnSpecialGameMode(win::WPARAM mode, win::LPARAM entry);
+    // The mouse picture and key pictures of a cover (1..3; any other value the plain mouse).
+    void ShowCoverPicture(int cover);
+    // The cover information panel: shown with the settings summary for covers 1 and 2.
+    void ShowCoverInfo(int cover);
+    [[nodiscard]] dui::CDuiString BuildCoverSettingsText();
+
     [[nodiscard]] CGameModeDeviceJobs& Jobs() { return m_Jobs; }
     // The user data folder the game modes read, with a trailing separator.
     [[nodiscard]] static dui::CDuiString UserFolder();
@@ -62,6 +71,11 @@ class CGameModes {
     // Every device list entry from the pages' first on gets the game modes written.
     static constexpr int kFirstPagePosition = 5;
     void ApplyToEveryPage();
+    void LeaveSpecialGameMode();
+    void EnterSpecialGameMode(win::LPARAM entry);
+    // The built-in mouse's effect `effect` as shown: a built-in one in the current language, a
+    // custom one by its library name; empty for a number that names none.
+    [[nodiscard]] std::u16string MouseEffectName(int effect);
     // Runs the editor on the list as it stands in the file; after OK the list is written and
     // the bar rebuilt. True when the user confirmed.
     bool RunEditor(GameModeEditRequest request);

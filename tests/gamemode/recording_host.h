@@ -26,6 +26,10 @@ class RecordingHost : public IGameModeHost {
     ui::CDeviceOptionUI* DeviceOptionAt(int) override { return nullptr; }
     int DeviceOptionCount() override { return 0; }
     void GameModeScreenSize(int& width, int& height) override { width = height = 0; }
+    bool IsSmartEyesActivated() override { return smartEyesActivated; }
+    bool IsSmartEyesStarted() override { return smartEyesStarted; }
+    profile::MouseSettingsRecord BuiltinMouseSettings() override { return mouseSettings; }
+    const std::vector<dui::CDuiString>& MouseLightNames() override { return mouseLightNames; }
     GameModeEditResult RunGameModeEditor(const GameModeEditRequest& request) override {
         requests.push_back(request);
         return editorAnswer;
@@ -41,7 +45,9 @@ class RecordingHost : public IGameModeHost {
     }
     void RefreshDevicePages() override { calls.push_back("refresh"); }
     void ApplyGameModeProfile(int) override {}
-    void UploadMouseProfiles(int, int) override {}
+    void UploadMouseProfiles(int first, int) override {
+        calls.push_back("upload mouse " + std::to_string(first));
+    }
     void UploadKeyboardProfiles(int, int) override {}
     void OnSpecialGameMode(win::WPARAM, win::LPARAM) override {}
     void RefreshDeviceOptions(bool) override {}
@@ -53,6 +59,10 @@ class RecordingHost : public IGameModeHost {
     std::vector<pages::CSorvanelKeyboardDevice*> keyboards;
     std::vector<pages::CSorvanelMouseDevice*> mice;
     std::vector<pages::CSorvanelMousePadDevice*> pads;
+    bool smartEyesActivated = false;
+    bool smartEyesStarted = false;
+    profile::MouseSettingsRecord mouseSettings{};
+    std::vector<dui::CDuiString> mouseLightNames;
     std::vector<std::string> calls;
     std::vector<GameModeEditRequest> requests;
     GameModeEditResult editorAnswer;
