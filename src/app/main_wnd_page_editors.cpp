@@ -62,6 +62,9 @@ void CMainWnd::RestoreDefaults() {
         page->UploadSettingsRecord(slot, m_nSelectedGm, m_nHardwareGmCount, g_nScreenWidth,
                                    g_nScreenHeight);
     }
+    // The cover panel summarises the restored settings.
+    if (m_bSpecialGmSelected != 0)
+        ShowCoverInfo(Json::Value(), m_nCoverType);
     if (IsHardwareGameModeSelected())
         ApplyPageSystemSettings(*page);
 }

@@ -179,6 +179,22 @@ TEST_F(PageEditorsTest, RestoreOnAMousePageBringsBackItsKeysAndDpiStages) {
     Settle(*page);
 }
 
+// Under a key cover the cover panel summarises the settings again after a restore.
+TEST_F(PageEditorsTest, RestoreUnderAKeyCoverShowsTheCoverPanelAgain) {
+    pages::CSorvanelUSBDevice* page = StartWith("mouse350");
+    ASSERT_NE(page, nullptr);
+    window->OnSpecialGameMode(2, 1);
+    dui::CControlUI* info = Find(u"SetinfoText");
+    ASSERT_NE(info, nullptr);
+    const dui::CDuiString shown = info->GetText();
+    ASSERT_FALSE(shown.IsEmpty());
+    info->SetText(u"");
+    driver.AnswerModalWithClose(u"MsgWnd", 1);
+    window->RestoreDefaults();
+    EXPECT_EQ(info->GetText(), shown);
+    Settle(*page);
+}
+
 using Change = win::RecordingInputSettings::Change;
 
 struct DesktopCase {

@@ -132,6 +132,7 @@ class TestMainWnd : public CMainWnd {
     using CMainWnd::OnBuiltinEditKillFocus;
     using CMainWnd::OnBuiltinSelectChanged;
     using CMainWnd::OnBuiltinValueChanged;
+    using CMainWnd::OnSpecialGameMode;
     using CMainWnd::OpenMouseCorrectWnd;
     using CMainWnd::OpenPageKeyEditor;
     using CMainWnd::OpenPageLogoEditor;
