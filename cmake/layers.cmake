@@ -3,7 +3,7 @@
 # layering test holds every #include of src/ to the table, so a new folder joins in both here.
 set(VELMO_FOLDERS
   platform/win platform/hid platform/net platform/ext platform/dui sim
-  device profile ui lighting pages editor gamemode smarteyes cloud app)
+  device profile ui lighting pages gamemode editor smarteyes cloud app)
 
 set(VELMO_MAY_INCLUDE_platform/win "")
 set(VELMO_MAY_INCLUDE_platform/hid platform/win)
@@ -18,8 +18,8 @@ set(VELMO_MAY_INCLUDE_profile platform device)
 set(VELMO_MAY_INCLUDE_ui platform device profile)
 set(VELMO_MAY_INCLUDE_lighting platform device profile ui)
 set(VELMO_MAY_INCLUDE_pages platform device profile ui lighting)
-set(VELMO_MAY_INCLUDE_editor platform device profile ui pages)
 set(VELMO_MAY_INCLUDE_gamemode platform device profile ui lighting pages)
+set(VELMO_MAY_INCLUDE_editor platform device profile ui pages gamemode)
 set(VELMO_MAY_INCLUDE_smarteyes platform device profile ui lighting)
 set(VELMO_MAY_INCLUDE_cloud platform device profile ui pages)
 set(VELMO_MAY_INCLUDE_app platform sim device profile ui pages lighting editor gamemode smarteyes cloud)
