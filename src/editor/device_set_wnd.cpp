@@ -104,6 +104,8 @@ void CVelmoDeviceSetWnd::InitWindow() {
 void CVelmoDeviceSetWnd::Notify(dui::TNotifyUI& msg) {
     if ((m_wPageFlags & kPageLighting) != 0 && m_LightPage.Notify(msg))
         return;
+    if ((m_wPageFlags & kPageGameModes) != 0 && m_GameModePage.Notify(msg))
+        return;
     const CDuiString& type = msg.sType;
     if (Is(type, u"windowinit"))
         OnWindowInit();
@@ -188,6 +190,11 @@ void CVelmoDeviceSetWnd::OnWindowInit() {
         }
     }
     if ((m_wPageFlags & kPageGameModes) != 0) {
+        // Without a game-mode list there is nothing to show: the window closes.
+        if (!m_GameModePage.Init(m_pm, m_hWnd, m_nDpi, 0)) {
+            Close(0);
+            return;
+        }
         if (auto* option = dynamic_cast<dui::COptionUI*>(Find(u"game_select_option"))) {
             option->SetEnabled(true);
             option->SetVisible(true);

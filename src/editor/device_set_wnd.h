@@ -11,6 +11,7 @@
 #include <json/value.h>
 
 #include "editor/device_hook.h"
+#include "editor/game_mode_page.h"
 #include "editor/key_functions.h"
 #include "editor/light_page.h"
 #include "editor/macro_actions.h"
@@ -74,6 +75,7 @@ class CVelmoDeviceSetWnd : public dui::WindowImplBase {
     [[nodiscard]] const KeyFunctionRecord& GetCurAssign() const { return m_CurAssign; }
     [[nodiscard]] const KeyFunctionRecord& GetNewAssign() const { return m_NewAssign; }
     [[nodiscard]] CLightEditPage& GetLightPage() { return m_LightPage; }
+    [[nodiscard]] CGameModeSetPage& GetGameModePage() { return m_GameModePage; }
     [[nodiscard]] int GetDelayMode() const { return m_nDelayMode; }
     [[nodiscard]] bool IsRecording() const { return m_nRecordingMode != 0; }
     [[nodiscard]] dui::CMenuWnd* GetActionMenu() const { return m_pActionMenu; }
@@ -170,6 +172,7 @@ class CVelmoDeviceSetWnd : public dui::WindowImplBase {
     void SetText(LPCTSTR name, LPCTSTR text);
     void SetOkTip(LPCTSTR key);
 
+    CGameModeSetPage m_GameModePage;
     win::WORD m_wPageFlags = 0;
     std::array<win::BYTE, kMaxZones> m_ZoneMask{};
     int m_nZoneCount = 0;
