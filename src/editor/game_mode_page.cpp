@@ -2,10 +2,10 @@
 #include "editor/game_mode_page.h"
 
 #include "gamemode/game_mode_list_store.h"
+#include "gamemode/game_mode_pickers.h"
 #include "gamemode/game_mode_placement.h"
 #include "platform/dui/controls/list.h"
 #include "platform/dui/controls/list_elements.h"
-#include "platform/dui/display.h"
 #include "platform/dui/layouts.h"
 #include "platform/dui/option.h"
 #include "platform/win/constants.h"
@@ -14,7 +14,6 @@
 #include "profile/game_mode_lists.h"
 #include "profile/json_value_access.h"
 #include "ui/msg_wnd.h"
-#include "ui/pallet_dialog.h"
 #include "ui/user_data_folder.h"
 #include "ui/wp_button.h"
 
@@ -26,8 +25,6 @@ constexpr LPCTSTR kButtonPrefix = u"velmo_gm_button_";
 constexpr LPCTSTR kSlotPrefix = u"hardware_check_";
 constexpr int kTilesPerRow = 3;
 constexpr int kSlotRowHeight = 30;
-constexpr win::DWORD kPopupStyle = 0x90000000;
-constexpr win::DWORD kToolWindowStyle = 0x80;
 
 bool Is(const CDuiString& name, LPCTSTR expected) {
     return name.CompareNoCase(expected) == 0;
@@ -271,8 +268,7 @@ bool CGameModeSetPage::SaveGameMode() {
 }
 
 void CGameModeSetPage::TakePicture(const CDuiString& path) {
-    // The path goes into an image attribute between quotes: one holding a quote is refused.
-    if (path.IsEmpty() || path.str().find(u'\'') != std::u16string::npos)
+    if (!gamemode::IsUsablePicturePath(path))
         return;
     m_strImagePath = path.ToUtf8();
     if (dui::CControlUI* picture = Find(u"game_mode_handimage_btn"))
@@ -280,12 +276,8 @@ void CGameModeSetPage::TakePicture(const CDuiString& path) {
 }
 
 void CGameModeSetPage::PickGameModeImage() {
-    dui::FileDialogRequest request;
-    request.hOwner = m_hOwner;
-    request.sFilter = u"HandImage Files(*.png,*.jpg,etc)|*.png;*.jpg;*.bmp";
-    CDuiString path;
-    if (dui::CurrentDisplay().ShowFileDialog(request, &path))
-        TakePicture(path);
+    if (const std::optional<CDuiString> path = gamemode::PickPictureFile(m_hOwner))
+        TakePicture(*path);
 }
 
 void CGameModeSetPage::TakeLinkedProgram(const CDuiString& path) {
@@ -297,23 +289,19 @@ void CGameModeSetPage::TakeLinkedProgram(const CDuiString& path) {
         }
     }
     // Linked by the executable's path; a path without a separator names no program.
-    const std::size_t slash = chosen.rfind('/');
-    if (slash == std::string::npos)
+    const CDuiString name = gamemode::ProgramName(path);
+    if (name.IsEmpty())
         return;
-    m_strAppName = chosen.substr(slash + 1);
+    m_strAppName = name.ToUtf8();
     m_strAppPath = chosen;
     m_bAppLink = true;
     if (dui::CControlUI* link = Find(u"linkname_edit"))
-        link->SetText(CDuiString::FromUtf8(m_strAppName));
+        link->SetText(name);
 }
 
 void CGameModeSetPage::PickLinkFile() {
-    dui::FileDialogRequest request;
-    request.hOwner = m_hOwner;
-    request.sFilter = u"Programs|*";
-    CDuiString path;
-    if (dui::CurrentDisplay().ShowFileDialog(request, &path) && !path.IsEmpty())
-        TakeLinkedProgram(path);
+    if (const std::optional<CDuiString> path = gamemode::PickProgramFile(m_hOwner))
+        TakeLinkedProgram(*path);
 }
 
 void CGameModeSetPage::TakeColor(win::DWORD color) {
@@ -326,16 +314,12 @@ void CGameModeSetPage::TakeColor(win::DWORD color) {
 
 void CGameModeSetPage::PickColor() {
     dui::CControlUI* swatch = Find(u"lighting_btn");
-    ui::CPalletDialog dialog(u"GmPalletDialog.xml",
-                             swatch != nullptr ? swatch->GetBkColor() : 0xFF0099FFu);
     win::RECT rect{};
     win::GetWindowRect(m_hOwner, &rect);
-    if (dialog.Create(m_hOwner, u"", kPopupStyle, kToolWindowStyle, rect.left, rect.bottom, 0, 0) ==
-        nullptr)
-        return;
-    dialog.SetDPI(m_nDpi);
-    if (dialog.ShowModal() == ui::CPalletDialog::kResultOk)
-        TakeColor(dialog.GetColor());
+    if (const std::optional<win::DWORD> color = gamemode::PickLedColor(
+            m_hOwner, m_nDpi, swatch != nullptr ? swatch->GetBkColor() : 0xFF0099FFu, rect.left,
+            rect.bottom))
+        TakeColor(*color);
 }
 
 int CGameModeSetPage::ShowMessage(LPCTSTR key, int mode) {

@@ -2,11 +2,11 @@
 #include "gamemode/gm_edit_wnd.h"
 
 #include "gamemode/game_mode_list_store.h"
+#include "gamemode/game_mode_pickers.h"
 #include "gamemode/game_mode_placement.h"
 #include "platform/dui/controls/edit.h"
 #include "platform/dui/controls/list.h"
 #include "platform/dui/controls/list_elements.h"
-#include "platform/dui/display.h"
 #include "platform/dui/layouts.h"
 #include "platform/dui/option.h"
 #include "platform/win/constants.h"
@@ -19,7 +19,6 @@
 #include "ui/hand_image.h"
 #include "ui/hand_select_img_wnd.h"
 #include "ui/msg_wnd.h"
-#include "ui/pallet_dialog.h"
 #include "ui/user_data_folder.h"
 
 namespace gamemode {
@@ -35,11 +34,6 @@ constexpr win::DWORD kToolWindowStyle = 0x80;
 
 bool Is(const CDuiString& name, LPCTSTR expected) {
     return win::EqualsNoCase(name.view(), std::u16string_view(expected));
-}
-
-CDuiString ProgramName(const CDuiString& path) {
-    const std::size_t slash = path.str().rfind(u'/');
-    return slash == std::u16string::npos ? CDuiString() : CDuiString(path.str().substr(slash + 1));
 }
 
 }  // namespace
@@ -311,22 +305,14 @@ void CGMEditWnd::TakePicture(const CDuiString& picture) {
 }
 
 void CGMEditWnd::PickPicture() {
-    dui::FileDialogRequest request;
-    request.hOwner = m_hWnd;
-    request.sFilter = u"HandImage Files(*.png,*.jpg,etc)|*.png;*.jpg;*.bmp";
-    CDuiString path;
-    if (!dui::CurrentDisplay().ShowFileDialog(request, &path) || path.IsEmpty())
+    const std::optional<CDuiString> path = PickPictureFile(m_hWnd);
+    if (!path)
         return;
-    // The path goes into an image attribute between quotes: one holding a quote is refused.
-    if (path.str().find(u'\'') != std::u16string::npos) {
-        win::Trace("%s", "picture path holds a quote; not taken");
-        return;
-    }
     ui::CHandSelectImgWnd picker;
     if (picker.Create(m_hWnd, u"HandSelectImgWnd", kPopupStyle, kToolWindowStyle, 0, 0, 400, 460) ==
         nullptr)
         return;
-    picker.SetImageData(path, m_nDpi, m_hWnd);
+    picker.SetImageData(*path, m_nDpi, m_hWnd);
     picker.CenterWindow();
     if (picker.ShowModal() == 1 && !picker.GetImageString().IsEmpty())
         ShowPicture(picker.GetImageString());
@@ -348,12 +334,8 @@ void CGMEditWnd::TakeLinkedProgram(const CDuiString& path) {
 }
 
 void CGMEditWnd::PickLinkedProgram() {
-    dui::FileDialogRequest request;
-    request.hOwner = m_hWnd;
-    request.sFilter = u"Programs|*";
-    CDuiString path;
-    if (dui::CurrentDisplay().ShowFileDialog(request, &path) && !path.IsEmpty())
-        TakeLinkedProgram(path);
+    if (const std::optional<CDuiString> path = PickProgramFile(m_hWnd))
+        TakeLinkedProgram(*path);
 }
 
 void CGMEditWnd::ClearLinkedProgram() {
@@ -376,17 +358,13 @@ void CGMEditWnd::TakeColor(win::DWORD color) {
 
 void CGMEditWnd::PickColor() {
     dui::CControlUI* swatch = Find(u"lighting_btn");
-    ui::CPalletDialog dialog(u"GmPalletDialog.xml",
-                             swatch != nullptr ? swatch->GetBkColor() : 0xFF0099FFu);
     win::RECT rect{};
     win::GetWindowRect(m_hWnd, &rect);
     const int gap = m_pm.GetDPIObj()->Scale(5);
-    if (dialog.Create(m_hWnd, u"", kPopupStyle, kToolWindowStyle, rect.left, rect.bottom + gap, 0,
-                      0) == nullptr)
-        return;
-    dialog.SetDPI(m_nDpi);
-    if (dialog.ShowModal() == ui::CPalletDialog::kResultOk)
-        TakeColor(dialog.GetColor());
+    if (const std::optional<win::DWORD> color =
+            PickLedColor(m_hWnd, m_nDpi, swatch != nullptr ? swatch->GetBkColor() : 0xFF0099FFu,
+                         rect.left, rect.bottom + gap))
+        TakeColor(*color);
 }
 
 int CGMEditWnd::CheckedReplacementRow() const {
