@@ -49,7 +49,9 @@ bool TakeMemory(std::string_view& in, std::vector<Byte>& memory) {
     in.remove_prefix(4);
     if (size != memory.size() || in.size() < size)
         return false;
-    std::memcpy(memory.data(), in.data(), size);
+    // An empty memory (a model without macros) has no buffer to copy into.
+    if (size != 0)
+        std::memcpy(memory.data(), in.data(), size);
     in.remove_prefix(size);
     return true;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 
+#include "platform/win/temp_dir.h"
 #include "sim/command_interface.h"
 #include "sim/device_model.h"
 #include "sim/model_traits.h"
@@ -114,6 +115,26 @@ TEST_F(ModelFixture, SettingsWriteThenReadBackAtAnOffset) {
     std::vector<Byte> reply = Exchange(Request(0x05, 9, 256));
     EXPECT_EQ(reply[3], 0x05);
     EXPECT_EQ(std::vector<Byte>(reply.begin() + 8, reply.begin() + 17), record);
+}
+
+// A pad has no macro memory: its kept memories still come back at the next start.
+class PadFixture : public ModelFixture {
+  protected:
+    PadFixture() : ModelFixture("pad2") {}
+};
+
+TEST_F(PadFixture, KeptMemoriesOfAModelWithoutMacrosComeBack) {
+    ASSERT_TRUE(model->MacroMemory().empty());
+    win::testing_support::TempDir dir;
+    const std::string path = dir.path() + "/pad2.state";
+    ASSERT_TRUE(model->KeepStateIn(path, false));
+    const std::vector<Byte> record = {7, 8, 9};
+    EXPECT_EQ(Exchange(Request(0x06, 3, 8, record))[7], 0x00);
+    Exchange(Request(0x02));
+    DeviceModel again(*FindModelTraits("pad2"));
+    ASSERT_TRUE(again.KeepStateIn(path, false));
+    const std::vector<Byte> settings = again.SettingsMemory();
+    EXPECT_EQ(std::vector<Byte>(settings.begin() + 8, settings.begin() + 11), record);
 }
 
 TEST_F(ModelFixture, TransfersPastTheEndOfAMemoryAreRefused) {
