@@ -271,6 +271,8 @@ bool CDevicePageBinding::BuildMousePage(int slot, int subType) {
     m_vecMousePages.back()->SetLinkAsker([this](CSorvanelMouseDevice& page) {
         m_LinkQuestions.Refresh(m_host.GetBindingWindow(), &page);
     });
+    m_vecMousePages.back()->SetLinkPending(
+        [this](const CSorvanelMouseDevice& page) { return m_LinkQuestions.IsPending(&page); });
     return true;
 }
 

@@ -82,6 +82,13 @@ class CSorvanelMouseDevice : public CSorvanelUSBDevice {
     void SetLinkAsker(std::function<void(CSorvanelMouseDevice&)> asker) {
         m_linkAsker = std::move(asker);
     }
+    // Whether a link question for the page runs; set by the window that binds the page.
+    void SetLinkPending(std::function<bool(const CSorvanelMouseDevice&)> pending) {
+        m_linkPending = std::move(pending);
+    }
+    [[nodiscard]] bool IsLinkBeingAsked() const override {
+        return m_linkPending && m_linkPending(*this);
+    }
     // Runs on the sync thread for the mouse's own interface: codes 0x451 (0) and 0x452 (1) hand
     // 189 and 188 to the input-simulation binding.
     virtual void CallUniFunc(int which);
@@ -264,6 +271,7 @@ class CSorvanelMouseDevice : public CSorvanelUSBDevice {
     CPageSyncThread m_ReceiverSyncThread;
     std::atomic<bool> m_bKnownLink{false};
     std::function<void(CSorvanelMouseDevice&)> m_linkAsker;
+    std::function<bool(const CSorvanelMouseDevice&)> m_linkPending;
     CInputDriver m_InputDriver;
     // Hands what the sync threads and the link questions learn to the interface thread.
     CInterfaceMailbox m_Events;

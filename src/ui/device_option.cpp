@@ -246,7 +246,9 @@ void CDeviceOptionUI::OnDeviceTimer(win::UINT id) {
             const bool connected = IsConnected();
             if (wireless && connected) {
                 if (m_pPage->IsOnline() == 0) {
-                    if (m_bShown) {
+                    // A mouse that just moved to its receiver is being asked about: its entry
+                    // stays until the answer, which the link poll then follows.
+                    if (m_bShown && !m_pPage->IsLinkBeingAsked()) {
                         SetVisible(false);
                         SendLinkMessage(0);
                     }

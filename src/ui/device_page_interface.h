@@ -28,6 +28,9 @@ class IDevicePage {
     [[nodiscard]] virtual bool IsShowPower() const = 0;
     // Non-zero when the device answers (wireless devices may be away from their receiver).
     [[nodiscard]] virtual int IsOnline() = 0;
+    // A question about the link through the receiver is still under way: IsOnline's answer is
+    // not yet known.
+    [[nodiscard]] virtual bool IsLinkBeingAsked() const { return false; }
     virtual void SetOptionUI(CDeviceOptionUI* entry) = 0;
 
     virtual void PushLightFrame() = 0;
