@@ -192,14 +192,25 @@ TEST_F(LightThreadTest, APageLoopRestsWhileLightControlIsOffUntilWoken) {
     const int rested = looks.load();
     Jump(60000);
     EXPECT_EQ(looks.load(), rested);
+    // Moves the clock a tick at a time until the loop looked `more` times again.
+    const auto tickUntil = [&](int more) {
+        const int target = looks.load() + more;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (looks.load() < target && std::chrono::steady_clock::now() < giveUp) {
+            const int before = looks.load();
+            m_clock->Advance(16);
+            for (int spin = 0; spin < 2000 && looks.load() == before; ++spin)
+                std::this_thread::yield();
+        }
+        return looks.load() >= target;
+    };
     wanted = true;
     win::SetEvent(wake);
-    for (int tick = 0; tick < 4; ++tick)
-        Jump(16);
-    EXPECT_GE(looks.load(), rested + 4);
+    EXPECT_TRUE(tickUntil(4));
     // Off again: it rests at its next tick, and a stop still ends the rest at once.
     wanted = false;
-    Jump(16);
+    ASSERT_TRUE(tickUntil(1));
+    ASSERT_TRUE(win::testing::WaitUntilBlocked(1));
     const int restedAgain = looks.load();
     Jump(60000);
     EXPECT_EQ(looks.load(), restedAgain);
