@@ -87,4 +87,23 @@ int CustomLevel(const CustomEntry& entry) {
     return LightLevel(entry.brightness);
 }
 
+LedColor CustomBreath(Rgb colour, const CustomEntry& entry, int position) {
+    return Lit(colour,
+               Scaled(CustomLevel(entry), g_BreathCurve[static_cast<std::size_t>(position)]));
+}
+
+LedColor CustomStatic(const CustomEntry& entry) {
+    return Lit(EntryRgb(entry), CustomLevel(entry));
+}
+
+LedColor CustomFlash(CustomFlashClock& flash, const CustomEntry& entry, int phase, DWORD pace) {
+    constexpr DWORD kFlashUnitMs = 200;
+    flash.Tick(phase, pace * kFlashUnitMs);
+    return flash.bOn ? Lit(CustomColour(entry, flash.nPosition), CustomLevel(entry)) : LedColor{};
+}
+
+LedColor CustomSpectrum(const CustomEntry& entry, int phase) {
+    return Lit(g_ColorWheel[static_cast<std::size_t>(phase) & 255], CustomLevel(entry));
+}
+
 }  // namespace lighting

@@ -105,4 +105,14 @@ constexpr Rgb EntryRgb(const CustomEntry& entry) {
 // The entry's level (g_LightLevels by its brightness).
 int CustomLevel(const CustomEntry& entry);
 
+// The primitives every device fills its whole frame with alike.
+// Breathing: `colour` at the entry's level scaled by the breath curve at `position`.
+LedColor CustomBreath(Rgb colour, const CustomEntry& entry, int position);
+// Static: the entry's own colour at its level.
+LedColor CustomStatic(const CustomEntry& entry);
+// Flash: ticks `flash` every `pace` units of 200 ms; lit in the flash's colour or dark.
+LedColor CustomFlash(CustomFlashClock& flash, const CustomEntry& entry, int phase, DWORD pace);
+// Spectrum: the wheel's colour at the phase.
+LedColor CustomSpectrum(const CustomEntry& entry, int phase);
+
 }  // namespace lighting

@@ -6,7 +6,6 @@ namespace lighting {
 
 namespace {
 
-constexpr DWORD kFlashUnitMs = 200;
 constexpr DWORD kWaveWaitMs = 50;
 
 // LEDREGMode -> primitive, pace, phase.
@@ -27,23 +26,19 @@ KeyboardCustom::KeyboardCustom(const CustomEffectSlot& slot, LightFrame& frame,
     : CustomEngine(slot, {kKeyboardModes, true, false}), m_Frame(frame), m_Keyboard(keyboard) {}
 
 void KeyboardCustom::Play(int primitive, const CustomEntry& entry, int phase) {
-    const int level = CustomLevel(entry);
-    const bool backward = entry.direction != 0;
     switch (primitive) {
         case kBreathing: {
-            const int c = CustomBreathPosition(phase, backward);
-            m_Frame.Fill(Lit(CustomColour(entry, c),
-                             Scaled(level, g_BreathCurve[static_cast<std::size_t>(c)])));
+            const int c = CustomBreathPosition(phase, entry.direction != 0);
+            m_Frame.Fill(CustomBreath(CustomColour(entry, c), entry, c));
             break;
         }
         case kStatic:
-            m_Frame.Fill(Lit(EntryRgb(entry), level));
+            m_Frame.Fill(CustomStatic(entry));
             break;
         case kFlash:
-            m_Flash.Tick(phase, static_cast<DWORD>(PaceValue(g_LightPaceKeyboard, 2, entry.speed)) *
-                                    kFlashUnitMs);
-            m_Frame.Fill(m_Flash.bOn ? Lit(CustomColour(entry, m_Flash.nPosition), level)
-                                     : LedColor{});
+            m_Frame.Fill(
+                CustomFlash(m_Flash, entry, phase,
+                            static_cast<DWORD>(PaceValue(g_LightPaceKeyboard, 2, entry.speed))));
             break;
         case kSweep:
             Sweep(entry, phase);
@@ -55,7 +50,7 @@ void KeyboardCustom::Play(int primitive, const CustomEntry& entry, int phase) {
             RowWave(entry, phase);
             break;
         case kSpectrum:
-            m_Frame.Fill(Lit(g_ColorWheel[static_cast<std::size_t>(phase) & 255], level));
+            m_Frame.Fill(CustomSpectrum(entry, phase));
             break;
         default:
             break;

@@ -11,8 +11,6 @@ namespace lighting {
 
 namespace {
 
-constexpr DWORD kFlashUnitMs = 200;
-
 constexpr std::array<CustomMode, 6> kMouseModes = {{
     {MouseCustom::kBreathing, g_LightPaceMouse, 2, false, 4, 127, 16, 192},
     {MouseCustom::kStatic, g_LightPaceMouse, 3, false, 1, 8, 1, 2},
@@ -40,22 +38,18 @@ void MouseCustom::LightColumn(int column, LedColor colour) {
 }
 
 void MouseCustom::Play(int primitive, const CustomEntry& entry, int phase) {
-    const int level = CustomLevel(entry);
     switch (primitive) {
-        case kBreathing: {
-            const int c = CustomBreathPosition(phase, entry.direction != 0);
-            m_Frame.Fill(Lit(CustomColour(entry, m_nColourPosition),
-                             Scaled(level, g_BreathCurve[static_cast<std::size_t>(c)])));
+        case kBreathing:
+            m_Frame.Fill(CustomBreath(CustomColour(entry, m_nColourPosition), entry,
+                                      CustomBreathPosition(phase, entry.direction != 0)));
             break;
-        }
         case kStatic:
-            m_Frame.Fill(Lit(EntryRgb(entry), level));
+            m_Frame.Fill(CustomStatic(entry));
             break;
         case kFlash:
-            m_Flash.Tick(phase, static_cast<DWORD>(PaceValue(g_LightPaceMouse, 0, entry.speed)) *
-                                    kFlashUnitMs);
-            m_Frame.Fill(m_Flash.bOn ? Lit(CustomColour(entry, m_Flash.nPosition), level)
-                                     : LedColor{});
+            m_Frame.Fill(
+                CustomFlash(m_Flash, entry, phase,
+                            static_cast<DWORD>(PaceValue(g_LightPaceMouse, 0, entry.speed))));
             break;
         case kComet:
             Comet(entry, phase);
@@ -64,7 +58,7 @@ void MouseCustom::Play(int primitive, const CustomEntry& entry, int phase) {
             Wave(entry, phase);
             break;
         case kSpectrum:
-            m_Frame.Fill(Lit(g_ColorWheel[static_cast<std::size_t>(phase) & 255], level));
+            m_Frame.Fill(CustomSpectrum(entry, phase));
             break;
         default:
             break;

@@ -10,8 +10,6 @@ namespace lighting {
 
 namespace {
 
-constexpr DWORD kFlashUnitMs = 200;
-
 constexpr std::array<CustomMode, 5> kMousePadModes = {{
     {MousePadCustom::kBreathing, g_LightPaceMousePad, 0, false, 4, 127},
     {MousePadCustom::kStatic, g_LightPaceMousePad, 1, false, 1, 8},
@@ -38,20 +36,6 @@ constexpr std::array<CustomMode, 4> kHeadsetModes = {{
 
 constexpr std::array<DWORD, 3> kHeadsetFlashPace = {21, 14, 7};
 
-LedColor Spectrum(const CustomEntry& entry, int phase) {
-    return Lit(g_ColorWheel[static_cast<std::size_t>(phase) & 255], CustomLevel(entry));
-}
-
-LedColor Flash(CustomFlashClock& flash, const CustomEntry& entry, int phase, DWORD pace) {
-    flash.Tick(phase, pace * kFlashUnitMs);
-    return flash.bOn ? Lit(CustomColour(entry, flash.nPosition), CustomLevel(entry)) : LedColor{};
-}
-
-LedColor Breath(Rgb colour, const CustomEntry& entry, int position) {
-    return Lit(colour,
-               Scaled(CustomLevel(entry), g_BreathCurve[static_cast<std::size_t>(position)]));
-}
-
 }  // namespace
 
 MousePadCustom::MousePadCustom(const CustomEffectSlot& slot, LightFrame& frame)
@@ -64,21 +48,22 @@ void MousePadCustom::Play(int primitive, const CustomEntry& entry, int phase) {
             const int c = CustomBreathPosition(phase, backward);
             if ((!backward && c == 0) || (backward && phase == 0))
                 m_nBreathHue = StepCounter(backward, 192, m_nBreathHue, 1);
-            m_Frame.Fill(Breath(CustomColour(entry, m_nBreathHue), entry, c));
+            m_Frame.Fill(CustomBreath(CustomColour(entry, m_nBreathHue), entry, c));
             break;
         }
         case kStatic:
-            m_Frame.Fill(Lit(EntryRgb(entry), CustomLevel(entry)));
+            m_Frame.Fill(CustomStatic(entry));
             break;
         case kFlash:
-            m_Frame.Fill(Flash(m_Flash, entry, phase,
-                               static_cast<DWORD>(PaceValue(g_LightPaceMousePad, 0, entry.speed))));
+            m_Frame.Fill(
+                CustomFlash(m_Flash, entry, phase,
+                            static_cast<DWORD>(PaceValue(g_LightPaceMousePad, 0, entry.speed))));
             break;
         case kWave:
             Wave(entry, phase);
             break;
         case kSpectrum:
-            m_Frame.Fill(Spectrum(entry, phase));
+            m_Frame.Fill(CustomSpectrum(entry, phase));
             break;
         default:
             break;
@@ -114,21 +99,22 @@ void HubCustom::Play(int primitive, const CustomEntry& entry, int phase) {
         case kBreathing: {
             const Rgb colour = CustomColour(entry, m_nBreathHue);
             m_nBreathHue = StepCounter(backward, 192, m_nBreathHue, 1);
-            m_Frame.Fill(Breath(colour, entry, CustomBreathPosition(phase, backward)));
+            m_Frame.Fill(CustomBreath(colour, entry, CustomBreathPosition(phase, backward)));
             break;
         }
         case kStatic:
-            m_Frame.Fill(Lit(EntryRgb(entry), CustomLevel(entry)));
+            m_Frame.Fill(CustomStatic(entry));
             break;
         case kFlash:
-            m_Frame.Fill(Flash(m_Flash, entry, phase,
-                               static_cast<DWORD>(PaceValue(g_LightPaceHub, 0, entry.speed))));
+            m_Frame.Fill(
+                CustomFlash(m_Flash, entry, phase,
+                            static_cast<DWORD>(PaceValue(g_LightPaceHub, 0, entry.speed))));
             break;
         case kWave:
             Wave(entry, phase);
             break;
         case kSpectrum:
-            m_Frame.Fill(Spectrum(entry, phase));
+            m_Frame.Fill(CustomSpectrum(entry, phase));
             break;
         default:
             break;
@@ -159,17 +145,17 @@ HeadsetCustom::HeadsetCustom(const CustomEffectSlot& slot, LightFrame& frame)
 void HeadsetCustom::Play(int primitive, const CustomEntry& entry, int phase) {
     switch (primitive) {
         case kBreathing:
-            m_Frame.Fill(Breath(CustomColour(entry, m_nColourPosition), entry,
-                                CustomBreathPosition(phase, entry.direction != 0)));
+            m_Frame.Fill(CustomBreath(CustomColour(entry, m_nColourPosition), entry,
+                                      CustomBreathPosition(phase, entry.direction != 0)));
             break;
         case kStatic:
-            m_Frame.Fill(Lit(EntryRgb(entry), CustomLevel(entry)));
+            m_Frame.Fill(CustomStatic(entry));
             break;
         case kFlash:
-            m_Frame.Fill(Flash(m_Flash, entry, phase, kHeadsetFlashPace[entry.speed % 3]));
+            m_Frame.Fill(CustomFlash(m_Flash, entry, phase, kHeadsetFlashPace[entry.speed % 3]));
             break;
         case kSpectrum:
-            m_Frame.Fill(Spectrum(entry, phase));
+            m_Frame.Fill(CustomSpectrum(entry, phase));
             break;
         default:
             break;
