@@ -39,7 +39,7 @@ constexpr std::array<DWORD, 3> kHeadsetFlashPace = {21, 14, 7};
 }  // namespace
 
 MousePadCustom::MousePadCustom(const CustomEffectSlot& slot, LightFrame& frame)
-    : CustomEngine(slot, {kMousePadModes, false, true}), m_Frame(frame) {}
+    : StripCustom(slot, {kMousePadModes, false, true}, frame) {}
 
 void MousePadCustom::Play(int primitive, const CustomEntry& entry, int phase) {
     const bool backward = entry.direction != 0;
@@ -91,7 +91,7 @@ void MousePadCustom::Wave(const CustomEntry& entry, int phase) {
 }
 
 HubCustom::HubCustom(const CustomEffectSlot& slot, LightFrame& frame)
-    : CustomEngine(slot, {kHubModes, false, false}), m_Frame(frame) {}
+    : StripCustom(slot, {kHubModes, false, false}, frame) {}
 
 void HubCustom::Play(int primitive, const CustomEntry& entry, int phase) {
     const bool backward = entry.direction != 0;

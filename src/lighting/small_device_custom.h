@@ -6,32 +6,37 @@
 
 namespace lighting {
 
-class MousePadCustom final : public CustomEngine {
+// What the mouse pad's and the hub's engines share: the same five primitives over their LEDs
+// and a breathing hue of their own; each draws its own breathing, flash pace and wave.
+class StripCustom : public CustomEngine {
   public:
     enum Primitive : int { kBreathing, kStatic, kFlash, kWave, kSpectrum };
-    MousePadCustom(const CustomEffectSlot& slot, LightFrame& frame);
 
-  private:
-    void Play(int primitive, const CustomEntry& entry, int phase) override;
-    void Wave(const CustomEntry& entry, int phase);
+  protected:
+    StripCustom(const CustomEffectSlot& slot, const CustomEngineRules& rules, LightFrame& frame)
+        : CustomEngine(slot, rules), m_Frame(frame) {}
 
     LightFrame& m_Frame;
     CustomFlashClock m_Flash;
     BYTE m_nBreathHue = 0;
 };
 
-class HubCustom final : public CustomEngine {
+class MousePadCustom final : public StripCustom {
   public:
-    enum Primitive : int { kBreathing, kStatic, kFlash, kWave, kSpectrum };
+    MousePadCustom(const CustomEffectSlot& slot, LightFrame& frame);
+
+  private:
+    void Play(int primitive, const CustomEntry& entry, int phase) override;
+    void Wave(const CustomEntry& entry, int phase);
+};
+
+class HubCustom final : public StripCustom {
+  public:
     HubCustom(const CustomEffectSlot& slot, LightFrame& frame);
 
   private:
     void Play(int primitive, const CustomEntry& entry, int phase) override;
     void Wave(const CustomEntry& entry, int phase);
-
-    LightFrame& m_Frame;
-    CustomFlashClock m_Flash;
-    BYTE m_nBreathHue = 0;
 };
 
 class HeadsetCustom final : public CustomEngine {
