@@ -30,12 +30,7 @@ class CloudWndTest : public ServiceTest {
 
     void SetUp() override {
         ServiceTest::SetUp();
-        dui::CPaintManagerUI::SetAllDPI(96);
-        dui::CPaintManagerUI::SetResourcePath(ui::testing::SkinFolder());
-        auto* rm = dui::CResourceManager::GetInstance();
-        rm->Release();
-        ASSERT_TRUE(rm->LoadResource(u"res.xml"));
-        ASSERT_TRUE(rm->LoadLanguage(u"lan_en.xml"));
+        ASSERT_TRUE(ui::testing::LoadShippedSkin(u"lan_en.xml"));
         ui::RegisterUiControls();
         cloud.AddUser("player1", "p1@example.com", "secret123");
         cloud::CCloudSession::Instance().Clear();

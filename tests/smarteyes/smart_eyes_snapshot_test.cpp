@@ -17,12 +17,7 @@ namespace {
 class SmartEyesSnapshotTest : public ::testing::TestWithParam<const char16_t*> {
   protected:
     void SetUp() override {
-        dui::CPaintManagerUI::SetAllDPI(96);
-        dui::CPaintManagerUI::SetResourcePath(ui::testing::SkinFolder());
-        auto* rm = dui::CResourceManager::GetInstance();
-        rm->Release();
-        ASSERT_TRUE(rm->LoadResource(u"res.xml"));
-        ASSERT_TRUE(rm->LoadLanguage(GetParam()));
+        ASSERT_TRUE(ui::testing::LoadShippedSkin(GetParam()));
         ui::RegisterUiControls();
         std::filesystem::create_directories(home.UserFolder());
         std::filesystem::create_directories(kFolder);

@@ -57,19 +57,21 @@ class ScopedDataHome {
     std::optional<std::string> m_saved;
 };
 
+// Points the library at the shipped skin at 96 DPI (windows take the process-wide DPI that an
+// earlier test may have changed) with the texts of `language` ("lan_en.xml", "lan_cn.xml").
+[[nodiscard]] inline bool LoadShippedSkin(const char16_t* language) {
+    dui::CPaintManagerUI::SetAllDPI(96);
+    dui::CPaintManagerUI::SetResourcePath(SkinFolder());
+    auto* rm = dui::CResourceManager::GetInstance();
+    rm->Release();
+    return rm->LoadResource(u"res.xml") && rm->LoadLanguage(language);
+}
+
 // Points the library at the shipped skin with the English texts; every window of a test lives
 // under the driver's headless display and manual clock.
 class SkinTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        // Windows take the process-wide DPI that an earlier test may have changed.
-        dui::CPaintManagerUI::SetAllDPI(96);
-        dui::CPaintManagerUI::SetResourcePath(SkinFolder());
-        auto* rm = dui::CResourceManager::GetInstance();
-        rm->Release();
-        ASSERT_TRUE(rm->LoadResource(u"res.xml"));
-        ASSERT_TRUE(rm->LoadLanguage(u"lan_en.xml"));
-    }
+    void SetUp() override { ASSERT_TRUE(LoadShippedSkin(u"lan_en.xml")); }
     void TearDown() override { dui::CResourceManager::GetInstance()->Release(); }
 
     dui::testing::UiDriver driver;

@@ -47,12 +47,7 @@ bool Snap(win::HWND hwnd, const char* name) {
 class SnapshotTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dui::CPaintManagerUI::SetAllDPI(96);
-        dui::CPaintManagerUI::SetResourcePath(testing::SkinFolder());
-        auto* rm = dui::CResourceManager::GetInstance();
-        rm->Release();
-        ASSERT_TRUE(rm->LoadResource(u"res.xml"));
-        ASSERT_TRUE(rm->LoadLanguage(u"lan_cn.xml"));
+        ASSERT_TRUE(testing::LoadShippedSkin(u"lan_cn.xml"));
         RegisterUiControls();
     }
     void TearDown() override { dui::CResourceManager::GetInstance()->Release(); }
