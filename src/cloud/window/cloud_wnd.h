@@ -61,6 +61,10 @@ enum CloudSlot : int {
 // How long the close waits for one worker; every request ends within a poll step of its stop.
 constexpr win::DWORD kCloudWorkerJoinMs = 1000;
 
+// The name prefix of a row's check box in the list of shared items of `kind` ("" for kOther);
+// the rows are numbered from 1.
+const char16_t* CheckPrefix(SharedKind kind);
+
 class CCloudWnd : public dui::WindowImplBase {
   public:
     using Work = std::function<void(win::HANDLE stop)>;

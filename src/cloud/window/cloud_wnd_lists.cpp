@@ -29,6 +29,8 @@ std::u16string U16(const std::string& text) {
     return profile::Utf8ToDuiString(text);
 }
 
+}  // namespace
+
 const char16_t* CheckPrefix(SharedKind kind) {
     switch (kind) {
         case SharedKind::kGameMode:
@@ -42,8 +44,6 @@ const char16_t* CheckPrefix(SharedKind kind) {
     }
     return u"";
 }
-
-}  // namespace
 
 dui::CListUI* CCloudWnd::SharedList(bool personal) const {
     return dynamic_cast<dui::CListUI*>(

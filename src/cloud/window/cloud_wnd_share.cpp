@@ -24,20 +24,6 @@ namespace {
 // How often the backup looks at the user's profiles.
 constexpr win::DWORD kBackupIntervalMs = 500 * 1000;
 
-const char16_t* CheckPrefix(SharedKind kind) {
-    switch (kind) {
-        case SharedKind::kGameMode:
-            return u"gamemode_name_check_";
-        case SharedKind::kMacro:
-            return u"gamemode_macro_check_";
-        case SharedKind::kLight:
-            return u"gamemode_lighting_check_";
-        case SharedKind::kOther:
-            break;
-    }
-    return u"";
-}
-
 bool Confirmed(win::HWND owner) {
     return ui::ShowMsgWnd(owner, u"", u"cloud_delete_question_text", 0, 1,
                           ui::MSGWND_CONFIRM_CANCEL) == 1;
