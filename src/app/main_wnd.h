@@ -22,6 +22,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <json/value.h>
@@ -248,6 +249,9 @@ class CMainWnd : public dui::WindowImplBase,
     [[nodiscard]] bool IsCalibrating() const { return m_bCalibrating != 0; }
     [[nodiscard]] win::HWND GetCorrectWnd() const { return m_hCorrectWnd; }
     [[nodiscard]] bool IsMouseProfileSwitched() const { return m_bMouseProfileSwitched != 0; }
+    bool TakeMouseProfileSwitched() override {
+        return std::exchange(m_bMouseProfileSwitched, 0) != 0;
+    }
     [[nodiscard]] bool IsSystemAwake() const { return m_bSystemAwake != 0; }
     [[nodiscard]] bool IsWindowActive() const { return m_bWindowActive != 0; }
     [[nodiscard]] bool IsTrayIconShown() const { return m_TrayIcon.IsCreated(); }
@@ -491,7 +495,7 @@ class CMainWnd : public dui::WindowImplBase,
     virtual void ReadKeyboardProfile();
     virtual void RefreshDevicePages();
     virtual void ReadMouseBattery();
-    virtual void LoadSettingPages();
+    void LoadSettingPages() override;
     virtual void BuildGameModeBar();
     virtual void FillKeyInfoList(int profile);
     virtual void RefreshKeyboardKeyTips(int flag);
@@ -564,7 +568,7 @@ class CMainWnd : public dui::WindowImplBase,
     // The "Device" index of a page's device in the profile documents.
     [[nodiscard]] int PageProfileIndex(pages::CSorvanelUSBDevice& page) const;
     // A keyboard page's repeat or a mouse page's pointer, wheel and double click to the desktop.
-    void ApplyPageSystemSettings(pages::CSorvanelUSBDevice& page);
+    void ApplyPageSystemSettings(pages::CSorvanelUSBDevice& page) override;
     virtual void SaveSynchroFlags();
     // Synchronised lighting (main_wnd_synchro.cpp): the profile path, a built-in row's channel
     // flags, the button's on/off look, the chosen shown devices, a 2.4 GHz mouse page's own
@@ -640,7 +644,7 @@ class CMainWnd : public dui::WindowImplBase,
     bool OnBuiltinSelectChanged(dui::CControlUI* sender);
     bool OnBuiltinValueChanged(dui::CControlUI* sender);
     bool OnBuiltinEditKillFocus(dui::CControlUI* sender);
-    virtual void SaveMouseSettings();
+    void SaveMouseSettings() override;
     // The device pages' rows of the same handlers (main_wnd_page_controls.cpp), true when the
     // sender was one of them; they act on the selected page.
     bool OnPageSelectChanged(dui::CControlUI* sender);

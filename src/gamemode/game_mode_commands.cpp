@@ -72,6 +72,8 @@ void CGameModes::OnGameModeSelect(dui::CControlUI* sender) {
             return;
         m_state.m_nPreviousGm = m_state.m_nSelectedGm;
         ApplyToEveryPage();
+        if (m_state.IsHardwareGameModeSelected())
+            CopyInputSettingsToSystem();
     }
 }
 
@@ -209,6 +211,7 @@ void CGameModes::OpenGameModePage(const dui::CDuiString& name, int index) {
     GiveMousePagesTheGameModeName();
     m_host.RefreshDevicePages();
     const bool stored = m_state.IsHardwareGameModeSelected();
+    ShowBuiltinRepeatControls(stored);
     for (pages::CSorvanelKeyboardDevice* page : m_host.GetKeyboardPages()) {
         page->ClearRepeatInput();
         page->EnableRepeatInput(stored || (page->IsMultiProfile() == 0 &&

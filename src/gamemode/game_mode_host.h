@@ -14,6 +14,7 @@ namespace pages {
 class CSorvanelKeyboardDevice;
 class CSorvanelMouseDevice;
 class CSorvanelMousePadDevice;
+class CSorvanelUSBDevice;
 }  // namespace pages
 namespace ui {
 class CDeviceOptionUI;
@@ -66,6 +67,12 @@ class IGameModeHost {
     virtual void RefreshDeviceOptions(bool showAll) = 0;
     virtual void HideDeviceOption(int position) = 0;
     virtual void DeviceSelectChanger(int position, bool show, bool select) = 0;
+    // A keyboard page's repeat or a mouse page's pointer, wheel and double click to the desktop.
+    virtual void ApplyPageSystemSettings(pages::CSorvanelUSBDevice& page) = 0;
+    // Whether the built-in mouse's profile was read since the last call (the mark is cleared).
+    virtual bool TakeMouseProfileSwitched() = 0;
+    virtual void SaveMouseSettings() = 0;
+    virtual void LoadSettingPages() = 0;
 };
 
 }  // namespace gamemode

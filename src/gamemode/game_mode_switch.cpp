@@ -189,21 +189,13 @@ void CGameModes::OnDeviceProfileSwitched(int profile, bool multiProfile) {
                 label->SetText(first != nullptr ? first->GetGameModeName() : CDuiString());
         }
     }
-    // Pages that read the device's profile show it again.
-    const auto follow = [&](pages::CSorvanelUSBDevice* page) {
-        page->SetProfileName(PageProfileName(*page));
-        if (page->IsDeviceDataRead() == 0)
-            return;
-        page->RefreshOptionUI();
-        page->SetDeviceDataRead(0);
-    };
-    std::ranges::for_each(m_host.GetKeyboardPages(), follow);
-    std::ranges::for_each(m_host.GetMousePages(), follow);
-    std::ranges::for_each(m_host.GetMousePadPages(), follow);
-    GiveMousePagesTheGameModeName();
+    FollowDeviceProfile(changed);
+    // The built-in mouse's profile read since: its settings saved, the setting pages shown anew.
+    if (m_host.TakeMouseProfileSwitched()) {
+        m_host.SaveMouseSettings();
+        m_host.LoadSettingPages();
+    }
     if (changed) {
-        for (pages::CSorvanelMouseDevice* page : m_host.GetMousePages())
-            page->SetProfileColorShown(1);
         m_host.RefreshDevicePages();
         if (multiProfile)
             m_host.SwitchDeviceProfile(m_state.m_nSelectedGm);
@@ -212,10 +204,12 @@ void CGameModes::OnDeviceProfileSwitched(int profile, bool multiProfile) {
                 !(m_host.IsMultiProfileDeviceBound() && m_state.m_nHardwareGmIndex >= 1));
     }
     const bool stored = m_state.IsHardwareGameModeSelected();
+    ShowBuiltinRepeatControls(stored);
     for (pages::CSorvanelKeyboardDevice* page : m_host.GetKeyboardPages()) {
         page->ClearRepeatInput();
         page->EnableRepeatInput(stored ? 1 : 0);
     }
+    CopyInputSettingsToSystem();
 }
 
 void CGameModes::OnDeviceLinkChanged(int position, int state) {

@@ -83,6 +83,16 @@ class CGameModes {
     ApplyContext MakeApplyContext();
     void ShowApplyOutcome(pages::CSorvanelUSBDevice& page, const ApplyOutcome& outcome);
     void ShowProgress(int outstanding);
+    // game_mode_page_follow.cpp
+    // The pages after a device reported its profile (unchanged: the device's own light and
+    // settings are kept in the profile file); the mouse pages show the profile colour a while.
+    void FollowDeviceProfile(bool changed);
+    // The connected keyboard and mouse pages' repeat, pointer, wheel and double click to the
+    // desktop.
+    void CopyInputSettingsToSystem();
+    // The built-in keyboard's repeat test field (emptied) and its reset button, usable only while
+    // a stored game mode is selected.
+    void ShowBuiltinRepeatControls(bool stored);
     // The profile name a page gets: single-profile pages keep hardware game mode 0's.
     [[nodiscard]] dui::CDuiString PageProfileName(const pages::CSorvanelUSBDevice& page) const;
     [[nodiscard]] dui::CDuiString GameModeLabelText();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gamemode/game_modes.h"
@@ -53,6 +54,12 @@ class RecordingHost : public IGameModeHost {
     void RefreshDeviceOptions(bool) override {}
     void HideDeviceOption(int) override {}
     void DeviceSelectChanger(int, bool, bool) override {}
+    void ApplyPageSystemSettings(pages::CSorvanelUSBDevice& page) override {
+        systemSettingsFrom.push_back(&page);
+    }
+    bool TakeMouseProfileSwitched() override { return std::exchange(mouseProfileSwitched, false); }
+    void SaveMouseSettings() override { calls.emplace_back("save mouse"); }
+    void LoadSettingPages() override { calls.emplace_back("load setting pages"); }
 
     dui::CPaintManagerUI pm;
     bool multiBound = true;
@@ -64,6 +71,8 @@ class RecordingHost : public IGameModeHost {
     profile::MouseSettingsRecord mouseSettings{};
     std::vector<dui::CDuiString> mouseLightNames;
     std::vector<std::string> calls;
+    std::vector<pages::CSorvanelUSBDevice*> systemSettingsFrom;
+    bool mouseProfileSwitched = false;
     std::vector<GameModeEditRequest> requests;
     GameModeEditResult editorAnswer;
 };
