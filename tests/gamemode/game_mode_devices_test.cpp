@@ -14,6 +14,7 @@
 #include "pages/sorvanel_mouse_pad_device.h"
 #include "platform/win/codepage.h"
 #include "profile/key_code.h"
+#include "profile/settings_records.h"
 
 namespace gamemode {
 namespace {
@@ -159,6 +160,39 @@ TEST_F(GameModeUploadTest, EveryHardwareGameModeLandsInItsSlotOfTheKeyboard) {
     EXPECT_EQ(table[static_cast<std::size_t>(escape) * 3], profile::KEYTYPE_MACRO);
     EXPECT_EQ(table[static_cast<std::size_t>(escape) * 3 + 1], 0);
     EXPECT_EQ(set.Model("keyboard")->MacroMemory()[4], 1);  // one macro
+}
+
+TEST_F(GameModeUploadTest, EveryHardwareGameModeLandsInItsSlotOfTheMouse) {
+    OnWorker(mouse, [&] {
+        mouse.TakeDeviceConfig(mouse.ExchangeDeviceConfig());
+        return 0;
+    });
+    mouse.SetKeyButtonCount(13);
+    std::vector<ApplyOutcome> outcomes;
+    jobs.Apply(mouse, context, [&](pages::CSorvanelUSBDevice&, const ApplyOutcome& outcome) {
+        outcomes.push_back(outcome);
+    });
+    Settle(mouse);
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].slotsWritten, 3);
+    EXPECT_EQ(outcomes[0].macroResult, 0);
+    const auto memory = set.Model("mouse330")->SettingsMemory();
+    for (int slot = 0; slot < 3; ++slot) {
+        const std::size_t at =
+            profile::SettingsRecordOffset(profile::SettingsRecordKind::Mouse, slot, true);
+        EXPECT_EQ(memory[at + 6], 10 * (slot + 1)) << slot;
+    }
+    // The left button starts the macro in game mode 1 only; the buffer holds it. Bound without
+    // its device row, this mouse keeps a whole block per profile.
+    const int left = mouse.GetKeyPositions()[0];
+    for (int slot = 0; slot < 3; ++slot) {
+        const auto entry =
+            set.Model("mouse330")
+                ->KeyMemory(
+                    static_cast<std::size_t>(slot) * 512 + static_cast<std::size_t>(left) * 3, 3);
+        EXPECT_EQ(entry[0] == profile::KEYTYPE_MACRO, slot == 1) << slot;
+    }
+    EXPECT_EQ(set.Model("mouse330")->MacroMemory()[4], 1);
 }
 
 TEST_F(GameModeUploadTest, TheSingleProfilePadGetsGameModeZeroOnly) {
