@@ -262,6 +262,18 @@ TEST(SkinCompleteness, LanguageFilesHoldTheSameKeysAndChineseIsChinese) {
     }
 }
 
+// A key given twice shows only its last text; the other use of the key gets the wrong words.
+TEST(SkinCompleteness, EachLanguageKeyIsGivenOnce) {
+    for (const char* file : {"lan_cn.xml", "lan_en.xml"}) {
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_file((Skin() / file).c_str())) << file;
+        std::set<std::string> seen;
+        for (pugi::xml_node text : doc.child("Language").children("Text"))
+            EXPECT_TRUE(seen.insert(text.attribute("id").value()).second)
+                << file << " gives " << text.attribute("id").value() << " twice";
+    }
+}
+
 TEST(SkinCompleteness, EveryPictureAndLayoutFileExists) {
     std::set<std::string> images;
     for (const fs::path& layout : Layouts()) {
