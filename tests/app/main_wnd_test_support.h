@@ -144,6 +144,7 @@ class TestMainWnd : public CMainWnd {
     using CMainWnd::RestoreKeyboardDefaults;
     using CMainWnd::RunDeviceSetWnd;
     using CMainWnd::SelectMouseSettingPage;
+    using CMainWnd::ShowGameModeOverview;
     using CMainWnd::WaitBuiltinWorkers;
     dui::CDuiString skin;  // empty: the program's layout
     // The game mode's device slot the window answers; -2: the window's own answer.
