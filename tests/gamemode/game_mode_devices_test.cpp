@@ -135,20 +135,25 @@ class GameModeUploadTest : public GameModeDevicesTest {
             win::Utf8ToUtf16((home.UserFolder() / "velmo_macro.config").string());
         context.selectedGm = 1;
     }
+    // Every hardware game mode into `page`'s device; the one outcome reported for it.
+    ApplyOutcome ApplyAll(pages::CSorvanelUSBDevice& page) {
+        std::vector<ApplyOutcome> outcomes;
+        jobs.Apply(page, context,
+                   [&](pages::CSorvanelUSBDevice& target, const ApplyOutcome& outcome) {
+                       EXPECT_EQ(&target, &page);
+                       outcomes.push_back(outcome);
+                   });
+        Settle(page);
+        EXPECT_EQ(outcomes.size(), 1u);
+        return outcomes.empty() ? ApplyOutcome{} : outcomes.front();
+    }
     ApplyContext context;
 };
 
 TEST_F(GameModeUploadTest, EveryHardwareGameModeLandsInItsSlotOfTheKeyboard) {
-    std::vector<ApplyOutcome> outcomes;
-    jobs.Apply(keyboard, context,
-               [&](pages::CSorvanelUSBDevice& page, const ApplyOutcome& outcome) {
-                   EXPECT_EQ(&page, &keyboard);
-                   outcomes.push_back(outcome);
-               });
-    Settle(keyboard);
-    ASSERT_EQ(outcomes.size(), 1u);
-    EXPECT_EQ(outcomes[0].slotsWritten, 3);
-    EXPECT_EQ(outcomes[0].macroResult, 0);
+    const ApplyOutcome outcome = ApplyAll(keyboard);
+    EXPECT_EQ(outcome.slotsWritten, 3);
+    EXPECT_EQ(outcome.macroResult, 0);
     const auto memory = set.Model("keyboard")->SettingsMemory();
     for (int slot = 0; slot < 3; ++slot) {
         const std::size_t at = static_cast<std::size_t>(slot) * 25;
@@ -168,14 +173,9 @@ TEST_F(GameModeUploadTest, EveryHardwareGameModeLandsInItsSlotOfTheMouse) {
         return 0;
     });
     mouse.SetKeyButtonCount(13);
-    std::vector<ApplyOutcome> outcomes;
-    jobs.Apply(mouse, context, [&](pages::CSorvanelUSBDevice&, const ApplyOutcome& outcome) {
-        outcomes.push_back(outcome);
-    });
-    Settle(mouse);
-    ASSERT_EQ(outcomes.size(), 1u);
-    EXPECT_EQ(outcomes[0].slotsWritten, 3);
-    EXPECT_EQ(outcomes[0].macroResult, 0);
+    const ApplyOutcome outcome = ApplyAll(mouse);
+    EXPECT_EQ(outcome.slotsWritten, 3);
+    EXPECT_EQ(outcome.macroResult, 0);
     const auto memory = set.Model("mouse330")->SettingsMemory();
     for (int slot = 0; slot < 3; ++slot) {
         const std::size_t at =
