@@ -89,7 +89,11 @@ bool CGameModes::RunEditor(GameModeEditRequest request) {
         m_host.GameModeManager().Invalidate();
         return false;
     }
-    (void)WriteGameModeList(m_JsonFile, path.str(), outcome.list);
+    // The entries are the editor's; what others saved while it was open (the selection the
+    // automatic switch or a device changed) stays as the file has it.
+    (void)UpdateGameModeList(m_JsonFile, path.str(), [&outcome](Json::Value& document) {
+        document["gamemodeinfo"] = outcome.list["gamemodeinfo"];
+    });
     m_host.BuildGameModeBar();
     return true;
 }

@@ -86,5 +86,20 @@ TEST_F(GameModeCommandsTest, SelectingASoftwareGameModeAssignsItThroughTheEditor
     EXPECT_EQ(HardwareGameModeCount(written), 2);
 }
 
+TEST_F(GameModeCommandsTest, AConfirmedEditorKeepsWhatOthersSavedWhileItWasOpen) {
+    Json::Value renamed = ReadGameModeList(file, listPath);
+    renamed["gamemodeinfo"][1]["game_mode"] = "Raid";
+    host.editorAnswer = {1, renamed};
+    // The automatic switch selects game mode 1 while the editor is open.
+    host.whileEditorOpen = [&] {
+        ASSERT_TRUE(UpdateGameModeList(
+            file, listPath, [](Json::Value& document) { document["GmHardwareSelectIndex"] = 1; }));
+    };
+    gameModes.OnGameModeEdit(Tile(u"velmo_gm_button_1"));
+    const Json::Value written = ReadGameModeList(file, listPath);
+    EXPECT_EQ(written["gamemodeinfo"][1]["game_mode"], "Raid");
+    EXPECT_EQ(written["GmHardwareSelectIndex"], 1);
+}
+
 }  // namespace
 }  // namespace gamemode

@@ -1,6 +1,7 @@
 // A main window as the game modes see it, recording the operations they start.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +34,8 @@ class RecordingHost : public IGameModeHost {
     const std::vector<dui::CDuiString>& MouseLightNames() override { return mouseLightNames; }
     GameModeEditResult RunGameModeEditor(const GameModeEditRequest& request) override {
         requests.push_back(request);
+        if (whileEditorOpen)
+            whileEditorOpen();
         return editorAnswer;
     }
     void ConnectedModels(std::vector<std::u16string>& high, std::vector<std::u16string>&) override {
@@ -75,6 +78,8 @@ class RecordingHost : public IGameModeHost {
     bool mouseProfileSwitched = false;
     std::vector<GameModeEditRequest> requests;
     GameModeEditResult editorAnswer;
+    // Runs while the modal editor is open (as other writers may).
+    std::function<void()> whileEditorOpen;
 };
 
 }  // namespace gamemode::testing
