@@ -255,13 +255,20 @@ bool CGameModeSetPage::SaveGameMode() {
     request.hardware = m_bHardware;
     request.checkedRow =
         m_bHardware && m_nHardwareCount >= profile::kMaxHardwareGameModes ? CheckedSlotRow() : -1;
-    Json::Value list = m_jsonGameModeList;
-    const gamemode::PlaceResult placed = gamemode::PlaceGameMode(
-        profile::JsonMutableMember(list, "gamemodeinfo"), std::move(entry), request);
-    if (!placed.placed)
-        return false;
+    // Placed into the list as the file has it now: what others saved since the page read it
+    // (the selection the main window keeps) stays. The shown game mode must still stand where
+    // the page found it.
+    const Json::Value shownId = entries[static_cast<Json::ArrayIndex>(m_nIndex)]["game_uuid"];
+    gamemode::PlaceResult placed;
     const profile::CJsonFile file;
-    if (!gamemode::WriteGameModeList(file, m_strListPath, std::move(list)))
+    const bool written =
+        gamemode::UpdateGameModeList(file, m_strListPath, [&](Json::Value& document) {
+            Json::Value& current = profile::JsonMutableMember(document, "gamemodeinfo");
+            const auto at = static_cast<Json::ArrayIndex>(m_nIndex);
+            if (at < profile::JsonSize(current) && current[at]["game_uuid"] == shownId)
+                placed = gamemode::PlaceGameMode(current, std::move(entry), request);
+        });
+    if (!written || !placed.placed)
         return false;
     // The page shows the saved game mode where it now stands.
     return Init(*m_pm, m_hOwner, m_nDpi, placed.position);

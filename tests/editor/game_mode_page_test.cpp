@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "editor/device_set_opener.h"
 #include "editor/device_set_wnd.h"
@@ -120,6 +121,25 @@ TEST_P(GameModePageTest, AHardwareGameModeKeepsItsSlotWithNoneChecked) {
     EXPECT_EQ(Entry(3)["GamePosition"].asInt(), 1);
     EXPECT_EQ(Entry(3)["GameLEDColourRed"].asInt(), 0x10);
     EXPECT_EQ(Entry(3)["GameLEDColourBlue"].asInt(), 0x30);
+}
+
+TEST_P(GameModePageTest, ASaveKeepsWhatOthersWroteSinceThePageReadTheList) {
+    Run([&](dui::CWindowWnd& w, CGameModeSetPage& page) {
+        driver.Click(w, u"velmo_gm_button_3");
+        // Meanwhile the main window selects game mode 4.
+        ASSERT_TRUE(gamemode::UpdateGameModeList(
+            file, listPath, [](Json::Value& document) { document["GmHardwareSelectIndex"] = 4; }));
+        Find(w, u"game_mode_name_edit")->SetText(u"Raid");
+        EXPECT_TRUE(page.SaveGameMode());
+        // A list whose shown entry moved away is not written over.
+        ASSERT_TRUE(gamemode::UpdateGameModeList(file, listPath, [](Json::Value& document) {
+            std::swap(document["gamemodeinfo"][2], document["gamemodeinfo"][3]);
+        }));
+        Find(w, u"game_mode_name_edit")->SetText(u"Siege");
+        EXPECT_FALSE(page.SaveGameMode());
+    });
+    EXPECT_EQ(Entry(2)["game_mode"].asString(), "Raid");
+    EXPECT_EQ(gamemode::ReadGameModeList(file, listPath)["GmHardwareSelectIndex"].asInt(), 4);
 }
 
 TEST_P(GameModePageTest, AnEmptyNameAndASecondLinkOfAProgramAreRefused) {
