@@ -1,5 +1,6 @@
 #include "lighting/light_frame_sender.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/win/clock.h"
@@ -32,14 +33,22 @@ void LightFrameSender::Stop() {
 }
 
 void LightFrameSender::Offer(const win::BYTE* frame, std::size_t length) {
+    const win::DWORD now = win::GetTickCount();
+    bool afterFailure = false;
     if (m_bBackingOff.load(std::memory_order_acquire)) {
         // Unsigned difference: right across the tick count's wrap.
-        const win::DWORD since =
-            win::GetTickCount() - m_dwNotBefore.load(std::memory_order_relaxed);
-        if (since > 0x7fffffffu)
+        if (now - m_dwNotBefore.load(std::memory_order_relaxed) > 0x7fffffffu)
             return;
         m_bBackingOff.store(false, std::memory_order_relaxed);
+        afterFailure = true;
     }
+    // Most effects change a frame every few light ticks, a static one never: the same bytes
+    // again would only wake the worker.
+    if (!afterFailure && now - m_dwLastTaken < kUnchangedRefreshMs &&
+        std::equal(frame, frame + length, m_lastTaken.begin(), m_lastTaken.end()))
+        return;
+    m_lastTaken.assign(frame, frame + length);
+    m_dwLastTaken = now;
     {
         std::lock_guard lock(m_mutex);
         m_pending.assign(frame, frame + length);

@@ -1,6 +1,7 @@
 // LightFrameSender: carries one device's light frames to it on a worker of its own, so a device
 // that stops answering (a light-frame exchange waits up to a second for its reply) never holds the
-// interface thread. The interface thread hands over the latest frame and returns at once.
+// interface thread. The interface thread hands over the latest frame and returns at once; a frame
+// equal to the last one handed over wakes nobody until it is due for a refresh.
 #pragma once
 
 #include <atomic>
@@ -15,6 +16,11 @@ namespace lighting {
 
 class LightFrameSender {
   public:
+    // How long an unchanged frame rests before it goes out again: the device still gets it now
+    // and then, which mends chunks dropped while its channel was busy and a device that came
+    // back.
+    static constexpr win::DWORD kUnchangedRefreshMs = 250;
+
     // Sends one frame; `stop` ends a wait for the device. The result is the channel's: 1 sent,
     // anything else a failure.
     using SendFn = std::function<int(const win::BYTE* frame, win::WORD length, win::HANDLE stop)>;
@@ -30,8 +36,10 @@ class LightFrameSender {
     // Ends a running exchange's wait and joins the worker.
     void Stop();
 
-    // Interface thread: the frame to send next. A frame still waiting is replaced (frames are
-    // never queued), and during the back-off after a failure nothing is taken.
+    // Interface thread (one caller thread): the frame to send next. A frame still waiting is
+    // replaced (frames are never queued); during the back-off after a failure nothing is taken;
+    // a frame equal to the last one taken is dropped for kUnchangedRefreshMs (but not right after
+    // a back-off, when the last one may never have arrived).
     void Offer(const win::BYTE* frame, std::size_t length);
 
     // Frames handed to the device and failures, for the owner's checks.
@@ -51,6 +59,9 @@ class LightFrameSender {
     // Tick count before which frames are not taken (0: none).
     std::atomic<win::DWORD> m_dwNotBefore{0};
     std::atomic<bool> m_bBackingOff{false};
+    // The caller's side only: the last frame taken and when.
+    std::vector<win::BYTE> m_lastTaken;
+    win::DWORD m_dwLastTaken = 0;
     std::atomic<unsigned> m_nSent{0};
     std::atomic<unsigned> m_nFailed{0};
     win::CStoppableThread m_thread;

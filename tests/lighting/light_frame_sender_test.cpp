@@ -1,5 +1,5 @@
-// The light frame sender: the latest frame wins while a send runs, failures rest the sender, and a
-// stop ends a send that waits for its device.
+// The light frame sender: the latest frame wins while a send runs, an unchanged frame waits for its
+// refresh, failures rest the sender, and a stop ends a send that waits for its device.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -68,6 +68,29 @@ TEST_F(LightFrameSenderTest, FramesOfferedDuringASendReplaceEachOther) {
     EXPECT_EQ(Sent(), (std::vector<BYTE>{1, 3}));
 }
 
+// The offers are made while the device holds a send, so whether one was taken is settled before
+// the worker looks again.
+TEST_F(LightFrameSenderTest, AnUnchangedFrameWakesNobodyUntilItsRefresh) {
+    constexpr DWORD kRefresh = LightFrameSender::kUnchangedRefreshMs;
+    ASSERT_TRUE(m_Sender.Start());
+    Offer(1);
+    ASSERT_TRUE(WaitForSends(1));
+    m_clock->Advance(kRefresh - 1);
+    Offer(1);  // unchanged: dropped
+    win::SetEvent(m_hRelease);
+    Offer(2);  // changed: taken at once
+    ASSERT_TRUE(WaitForSends(2));
+    m_clock->Advance(kRefresh - 1);
+    Offer(2);  // dropped
+    m_clock->Advance(1);
+    Offer(2);  // due for its refresh
+    win::SetEvent(m_hRelease);
+    ASSERT_TRUE(WaitForSends(3));
+    win::SetEvent(m_hRelease);
+    m_Sender.Stop();
+    EXPECT_EQ(Sent(), (std::vector<BYTE>{1, 2, 2}));
+}
+
 TEST_F(LightFrameSenderTest, AFailureRestsTheSenderForItsBackOff) {
     ASSERT_TRUE(m_Sender.Start());
     m_nResult = -1;
@@ -81,11 +104,12 @@ TEST_F(LightFrameSenderTest, AFailureRestsTheSenderForItsBackOff) {
     m_clock->Advance(199);
     Offer(2);  // dropped: still resting
     m_clock->Advance(1);
-    Offer(3);
+    // The failed frame may never have arrived: the same bytes go again at once.
+    Offer(1);
     ASSERT_TRUE(WaitForSends(2));
     win::SetEvent(m_hRelease);
     m_Sender.Stop();
-    EXPECT_EQ(Sent(), (std::vector<BYTE>{1, 3}));
+    EXPECT_EQ(Sent(), (std::vector<BYTE>{1, 1}));
     EXPECT_EQ(m_failures, (std::vector<int>{-1}));
 }
 
