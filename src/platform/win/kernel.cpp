@@ -1,6 +1,8 @@
 // The kernel lock, per-thread waiters and the clock-driven blocking primitive.
 #include "platform/win/kernel.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 
 #include "platform/win/clock.h"
@@ -12,6 +14,15 @@ namespace {
 
 // Never destroyed: detached threads may still block or wake while the process exits.
 struct KernelState {
+    KernelState() {
+        // The lock is held for a few hundred nanoseconds at a time by many threads; a short spin
+        // before sleeping saves the futex sleep and wake that most collisions would cost.
+        pthread_mutexattr_t attr;
+        pthread_mutexattr_init(&attr);
+        pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_ADAPTIVE_NP);
+        pthread_mutex_init(mutex.native_handle(), &attr);
+        pthread_mutexattr_destroy(&attr);
+    }
     std::mutex mutex;
     std::vector<Waiter*> blocked;
 };
