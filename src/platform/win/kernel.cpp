@@ -4,6 +4,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/win/clock.h"
 #include "platform/win/constants.h"
@@ -25,6 +26,11 @@ struct KernelState {
     }
     std::mutex mutex;
     std::vector<Waiter*> blocked;
+
+    // Every waiter ever made; the free ones belong to no thread.
+    std::mutex poolMutex;
+    std::vector<std::unique_ptr<Waiter>> pool;
+    std::vector<Waiter*> freeWaiters;
 };
 
 KernelState& State() {
@@ -38,9 +44,40 @@ std::mutex& KernelMutex() {
     return State().mutex;
 }
 
+namespace {
+
+// A thread's waiter, taken from the pool for the thread's life.
+class WaiterLease {
+  public:
+    WaiterLease() {
+        KernelState& state = State();
+        std::lock_guard lock(state.poolMutex);
+        if (state.freeWaiters.empty()) {
+            state.pool.push_back(std::make_unique<Waiter>());
+            m_waiter = state.pool.back().get();
+        } else {
+            m_waiter = state.freeWaiters.back();
+            state.freeWaiters.pop_back();
+        }
+    }
+    ~WaiterLease() {
+        KernelState& state = State();
+        std::lock_guard lock(state.poolMutex);
+        state.freeWaiters.push_back(m_waiter);
+    }
+    WaiterLease(const WaiterLease&) = delete;
+    WaiterLease& operator=(const WaiterLease&) = delete;
+    Waiter& waiter() { return *m_waiter; }
+
+  private:
+    Waiter* m_waiter;
+};
+
+}  // namespace
+
 Waiter& ThisThreadWaiter() {
-    thread_local Waiter waiter;
-    return waiter;
+    thread_local WaiterLease lease;
+    return lease.waiter();
 }
 
 std::uint64_t DeadlineAfter(DWORD ms) {
@@ -93,6 +130,11 @@ void RemoveWaiter(std::vector<Waiter*>& list, Waiter* w) {
 void NotifyWaiters(const std::vector<Waiter*>& list) {
     for (Waiter* w : list)
         w->cv.notify_all();
+}
+
+void DeferredWakes::Send() {
+    NotifyWaiters(m_waiters);
+    m_waiters.clear();
 }
 
 }  // namespace win::detail

@@ -12,7 +12,8 @@
 
 namespace win::detail {
 
-// A blocked thread's wake-up point; one per thread.
+// A blocked thread's wake-up point; one per living thread. Waiters are pooled and never freed, so
+// a wake-up sent after the kernel lock was let go can at worst reach a newer thread spuriously.
 struct Waiter {
     std::condition_variable cv;
 };
@@ -39,5 +40,24 @@ std::size_t BlockedThreadCount();
 // Removes `w` from `list` (kernel lock held).
 void RemoveWaiter(std::vector<Waiter*>& list, Waiter* w);
 void NotifyWaiters(const std::vector<Waiter*>& list);
+
+// Wake-ups collected under the kernel lock and sent once it is let go, so that the woken thread
+// does not run straight into the lock its waker still holds.
+class DeferredWakes {
+  public:
+    DeferredWakes() = default;
+    DeferredWakes(const DeferredWakes&) = delete;
+    DeferredWakes& operator=(const DeferredWakes&) = delete;
+    ~DeferredWakes() { Send(); }
+
+    void Add(const std::vector<Waiter*>& list) {
+        m_waiters.insert(m_waiters.end(), list.begin(), list.end());
+    }
+    // Kernel lock not held.
+    void Send();
+
+  private:
+    std::vector<Waiter*> m_waiters;
+};
 
 }  // namespace win::detail

@@ -7,6 +7,7 @@
 
 #include "platform/win/codepage.h"
 #include "platform/win/constants.h"
+#include "platform/win/event_object.h"
 #include "platform/win/handle.h"
 #include "platform/win/kernel.h"
 #include "platform/win/last_error.h"
@@ -15,29 +16,19 @@
 
 namespace win {
 
+using detail::EventObject;
+
+namespace detail {
+
+std::shared_ptr<EventObject> LookupEvent(HANDLE handle) {
+    if (handle == nullptr)
+        return nullptr;
+    return std::dynamic_pointer_cast<EventObject>(LookupHandle(handle));
+}
+
+}  // namespace detail
+
 namespace {
-
-class EventObject final : public KernelObject {
-  public:
-    EventObject(bool manualReset, bool signalled)
-        : m_manualReset(manualReset), m_signalled(signalled) {}
-
-    bool IsWaitable() const override { return true; }
-    bool IsSignalledLocked(DWORD) const override { return m_signalled; }
-    void AcquireLocked(DWORD) override {
-        if (!m_manualReset)
-            m_signalled = false;
-    }
-    void SetLocked(bool signalled) {
-        m_signalled = signalled;
-        if (signalled)
-            NotifyLocked();
-    }
-
-  private:
-    bool m_manualReset;
-    bool m_signalled;
-};
 
 class MutexObject final : public KernelObject {
   public:
@@ -99,8 +90,12 @@ BOOL SetEvent(HANDLE event) {
     auto object = LookupHandleAs<EventObject>(event);
     if (!object)
         return FALSE;
-    std::lock_guard lock(detail::KernelMutex());
-    object->SetLocked(true);
+    detail::DeferredWakes wakes;
+    {
+        std::lock_guard lock(detail::KernelMutex());
+        object->SetLocked(wakes);
+    }
+    wakes.Send();
     return TRUE;
 }
 
@@ -109,7 +104,7 @@ BOOL ResetEvent(HANDLE event) {
     if (!object)
         return FALSE;
     std::lock_guard lock(detail::KernelMutex());
-    object->SetLocked(false);
+    object->ResetLocked();
     return TRUE;
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 
 #include "kernel_test_support.h"
@@ -87,6 +88,53 @@ TEST_F(SyncTest, SetEventWakesAnInfiniteWait) {
     EXPECT_TRUE(GetExitCodeThread(worker, &code));
     EXPECT_EQ(code, 7u);
     CloseHandle(worker);
+    CloseHandle(ev);
+}
+
+TEST_F(SyncTest, AutoResetEventReleasesOneWaiterPerSetAndASecondSetOfASetEventIsLost) {
+    HANDLE ev = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    std::atomic<int> released{0};
+    auto waitOnce = [&] {
+        WaitForSingleObject(ev, INFINITE);
+        released.fetch_add(1);
+        return 0u;
+    };
+    HANDLE workers[2] = {CreateThread(waitOnce), CreateThread(waitOnce)};
+    ASSERT_TRUE(testing::WaitUntilBlocked(2));
+    SetEvent(ev);
+    const DWORD first = WaitForMultipleObjects(2, workers, FALSE, INFINITE);
+    ASSERT_LT(first, WAIT_OBJECT_0 + 2);
+    ASSERT_TRUE(testing::WaitUntilBlocked(1));
+    EXPECT_EQ(released.load(), 1);
+    // The other waiter is still there: the next set reaches it.
+    SetEvent(ev);
+    EXPECT_EQ(WaitForMultipleObjects(2, workers, TRUE, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(released.load(), 2);
+
+    // With nobody waiting, setting a set event changes nothing: one wait takes it.
+    SetEvent(ev);
+    SetEvent(ev);
+    EXPECT_EQ(WaitForSingleObject(ev, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(ev, 0), WAIT_TIMEOUT);
+    for (HANDLE h : workers)
+        CloseHandle(h);
+    CloseHandle(ev);
+}
+
+TEST_F(SyncTest, ManualResetEventSetReleasesEveryWaiter) {
+    HANDLE ev = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    auto waitOnce = [&] { return WaitForSingleObject(ev, INFINITE); };
+    HANDLE workers[3] = {CreateThread(waitOnce), CreateThread(waitOnce), CreateThread(waitOnce)};
+    ASSERT_TRUE(testing::WaitUntilBlocked(3));
+    SetEvent(ev);
+    SetEvent(ev);
+    EXPECT_EQ(WaitForMultipleObjects(3, workers, TRUE, INFINITE), WAIT_OBJECT_0);
+    for (HANDLE h : workers) {
+        DWORD code = 99;
+        GetExitCodeThread(h, &code);
+        EXPECT_EQ(code, WAIT_OBJECT_0);
+        CloseHandle(h);
+    }
     CloseHandle(ev);
 }
 
