@@ -2,6 +2,7 @@
 #include "platform/win/handle.h"
 
 #include <mutex>
+#include <shared_mutex>
 #include <unordered_map>
 
 #include "platform/win/constants.h"
@@ -11,8 +12,10 @@ namespace win {
 
 namespace {
 
+// Looked up on every call on a handle and changed only when one opens or closes: lookups share
+// the lock, so threads working on unrelated handles never queue behind each other.
 struct HandleTable {
-    std::mutex mutex;
+    std::shared_mutex mutex;
     std::uintptr_t next = 0x100;
     std::unordered_map<std::uintptr_t, std::shared_ptr<KernelObject>> objects;
 };
@@ -36,28 +39,40 @@ HANDLE RegisterHandle(std::shared_ptr<KernelObject> object) {
     return reinterpret_cast<HANDLE>(value);
 }
 
+namespace {
+
+// Null when the handle is not open (table lock held).
+const std::shared_ptr<KernelObject>* FindLocked(const HandleTable& t, HANDLE handle) {
+    auto it = t.objects.find(reinterpret_cast<std::uintptr_t>(handle));
+    return it == t.objects.end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
 std::shared_ptr<KernelObject> LookupHandle(HANDLE handle) {
     HandleTable& t = Table();
-    std::lock_guard lock(t.mutex);
-    auto it = t.objects.find(reinterpret_cast<std::uintptr_t>(handle));
-    if (it == t.objects.end()) {
+    std::shared_lock lock(t.mutex);
+    const auto* found = FindLocked(t, handle);
+    if (found == nullptr) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
-    return it->second;
+    return *found;
 }
 
 bool LookupWaitables(DWORD count, const HANDLE* handles,
                      std::vector<std::shared_ptr<KernelObject>>* objects) {
     objects->clear();
     objects->reserve(count);
+    HandleTable& t = Table();
+    std::shared_lock lock(t.mutex);
     for (DWORD i = 0; i < count; ++i) {
-        auto object = LookupHandle(handles[i]);
-        if (!object || !object->IsWaitable()) {
+        const auto* found = FindLocked(t, handles[i]);
+        if (found == nullptr || !(*found)->IsWaitable()) {
             SetLastError(ERROR_INVALID_HANDLE);
             return false;
         }
-        objects->push_back(std::move(object));
+        objects->push_back(*found);
     }
     return true;
 }
