@@ -122,25 +122,18 @@ BOOL GetOverlappedResult(HANDLE file, OVERLAPPED* overlapped, DWORD* bytes, BOOL
             return FALSE;
         op = object->FindOperation(overlapped);
     }
+    // An operation no longer listed has ended, and the look-up saw its end under the kernel
+    // lock: its outcome can be read without taking the lock again.
+    if (!op)
+        return OverlappedOutcome(*overlapped, bytes);
     // The file is not held while waiting: closing it ends the operation.
-    if (op) {
-        if (!wait) {
-            std::lock_guard lock(win::detail::KernelMutex());
-            if (op->state != IoOperation::State::kDone) {
-                win::SetLastError(win::ERROR_IO_INCOMPLETE);
-                return FALSE;
-            }
-        }
-        WaitForOperation(op);
-    }
-    std::lock_guard lock(win::detail::KernelMutex());
-    if (bytes != nullptr)
-        *bytes = static_cast<DWORD>(overlapped->InternalHigh);
-    if (overlapped->Internal != win::ERROR_SUCCESS) {
-        win::SetLastError(static_cast<DWORD>(overlapped->Internal));
+    std::unique_lock lock(win::detail::KernelMutex());
+    if (!wait && op->state != IoOperation::State::kDone) {
+        win::SetLastError(win::ERROR_IO_INCOMPLETE);
         return FALSE;
     }
-    return TRUE;
+    WaitForOperationLocked(lock, op);
+    return OverlappedOutcome(*overlapped, bytes);
 }
 
 BOOL CancelIo(HANDLE file) {

@@ -65,15 +65,10 @@ HidFile::~HidFile() {
     // No backend call may reach this object once the members below start to go.
     m_connection.reset();
     {
-        std::unique_lock lock(win::detail::KernelMutex());
-        while (!m_operations.empty()) {
-            auto op = m_operations.front();
-            if (op->state == IoOperation::State::kPending) {
-                Finish(lock, op, win::ERROR_OPERATION_ABORTED, 0);
-            } else {
-                m_operations.erase(m_operations.begin());
-            }
-        }
+        win::detail::DeferredWakes wakes;
+        std::lock_guard lock(win::detail::KernelMutex());
+        while (!m_operations.empty())
+            FinishLocked(m_operations.front(), win::ERROR_OPERATION_ABORTED, 0, wakes);
     }
     if (m_sharing) {
         SharingTable& t = Sharing();
@@ -111,9 +106,11 @@ void HidFile::Attach(std::unique_ptr<Connection> connection) {
 }
 
 std::shared_ptr<IoOperation> HidFile::StartLocked(OVERLAPPED* overlapped, BYTE* readBuffer,
-                                                  DWORD length) {
+                                                  DWORD length,
+                                                  std::shared_ptr<win::detail::EventObject> event) {
     auto op = std::make_shared<IoOperation>();
     op->overlapped = overlapped;
+    op->event = std::move(event);
     op->readBuffer = readBuffer;
     op->length = length;
     op->threadId = win::GetCurrentThreadId();
@@ -126,62 +123,66 @@ std::shared_ptr<IoOperation> HidFile::StartLocked(OVERLAPPED* overlapped, BYTE* 
     return op;
 }
 
-void HidFile::Finish(std::unique_lock<std::mutex>& lock, const std::shared_ptr<IoOperation>& op,
-                     DWORD error, DWORD bytes) {
-    op->state = IoOperation::State::kSignalling;
-    HANDLE event = nullptr;
-    if (op->overlapped != nullptr) {
-        op->overlapped->Internal = error;
-        op->overlapped->InternalHigh = bytes;
-        event = op->overlapped->hEvent;
-    }
-    lock.unlock();
-    if (event != nullptr)
-        win::SetEvent(event);
-    lock.lock();
+void HidFile::FinishLocked(std::shared_ptr<IoOperation> op, DWORD error, DWORD bytes,
+                           win::detail::DeferredWakes& wakes) {
     op->state = IoOperation::State::kDone;
+    op->overlapped->Internal = error;
+    op->overlapped->InternalHigh = bytes;
+    if (op->event)
+        op->event->SetLocked(wakes);
     m_operations.erase(std::remove(m_operations.begin(), m_operations.end(), op),
                        m_operations.end());
-    win::detail::NotifyWaiters(op->waiters);
+    wakes.Add(op->waiters);
 }
 
-BOOL HidFile::Complete(const std::shared_ptr<IoOperation>& op, bool callerOverlapped,
-                       DWORD* bytes) {
-    OVERLAPPED* ov = op->overlapped;
-    if (m_overlapped && callerOverlapped) {
-        std::lock_guard lock(win::detail::KernelMutex());
-        if (op->state == IoOperation::State::kPending) {
+BOOL HidFile::Complete(std::unique_lock<std::mutex>& lock, const std::shared_ptr<IoOperation>& op,
+                       bool callerOverlapped, DWORD* bytes) {
+    if (op->state == IoOperation::State::kPending) {
+        if (m_overlapped && callerOverlapped) {
             if (bytes != nullptr)
                 *bytes = 0;
             return Fail(win::ERROR_IO_PENDING);
         }
+        // Synchronous handle: wait for the outcome.
+        WaitForOperationLocked(lock, op);
     }
-    // Synchronous handle (or an operation that already ended): wait for the outcome.
-    WaitForOperation(op);
-    std::lock_guard lock(win::detail::KernelMutex());
-    const DWORD error = static_cast<DWORD>(ov->Internal);
-    if (bytes != nullptr)
-        *bytes = error == win::ERROR_SUCCESS ? static_cast<DWORD>(ov->InternalHigh) : 0;
-    if (error != win::ERROR_SUCCESS)
-        return Fail(error);
-    return TRUE;
+    return OverlappedOutcome(*op->overlapped, bytes);
+}
+
+DWORD HidFile::PrepareWrite(const void* buffer, DWORD length, std::vector<BYTE>* report) const {
+    if ((m_access & GENERIC_WRITE) == 0)
+        return win::ERROR_ACCESS_DENIED;
+    const DWORD maxLength = m_model.reportByteLength[HidP_Output];
+    if (buffer == nullptr || length == 0 || maxLength == 0 || length > maxLength)
+        return ERROR_INVALID_USER_BUFFER;
+    const BYTE* bytes = static_cast<const BYTE*>(buffer);
+    const auto& lengths = m_model.reportLengths[HidP_Output];
+    const auto known = lengths.find(bytes[0]);
+    if (known == lengths.end())
+        return win::ERROR_INVALID_PARAMETER;
+    // The device gets exactly its report's size: shorter buffers are padded with zeros.
+    report->assign(known->second, 0);
+    std::memcpy(report->data(), bytes, std::min<std::size_t>(length, report->size()));
+    return win::ERROR_SUCCESS;
 }
 
 BOOL HidFile::Read(void* buffer, DWORD length, DWORD* bytesRead, OVERLAPPED* overlapped) {
     if (bytesRead != nullptr)
         *bytesRead = 0;
-    if (overlapped != nullptr && overlapped->hEvent != nullptr)
-        win::ResetEvent(overlapped->hEvent);
+    // A synchronous handle still needs somewhere to keep the outcome.
+    OVERLAPPED local;
+    OVERLAPPED* ov = overlapped != nullptr ? overlapped : &local;
+    auto event = win::detail::LookupEvent(overlapped != nullptr ? overlapped->hEvent : nullptr);
+    // Declared before the lock: wakes go out once it is let go.
+    win::detail::DeferredWakes wakes;
+    std::unique_lock lock(win::detail::KernelMutex());
+    if (event)
+        event->ResetLocked();
     if ((m_access & GENERIC_READ) == 0)
         return Fail(win::ERROR_ACCESS_DENIED);
     const DWORD reportLength = m_model.reportByteLength[HidP_Input];
     if (buffer == nullptr || reportLength == 0 || length < reportLength)
         return Fail(ERROR_INVALID_USER_BUFFER);
-
-    // A synchronous handle still needs somewhere to keep the outcome.
-    OVERLAPPED local;
-    OVERLAPPED* ov = overlapped != nullptr ? overlapped : &local;
-    std::unique_lock lock(win::detail::KernelMutex());
     if (m_gone)
         return Fail(win::ERROR_DEVICE_NOT_CONNECTED);
     if (!m_input.empty()) {
@@ -190,62 +191,53 @@ BOOL HidFile::Read(void* buffer, DWORD length, DWORD* bytesRead, OVERLAPPED* ove
         std::memcpy(buffer, report.data(), report.size());
         ov->Internal = win::ERROR_SUCCESS;
         ov->InternalHigh = report.size();
-        lock.unlock();
-        if (ov->hEvent != nullptr)
-            win::SetEvent(ov->hEvent);
+        if (event)
+            event->SetLocked(wakes);
         if (bytesRead != nullptr)
             *bytesRead = static_cast<DWORD>(report.size());
         return TRUE;
     }
-    auto op = StartLocked(ov, static_cast<BYTE*>(buffer), length);
-    lock.unlock();
-    return Complete(op, overlapped != nullptr, bytesRead);
+    auto op = StartLocked(ov, static_cast<BYTE*>(buffer), length, std::move(event));
+    return Complete(lock, op, overlapped != nullptr, bytesRead);
 }
 
 BOOL HidFile::Write(const void* buffer, DWORD length, DWORD* bytesWritten, OVERLAPPED* overlapped) {
     if (bytesWritten != nullptr)
         *bytesWritten = 0;
-    if (overlapped != nullptr && overlapped->hEvent != nullptr)
-        win::ResetEvent(overlapped->hEvent);
-    if ((m_access & GENERIC_WRITE) == 0)
-        return Fail(win::ERROR_ACCESS_DENIED);
-    const DWORD maxLength = m_model.reportByteLength[HidP_Output];
-    if (buffer == nullptr || length == 0 || maxLength == 0 || length > maxLength)
-        return Fail(ERROR_INVALID_USER_BUFFER);
-    const BYTE* bytes = static_cast<const BYTE*>(buffer);
-    const auto& lengths = m_model.reportLengths[HidP_Output];
-    const auto known = lengths.find(bytes[0]);
-    if (known == lengths.end())
-        return Fail(win::ERROR_INVALID_PARAMETER);
-    // The device gets exactly its report's size: shorter buffers are padded with zeros.
-    std::vector<BYTE> report(known->second, 0);
-    std::memcpy(report.data(), bytes, std::min<std::size_t>(length, report.size()));
-
     OVERLAPPED local;
     OVERLAPPED* ov = overlapped != nullptr ? overlapped : &local;
+    auto event = win::detail::LookupEvent(overlapped != nullptr ? overlapped->hEvent : nullptr);
+    std::vector<BYTE> report;
+    const DWORD invalid = PrepareWrite(buffer, length, &report);
+    // Declared before the lock: wakes go out once it is let go.
+    win::detail::DeferredWakes wakes;
     std::unique_lock lock(win::detail::KernelMutex());
+    if (event)
+        event->ResetLocked();
+    if (invalid != win::ERROR_SUCCESS)
+        return Fail(invalid);
     if (m_gone || !m_connection)
         return Fail(win::ERROR_DEVICE_NOT_CONNECTED);
-    auto op = StartLocked(ov, nullptr, length);
+    auto op = StartLocked(ov, nullptr, length, std::move(event));
     lock.unlock();
     // Outside the kernel lock: a simulated device answers from inside this call.
     const DWORD result = m_connection->Write(report, op->ticket);
+    lock.lock();
     if (result != win::ERROR_IO_PENDING) {
-        lock.lock();
         if (op->state == IoOperation::State::kPending)
-            Finish(lock, op, result, result == win::ERROR_SUCCESS ? length : 0);
-        lock.unlock();
+            FinishLocked(op, result, result == win::ERROR_SUCCESS ? length : 0, wakes);
         // Ended at once (or was cancelled meanwhile): the outcome is in the OVERLAPPED.
-        return Complete(op, false, bytesWritten);
+        return OverlappedOutcome(*ov, bytesWritten);
     }
-    return Complete(op, overlapped != nullptr, bytesWritten);
+    return Complete(lock, op, overlapped != nullptr, bytesWritten);
 }
 
 BOOL HidFile::Cancel() {
     const DWORD self = win::GetCurrentThreadId();
     std::vector<std::uint64_t> writes;
     {
-        std::unique_lock lock(win::detail::KernelMutex());
+        win::detail::DeferredWakes wakes;
+        std::lock_guard lock(win::detail::KernelMutex());
         for (;;) {
             auto it = std::find_if(m_operations.begin(), m_operations.end(), [&](const auto& op) {
                 return op->threadId == self && op->state == IoOperation::State::kPending;
@@ -255,7 +247,7 @@ BOOL HidFile::Cancel() {
             auto op = *it;
             if (op->readBuffer == nullptr)
                 writes.push_back(op->ticket);
-            Finish(lock, op, win::ERROR_OPERATION_ABORTED, 0);
+            FinishLocked(op, win::ERROR_OPERATION_ABORTED, 0, wakes);
         }
     }
     if (!writes.empty() && m_connection)
@@ -282,7 +274,8 @@ void HidFile::OnInputReport(std::span<const BYTE> report) {
     std::vector<BYTE> padded(reportLength, 0);
     std::memcpy(padded.data(), report.data(), std::min<std::size_t>(report.size(), reportLength));
 
-    std::unique_lock lock(win::detail::KernelMutex());
+    win::detail::DeferredWakes wakes;
+    std::lock_guard lock(win::detail::KernelMutex());
     if (m_gone)
         return;
     auto it = std::find_if(m_operations.begin(), m_operations.end(), [](const auto& op) {
@@ -291,7 +284,7 @@ void HidFile::OnInputReport(std::span<const BYTE> report) {
     if (it != m_operations.end()) {
         auto op = *it;
         std::memcpy(op->readBuffer, padded.data(), padded.size());
-        Finish(lock, op, win::ERROR_SUCCESS, static_cast<DWORD>(padded.size()));
+        FinishLocked(op, win::ERROR_SUCCESS, static_cast<DWORD>(padded.size()), wakes);
         return;
     }
     if (m_input.size() == kInputBufferCount)
@@ -300,18 +293,20 @@ void HidFile::OnInputReport(std::span<const BYTE> report) {
 }
 
 void HidFile::OnWriteDone(std::uint64_t ticket, DWORD error) {
-    std::unique_lock lock(win::detail::KernelMutex());
+    win::detail::DeferredWakes wakes;
+    std::lock_guard lock(win::detail::KernelMutex());
     for (const auto& op : m_operations) {
         if (op->ticket == ticket && op->state == IoOperation::State::kPending) {
             auto keep = op;
-            Finish(lock, keep, error, error == win::ERROR_SUCCESS ? keep->length : 0);
+            FinishLocked(keep, error, error == win::ERROR_SUCCESS ? keep->length : 0, wakes);
             return;
         }
     }
 }
 
 void HidFile::OnDeviceGone() {
-    std::unique_lock lock(win::detail::KernelMutex());
+    win::detail::DeferredWakes wakes;
+    std::lock_guard lock(win::detail::KernelMutex());
     m_gone = true;
     m_input.clear();
     for (;;) {
@@ -321,12 +316,12 @@ void HidFile::OnDeviceGone() {
         if (it == m_operations.end())
             break;
         auto op = *it;
-        Finish(lock, op, win::ERROR_DEVICE_NOT_CONNECTED, 0);
+        FinishLocked(op, win::ERROR_DEVICE_NOT_CONNECTED, 0, wakes);
     }
 }
 
-void WaitForOperation(const std::shared_ptr<IoOperation>& op) {
-    std::unique_lock lock(win::detail::KernelMutex());
+void WaitForOperationLocked(std::unique_lock<std::mutex>& lock,
+                            const std::shared_ptr<IoOperation>& op) {
     if (op->state == IoOperation::State::kDone)
         return;
     win::detail::Waiter* self = &win::detail::ThisThreadWaiter();
@@ -334,6 +329,15 @@ void WaitForOperation(const std::shared_ptr<IoOperation>& op) {
     win::detail::BlockUntil(lock, win::kNoDeadline,
                             [&] { return op->state == IoOperation::State::kDone; });
     win::detail::RemoveWaiter(op->waiters, self);
+}
+
+BOOL OverlappedOutcome(const OVERLAPPED& overlapped, DWORD* bytes) {
+    const DWORD error = static_cast<DWORD>(overlapped.Internal);
+    if (bytes != nullptr)
+        *bytes = error == win::ERROR_SUCCESS ? static_cast<DWORD>(overlapped.InternalHigh) : 0;
+    if (error != win::ERROR_SUCCESS)
+        return Fail(error);
+    return TRUE;
 }
 
 }  // namespace hid

@@ -12,6 +12,7 @@
 #include "platform/hid/backend.h"
 #include "platform/hid/collection_model.h"
 #include "platform/hid/hid_types.h"
+#include "platform/win/event_object.h"
 #include "platform/win/handle.h"
 
 namespace hid {
@@ -20,8 +21,10 @@ namespace hid {
 // caller's event is set; after that only this record is touched, so the caller may reuse its
 // OVERLAPPED as soon as the event fired or GetOverlappedResult returned.
 struct IoOperation {
-    enum class State { kPending, kSignalling, kDone };
+    enum class State { kPending, kDone };
     OVERLAPPED* overlapped = nullptr;
+    // The caller's event, looked up once when the operation starts.
+    std::shared_ptr<win::detail::EventObject> event;
     BYTE* readBuffer = nullptr;  // null for a write
     DWORD length = 0;
     DWORD threadId = 0;
@@ -61,13 +64,17 @@ class HidFile final : public win::KernelObject, public InputSink {
     void OnDeviceGone() override;
 
   private:
-    // Ends `op` (kernel lock held through `lock`; released while the event is set).
-    void Finish(std::unique_lock<std::mutex>& lock, const std::shared_ptr<IoOperation>& op,
-                DWORD error, DWORD bytes);
-    std::shared_ptr<IoOperation> StartLocked(OVERLAPPED* overlapped, BYTE* readBuffer,
-                                             DWORD length);
-    // The call's result once `op` was started: pending for an overlapped call, else its outcome.
-    BOOL Complete(const std::shared_ptr<IoOperation>& op, bool callerOverlapped, DWORD* bytes);
+    // Ends `op` with the kernel lock held; its waiters and event wake once `wakes` is sent.
+    void FinishLocked(std::shared_ptr<IoOperation> op, DWORD error, DWORD bytes,
+                      win::detail::DeferredWakes& wakes);
+    std::shared_ptr<IoOperation> StartLocked(OVERLAPPED* overlapped, BYTE* readBuffer, DWORD length,
+                                             std::shared_ptr<win::detail::EventObject> event);
+    // The call's result once `op` was started (kernel lock held through `lock`): pending for an
+    // overlapped call, else its outcome.
+    BOOL Complete(std::unique_lock<std::mutex>& lock, const std::shared_ptr<IoOperation>& op,
+                  bool callerOverlapped, DWORD* bytes);
+    // Checks a write and pads it to its report's size; ERROR_SUCCESS or the call's error.
+    DWORD PrepareWrite(const void* buffer, DWORD length, std::vector<BYTE>* report) const;
 
     // The path folded to lower case: the key of this handle in the table of shared opens.
     const std::u16string m_sharingKey;
@@ -86,7 +93,12 @@ class HidFile final : public win::KernelObject, public InputSink {
     bool m_gone = false;
 };
 
-// Waits (following the win clock's waits, without a deadline) until `op` is done.
-void WaitForOperation(const std::shared_ptr<IoOperation>& op);
+// Waits (following the win clock's waits, without a deadline) until `op` is done; the kernel lock
+// is held through `lock`.
+void WaitForOperationLocked(std::unique_lock<std::mutex>& lock,
+                            const std::shared_ptr<IoOperation>& op);
+// The outcome an ended operation left in `overlapped` (kernel lock held, or the operation's end
+// seen under it): TRUE with the byte count, or FALSE with its error as the last error.
+BOOL OverlappedOutcome(const OVERLAPPED& overlapped, DWORD* bytes);
 
 }  // namespace hid

@@ -143,6 +143,41 @@ TEST_F(SimBackendTest, PendingReadCompletesWhenAReportArrives) {
         CloseHandle(h);
 }
 
+// An operation that ends inside the call still leaves its outcome and its event set, and each new
+// call resets the event first.
+TEST_F(SimBackendTest, OperationsEndingInsideTheCallSetTheirEvent) {
+    HANDLE file = Open(0);
+    HANDLE event = win::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::vector<BYTE> buffer(64, 0);
+    const std::vector<BYTE> report = CommandReport(0x6C);
+    OVERLAPPED ov;
+    ov.hEvent = event;
+    DWORD n = 0;
+    ASSERT_TRUE(WriteFile(file, report.data(), 64, &n, &ov));
+    EXPECT_EQ(n, 64u);
+    EXPECT_EQ(win::WaitForSingleObject(event, 0), win::WAIT_OBJECT_0);
+    EXPECT_TRUE(HasOverlappedIoCompleted(&ov));
+
+    ASSERT_TRUE(ReadFile(file, buffer.data(), 64, &n, &ov));
+    EXPECT_EQ(n, 64u);
+    EXPECT_EQ(buffer[1], 0x6C);
+    EXPECT_EQ(win::WaitForSingleObject(event, 0), win::WAIT_OBJECT_0);
+    n = 0;
+    EXPECT_TRUE(GetOverlappedResult(file, &ov, &n, FALSE));
+    EXPECT_EQ(n, 64u);
+
+    // Nothing is buffered now: the read stays pending with its event reset.
+    EXPECT_FALSE(ReadFile(file, buffer.data(), 64, &n, &ov));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_IO_PENDING);
+    EXPECT_EQ(win::WaitForSingleObject(event, 0), win::WAIT_TIMEOUT);
+    CancelIo(file);
+    EXPECT_EQ(win::WaitForSingleObject(event, 0), win::WAIT_OBJECT_0);
+    EXPECT_FALSE(GetOverlappedResult(file, &ov, &n, TRUE));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_OPERATION_ABORTED);
+    for (HANDLE h : {file, event})
+        CloseHandle(h);
+}
+
 TEST_F(SimBackendTest, CancelledReadNeverTouchesItsBufferAgain) {
     HANDLE file = Open(0);
     std::vector<BYTE> buffer(64, 0xEE);
