@@ -55,8 +55,9 @@ BOOL AwaitIo(HANDLE file, hid::OVERLAPPED* ov, HANDLE ioEvent, HANDLE recordStop
 
 namespace {
 
-// One overlapped transfer: started by `start` (ReadFile or WriteFile on the file and the
-// OVERLAPPED), awaited under the time-out and stop events; the count only on success.
+// One overlapped transfer: started by `start` (ReadFile or WriteFile on the file, the OVERLAPPED
+// and the count), awaited under the time-out and stop events when it did not end at once; the
+// count only on success.
 template <typename Start>
 int RunIo(HidChannel* record, std::atomic<ULONG>& pending, HANDLE ioEvent, HANDLE callerStop,
           DWORD timeoutMs, DWORD* transferred, Start&& start) {
@@ -68,8 +69,10 @@ int RunIo(HidChannel* record, std::atomic<ULONG>& pending, HANDLE ioEvent, HANDL
     hid::OVERLAPPED ov;
     ov.hEvent = ioEvent;
     DWORD count = 0;
-    BOOL result = FALSE;
-    if (start(file, &ov) || win::GetLastError() == win::ERROR_IO_PENDING)
+    // A transfer that ended inside the call (a queued report, a simulated device) has its count
+    // already: no wait and no second look at its outcome.
+    BOOL result = start(file, &ov, &count);
+    if (!result && win::GetLastError() == win::ERROR_IO_PENDING)
         result = AwaitIo(file, &ov, ioEvent, record->StopEvent, callerStop, timeoutMs, &count);
     if (transferred != nullptr)
         *transferred = result ? count : 0;
@@ -82,16 +85,16 @@ int RunIo(HidChannel* record, std::atomic<ULONG>& pending, HANDLE ioEvent, HANDL
 int HidChannelRead(HidChannel* record, BYTE* buffer, DWORD length, DWORD* bytesRead,
                    DWORD timeoutMs, HANDLE callerStop) {
     return RunIo(record, record->ReadPending, record->ReadEvent, callerStop, timeoutMs, bytesRead,
-                 [&](HANDLE file, hid::OVERLAPPED* ov) {
-                     return hid::ReadFile(file, buffer, length, nullptr, ov);
+                 [&](HANDLE file, hid::OVERLAPPED* ov, DWORD* count) {
+                     return hid::ReadFile(file, buffer, length, count, ov);
                  });
 }
 
 int HidChannelWrite(HidChannel* record, const BYTE* buffer, DWORD length, DWORD* bytesWritten,
                     DWORD timeoutMs, HANDLE callerStop) {
     return RunIo(record, record->WritePending, record->WriteEvent, callerStop, timeoutMs,
-                 bytesWritten, [&](HANDLE file, hid::OVERLAPPED* ov) {
-                     return hid::WriteFile(file, buffer, length, nullptr, ov);
+                 bytesWritten, [&](HANDLE file, hid::OVERLAPPED* ov, DWORD* count) {
+                     return hid::WriteFile(file, buffer, length, count, ov);
                  });
 }
 
