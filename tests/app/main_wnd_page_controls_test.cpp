@@ -82,9 +82,10 @@ class PageControlsTest : public testing::MainWndTest {
         return *page;
     }
 
+    // Until the page's worker is idle and none of its results waits for this thread: a result
+    // may queue the next job (a connection's queues the game mode's upload).
     void Settle(pages::CSorvanelUSBDevice& page) {
-        ASSERT_TRUE(DriveUntil([&] { return page.WaitDeviceIdle(0); }));
-        driver.Pump();
+        ASSERT_TRUE(DriveUntil([&] { return page.WaitDeviceIdle(0) && driver.Pump() == 0; }));
     }
     // The page's node of the profile file it loaded and saves.
     template <typename Page>
