@@ -3,9 +3,6 @@
 // with a slot is active, and a device that does not answer never holds the window.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
-
 #include "main_wnd_test_support.h"
 #include "pages/device_list_layout.h"
 #include "platform/dui/controls/slider.h"
@@ -13,6 +10,8 @@
 #include "platform/dui/option.h"
 #include "profile/json_file.h"
 #include "profile/settings_records.h"
+#include "sim/command_interface.h"
+#include "stall_watch.h"
 #include "ui/control_factories.h"
 #include "ui/device_option.h"
 #include "ui/user_data_folder.h"
@@ -276,21 +275,22 @@ TEST_F(PageControlsTest, TheKeyboardPageShowsTheProfileItsKeyboardReports) {
 TEST_F(PageControlsTest, ASilentMouseDoesNotHoldTheWindow) {
     CSorvanelMouseDevice& mouse = Open<CSorvanelMouseDevice>("mouse350", kMouseRow);
     ASSERT_TRUE(Click(mouse, u"mouse_device_seting_option_1"));
-    set.Device("mouse350")->Commands().AddFault({sim::Fault::Kind::kNoReply, 0, 0, -1});
-    // Each action returns at once while the mouse's worker waits for an answer.
-    const auto timed = [](const std::function<bool()>& action) {
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_TRUE(action());
-        return std::chrono::steady_clock::now() - start;
-    };
-    EXPECT_LT(timed([&] { return Slide(mouse, u"DPI_slider_0", 2400); }),
-              std::chrono::milliseconds(100));
-    EXPECT_LT(timed([&] { return Click(mouse, u"DPI_enable_check_4"); }),
-              std::chrono::milliseconds(100));
-    EXPECT_LT(timed([&] { return Click(mouse, u"polling_rate_option_2"); }),
-              std::chrono::milliseconds(100));
+    sim::CommandInterface& commands = set.Device("mouse350")->Commands();
+    commands.ClearRequests();
+    commands.AddFault({sim::Fault::Kind::kNoReply, 0, 0, -1});
+    // Each action returns at once while the mouse's worker waits for an answer. What an action
+    // holds the window is counted in clock time, which moves inside it only while it waits for
+    // something that does not come: a slow flush of the profile file to a busy disk is no stall.
+    testing::StallWatch watch(driver.Clock());
+    watch.Step([&] { EXPECT_TRUE(Slide(mouse, u"DPI_slider_0", 2400)); });
+    watch.Step([&] { EXPECT_TRUE(Click(mouse, u"DPI_enable_check_4")); });
+    watch.Step([&] { EXPECT_TRUE(Click(mouse, u"polling_rate_option_2")); });
+    EXPECT_LT(watch.Longest(), 100u);
+    // The worker did send the change: the mouse took it and never answered.
+    EXPECT_TRUE(PumpUntil([&] { return !commands.Requests().empty(); }));
     // The file has the change although the mouse never answered.
     EXPECT_EQ(Node(mouse)["DPIStages"]["StageDPIs"][0]["StageDPIX"].asInt(), 2400);
+    Settle(mouse);  // the unanswered request's time-out, on the clock, before the window goes
 }
 
 TEST_F(PageControlsTest, ADpiTypedBeforeTheRangeIsKnownKeepsTheStage) {

@@ -7,16 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 
 #include "app/screen_size.h"
@@ -29,6 +26,7 @@
 #include "platform/win/scoped_env.h"
 #include "platform/win/screen_metrics.h"
 #include "sim/command_interface.h"
+#include "stall_watch.h"
 #include "support/param_name.h"
 #include "ui/control_factories.h"
 #include "ui/device_option.h"
@@ -329,62 +327,6 @@ TEST_F(PagesTest, ALinkQuestionStillAskingIsStoppedByTheNextSwitchAndByTheWindow
     std::filesystem::remove(trace);
 }
 
-// The longest time the interface thread spent in one step (a pump, a call), in clock time. The
-// clock moves inside a step only when the thread sits in a wait that nothing else ends: after two
-// seconds of real time inside one step, a watchdog moves it 5 ms at a time, so a stall shows as
-// the clock time it would have held the window, and a test that stalls still ends.
-class StallWatch {
-  public:
-    explicit StallWatch(win::ManualClock& clock) : m_clock(clock) {
-        m_watchdog = std::thread([this] {
-            std::unique_lock lock(m_mutex);
-            while (!m_done) {
-                m_wake.wait_for(lock, std::chrono::milliseconds(1));
-                if (m_inside &&
-                    std::chrono::steady_clock::now() - m_since > std::chrono::seconds(2))
-                    m_clock.Advance(5);
-            }
-        });
-    }
-    ~StallWatch() {
-        {
-            std::lock_guard lock(m_mutex);
-            m_done = true;
-        }
-        m_wake.notify_all();
-        m_watchdog.join();
-    }
-    StallWatch(const StallWatch&) = delete;
-    StallWatch& operator=(const StallWatch&) = delete;
-
-    template <typename F>
-    void Step(F&& step) {
-        const std::uint64_t start = m_clock.NowMs();
-        {
-            std::lock_guard lock(m_mutex);
-            m_inside = true;
-            m_since = std::chrono::steady_clock::now();
-        }
-        step();
-        {
-            std::lock_guard lock(m_mutex);
-            m_inside = false;
-        }
-        m_longest = std::max(m_longest, m_clock.NowMs() - start);
-    }
-    [[nodiscard]] std::uint64_t Longest() const { return m_longest; }
-
-  private:
-    win::ManualClock& m_clock;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    bool m_done = false;
-    bool m_inside = false;
-    std::chrono::steady_clock::time_point m_since;
-    std::uint64_t m_longest = 0;
-    std::thread m_watchdog;
-};
-
 // A receiver that never answers: its arrival, the entry's link checks and polls, a selection
 // change, the mouse's moves to its cable and back, and the receiver's removal while a link
 // question waits for it never hold the interface thread for 100 ms.
@@ -394,7 +336,7 @@ TEST_F(PagesTest, ASilentReceiverNeverStallsTheInterfaceThread) {
         receiver.AddFault({sim::Fault::Kind::kNoReply});
     Start();
     device::CHidReportChannel& channel = Channel(kMouse350Row);
-    StallWatch watch(driver.Clock());
+    testing::StallWatch watch(driver.Clock());
     // Rounds of 10 clock milliseconds, each pump watched, until `done` holds and at least
     // `atLeastMs` went by.
     auto drive = [&](const std::function<bool()>& done, std::uint64_t atLeastMs = 0) {
