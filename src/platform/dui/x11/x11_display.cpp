@@ -920,9 +920,14 @@ void X11Display::Mirror(HWND hwnd) {
         XStoreName(dpy, xw, utf8.c_str());
     }
     if (topmost != before.topmost) {
-        if (before.mapped)
+        if (before.mapped) {
             m->SendNetState(xw, topmost, m->netWmStateAbove);
-        else if (topmost)
+            // Out of the band it stays above every other window, as a window leaving the topmost
+            // band does on Windows: a window manager would otherwise file it under whichever
+            // window has the focus at that moment, which may not be this one yet.
+            if (!topmost && visible && !iconic)
+                XRaiseWindow(dpy, xw);
+        } else if (topmost)
             XChangeProperty(dpy, xw, m->netWmState, XA_ATOM, 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(&m->netWmStateAbove), 1);
         else

@@ -172,6 +172,68 @@ TEST(X11Smoke, WindowShowsTakesInputAndIsPhotographed) {
     XCloseDisplay(probe);
 }
 
+// Whether `upper` is stacked above `lower` among the root's children.
+bool StackedAbove(::Display* dpy, ::Window upper, ::Window lower) {
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &count) == 0)
+        return false;
+    int upperAt = -1, lowerAt = -1;
+    for (unsigned i = 0; i < count; ++i) {  // bottom first
+        if (children[i] == upper)
+            upperAt = static_cast<int>(i);
+        if (children[i] == lower)
+            lowerAt = static_cast<int>(i);
+    }
+    if (children != nullptr)
+        XFree(children);
+    return upperAt >= 0 && lowerAt >= 0 && upperAt > lowerAt;
+}
+
+// Put in front for a moment (topmost, then not): the window stays above another application's
+// window that came up meanwhile, as on Windows, instead of wherever it was filed.
+TEST(X11Smoke, AWindowLeavingTheTopmostBandStaysAboveTheOthers) {
+    if (!testing::XvfbServer::Installed())
+        GTEST_SKIP() << "Xvfb is not installed";
+    testing::XvfbServer server;
+    ASSERT_TRUE(server.Start());
+    auto display = X11Display::Open(server.Name().c_str());
+    ASSERT_TRUE(display);
+    ::Display* probe = XOpenDisplay(server.Name().c_str());
+    ASSERT_NE(probe, nullptr);
+    {
+        ScopedDisplay scoped(display);
+        win::EnsureMessageQueue();
+        dui::testing::TestWindow window(kSkin, u"FrontWnd");
+        ASSERT_NE(
+            window.Create(nullptr, u"front", win::WS_POPUP | win::WS_VISIBLE, 0, 10, 10, 200, 120),
+            nullptr);
+        const HWND hwnd = window.GetHWND();
+        const auto xw = static_cast<::Window>(display->XWindowOf(hwnd));
+        ASSERT_TRUE(PumpUntil([&] { return ScreenPixel(probe, 110, 120) == 0x1E90FF; }));
+        const ::Window other =
+            XCreateSimpleWindow(probe, DefaultRootWindow(probe), 0, 0, 300, 200, 0, 0, 0);
+        XMapRaised(probe, other);
+        XSync(probe, False);
+
+        // In front: above the other window. Then the other application raises its window.
+        win::SetWindowPos(hwnd, win::HWND_TOPMOST, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
+        ASSERT_TRUE(PumpUntil([&] { return StackedAbove(probe, xw, other); }));
+        XRaiseWindow(probe, other);
+        XSync(probe, False);
+        ASSERT_TRUE(StackedAbove(probe, other, xw));
+
+        win::SetWindowPos(hwnd, win::HWND_NOTOPMOST, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
+        display->Sync();
+        EXPECT_TRUE(PumpUntil([&] { return StackedAbove(probe, xw, other); }));
+        XDestroyWindow(probe, other);
+        win::DestroyWindow(hwnd);
+    }
+    display->Shutdown();
+    XCloseDisplay(probe);
+}
+
 // The tool tip is a window of its own on the screen, under the pointer, with its text drawn; it
 // goes when hidden and when its window goes.
 TEST(X11Smoke, ToolTipShowsUnderThePointerAndGoes) {
