@@ -157,6 +157,13 @@ TEST(ProgramUnderAWindowManager, ASecondCopyRestoresRaisesAndFocusesTheFirst) {
     ASSERT_TRUE(WaitFor([&] { return (ours = probe.ClientOf(first.Pid())) != 0; }, kLimit))
         << first.Errors();
 
+    // The program brings its window to the front once its first look for devices is done; that
+    // activation (it stamps the window's user time) must be through before the window is
+    // minimised, or the window manager would restore it.
+    ASSERT_TRUE(WaitFor(
+        [&] { return !probe.Longs(ours, "_NET_WM_USER_TIME").empty() && probe.Active() == ours; },
+        kLimit));
+
     // Minimised, and another application's window on top with the focus.
     XIconifyWindow(probe.dpy, ours, DefaultScreen(probe.dpy));
     XFlush(probe.dpy);
