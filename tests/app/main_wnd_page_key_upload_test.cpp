@@ -151,11 +151,12 @@ TEST_F(PageKeyUploadTest, ARecordedMacroGivenToAKeyReachesTheKeyboardsMacroMemor
     EXPECT_EQ(Assignment(*page),
               static_cast<int>(profile::MakeKeyCode(profile::KEYTYPE_MACRO, 0, 0)));
 
-    // The key plays the buffer's macro 0, and the buffer holds the two recorded events.
+    // The key plays the buffer's macro 0, and the buffer holds the two recorded events. The buffer
+    // goes over in several writes: its first bytes arrive before the events do.
     ASSERT_TRUE(DriveUntil([&] {
         const std::vector<sim::Byte> key = DeviceKey(*page);
         return key[0] == profile::KEYTYPE_MACRO && key[1] == 0 &&
-               set.Model("keyboard-r58")->MacroMemory()[0] != 0;
+               set.Model("keyboard-r58")->MacroMemory()[0] != 0 && page->WaitDeviceIdle(0);
     }));
     const std::vector<sim::Byte> memory = set.Model("keyboard-r58")->MacroMemory();
     EXPECT_EQ(memory[0], 0xAA);
