@@ -75,14 +75,21 @@ class HeadsetTabTest : public testing::MainWndTest {
         EXPECT_TRUE(window->OnBuiltinSelectChanged(option));
     }
     void Choose(const char16_t* name) { Choose(dynamic_cast<dui::COptionUI*>(Find(name))); }
-    // The sound calls the tab made, light calls left out.
-    std::vector<std::string> SoundCalls() {
-        std::vector<std::string> names;
+    // The sound calls the tab made, with their arguments; the light thread's calls and the
+    // presence looks of the capture thread, which come at any time, left out.
+    static std::vector<HeadsetAudioCall> SoundCallsMade() {
+        std::vector<HeadsetAudioCall> sound;
         for (const HeadsetAudioCall& call : HeadsetAudioStandIn::Instance().Calls()) {
             if (call.name.find("PWM") == std::string::npos &&
                 call.name.find("Search") == std::string::npos)
-                names.push_back(call.name);
+                sound.push_back(call);
         }
+        return sound;
+    }
+    std::vector<std::string> SoundCalls() {
+        std::vector<std::string> names;
+        for (const HeadsetAudioCall& call : SoundCallsMade())
+            names.push_back(call.name);
         return names;
     }
     // A hardware game mode selected: the mouse reports the first hardware game mode's profile.
@@ -172,7 +179,7 @@ TEST_F(HeadsetTabTest, ChangesReachTheFileAlwaysAndTheHeadsetUnderAHardwareGameM
         }
     }
     // Both channel volumes go together, left first.
-    const std::vector<HeadsetAudioCall> calls = HeadsetAudioStandIn::Instance().Calls();
+    const std::vector<HeadsetAudioCall> calls = SoundCallsMade();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(HeadsetAudioCall({"DLL3S_SetMicVolume", {13}}), calls.back());
 }
