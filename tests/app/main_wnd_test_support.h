@@ -38,6 +38,7 @@
 #include "platform/win/message.h"
 #include "platform/win/window.h"
 #include "sim/device_set.h"
+#include "support/real_time_waits.h"
 
 namespace app::testing {
 
@@ -241,25 +242,26 @@ class MainWndTest : public ::testing::Test {
     }
 
     // Serves the test thread and moves the manual clock 10 ms a round until `done` holds; false
-    // after 10 s of real time.
+    // once the real-time limit passed.
     bool DriveUntil(const std::function<bool()>& done) {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto giveUp = test_support::GiveUpTime();
         while (!done()) {
             if (std::chrono::steady_clock::now() > giveUp)
                 return false;
-            driver.AdvanceClock(10);
-            std::this_thread::yield();
+            driver.Clock().Advance(10);
+            if (driver.Pump() == 0)
+                test_support::StepAside();
         }
         return true;
     }
     // Serves the test thread without moving the clock until `done` holds.
     bool PumpUntil(const std::function<bool()>& done) {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto giveUp = test_support::GiveUpTime();
         while (!done()) {
             if (std::chrono::steady_clock::now() > giveUp)
                 return false;
-            driver.Pump();
-            std::this_thread::yield();
+            if (driver.Pump() == 0)
+                test_support::StepAside();
         }
         return true;
     }

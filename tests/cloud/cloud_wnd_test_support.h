@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <thread>
 
 #include "cloud/cloud_session.h"
 #include "cloud/window/cloud_wnd.h"
@@ -18,6 +17,7 @@
 #include "platform/win/window.h"
 #include "profile/text_conversion.h"
 #include "service/fake_cloud.h"
+#include "support/real_time_waits.h"
 #include "ui/control_factories.h"
 #include "ui/skin_test_support.h"
 
@@ -79,12 +79,12 @@ class CloudWndTest : public ServiceTest {
     }
     // Serves the window's thread until `done` holds (a worker's result has been shown).
     bool PumpUntil(const std::function<bool()>& done) {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto giveUp = test_support::GiveUpTime();
         while (!done()) {
             if (std::chrono::steady_clock::now() > giveUp)
                 return false;
-            driver.Pump();
-            std::this_thread::yield();
+            if (driver.Pump() == 0)
+                test_support::StepAside();
         }
         return true;
     }

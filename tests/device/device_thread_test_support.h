@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <functional>
-#include <thread>
 #include <vector>
 
 #include "platform/win/clock.h"
@@ -16,6 +15,7 @@
 #include "platform/win/sync.h"
 #include "platform/win/thread.h"
 #include "platform/win/window.h"
+#include "support/real_time_waits.h"
 
 namespace device::testing {
 
@@ -71,30 +71,32 @@ class RecordingWindow {
 };
 
 // Serves the test thread's messages and moves the clock by `stepMs` per round until `done` holds;
-// false after 10 s of real time.
+// false once the real-time limit passed.
 inline bool DriveUntil(win::ManualClock& clock, const std::function<bool()>& done,
                        std::uint64_t stepMs = 1) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto giveUp = test_support::GiveUpTime();
     while (true) {
-        win::ProcessPendingMessages();
+        const int handled = win::ProcessPendingMessages();
         if (done())
             return true;
         if (std::chrono::steady_clock::now() > giveUp)
             return false;
         clock.Advance(stepMs);
-        std::this_thread::yield();
+        if (handled == 0)
+            test_support::StepAside();
     }
 }
 
 // Waits for the thread to end by itself, serving messages sent to the test thread and leaving
-// the clock where it is; false after 10 s of real time.
+// the clock where it is; false once the real-time limit passed.
 inline bool WaitForThreadEnd(win::HANDLE thread) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto giveUp = test_support::GiveUpTime();
     while (win::WaitForSingleObject(thread, 0) != win::WAIT_OBJECT_0) {
-        win::ProcessPendingMessages();
+        const int handled = win::ProcessPendingMessages();
         if (std::chrono::steady_clock::now() > giveUp)
             return false;
-        std::this_thread::yield();
+        if (handled == 0)
+            test_support::StepAside();
     }
     return true;
 }

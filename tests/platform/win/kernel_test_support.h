@@ -6,20 +6,20 @@
 
 #include <chrono>
 #include <memory>
-#include <thread>
 
 #include "platform/win/clock.h"
 #include "platform/win/kernel.h"
+#include "support/real_time_waits.h"
 
 namespace win::testing {
 
 // Waits (in real time, bounded) until at least `count` threads are blocked in the kernel.
 inline bool WaitUntilBlocked(std::size_t count) {
-    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto giveUp = test_support::GiveUpTime();
     while (detail::BlockedThreadCount() < count) {
-        if (std::chrono::steady_clock::now() > give_up)
+        if (std::chrono::steady_clock::now() > giveUp)
             return false;
-        std::this_thread::yield();
+        test_support::StepAside();
     }
     return true;
 }
