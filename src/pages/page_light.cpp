@@ -1,9 +1,8 @@
-// The page base's lighting: the light thread and frame sender of each connection, the shared steps
+// The page base's lighting: the light loop and frame sender of each connection, the shared steps
 // of loading a light state, and the frame push of the device list entry's timer.
 #include <array>
 
 #include "lighting/device_frame.h"
-#include "lighting/page_light_thread.h"
 #include "pages/sorvanel_usb_device.h"
 #include "profile/basic_profile_data.h"
 #include "ui/device_key_button.h"
@@ -12,7 +11,6 @@ namespace pages {
 
 namespace {
 constexpr DWORD kLightBackOffMs = 200;
-constexpr DWORD kLightThreadStopMs = 1000;
 // LED 126 of the base push is always sent dark.
 constexpr int kDarkLed = 126;
 }  // namespace
@@ -35,16 +33,14 @@ void CSorvanelUSBDevice::StartLightThread() {
     loop.isConnected = [this] { return m_Channel.IsConnected(); };
     loop.isSynchronised = [this] { return IsSynchronised(); };
     loop.wantsFrames = [this] { return m_bLightControl.load() != 0; };
-    loop.hWake = m_LightWake.Event(0);
-    static_cast<void>(m_LightThread.Start([loop](win::HANDLE stop) mutable {
-        loop.hStop = stop;
-        return lighting::RunPageLightThread(loop);
-    }));
+    m_nLightLoop = lighting::PageLightClock::Shared().Add(std::move(loop));
 }
 
 void CSorvanelUSBDevice::StopLightThread() {
-    if (m_LightThread.IsRunning())
-        m_LightThread.Stop(kLightThreadStopMs, "page light thread");
+    if (m_nLightLoop != 0) {
+        lighting::PageLightClock::Shared().Remove(m_nLightLoop);
+        m_nLightLoop = 0;
+    }
     if (m_pFrameSender)
         m_pFrameSender->Stop();
 }

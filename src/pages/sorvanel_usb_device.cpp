@@ -75,7 +75,7 @@ void CSorvanelUSBDevice::SetKeyButtonCount(int count) {
 }
 
 void CSorvanelUSBDevice::SetLedCount(int count) {
-    assert(!m_LightThread.IsRunning());
+    assert(!IsLightThreadRunning());
     count = std::clamp(count, 0, kMaxPageLeds);
     const auto n = static_cast<std::size_t>(count);
     if (count != m_nLedCount) {
@@ -107,7 +107,7 @@ void CSorvanelUSBDevice::SetDeviceSubType(int subType) {
 void CSorvanelUSBDevice::SetLightControl(int flag) {
     m_bLightControl = flag;
     if (flag != 0)
-        m_LightWake.WakeAll();
+        lighting::PageLightClock::Shared().Wake();
     if (flag != 0 && m_nDeviceType == device::DEVTYPE_KEYBOARD)
         static_cast<void>(m_Channel.Command1C());
     if (m_pOptionUI != nullptr)

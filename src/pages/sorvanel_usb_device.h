@@ -13,7 +13,7 @@
 #include "device/hid_report_protocol.h"
 #include "device/window_messages.h"
 #include "lighting/light_frame_sender.h"
-#include "lighting/light_wake.h"
+#include "lighting/page_light_clock.h"
 #include "lighting/page_light_engine.h"
 #include "pages/entry_timer_requests.h"
 #include "pages/page_device_worker.h"
@@ -79,10 +79,11 @@ class CSorvanelUSBDevice : public dui::CHorizontalLayoutUI, public ui::IDevicePa
     // Before each start of the light thread: the page class's pace (and what else its effects
     // take from the device).
     virtual void PrepareLight() {}
-    // (Re)starts the page's light thread and its frame sender (each connection); stops them.
+    // (Re)starts the page's light loop (on the pages' light clock) and its frame sender (each
+    // connection); stops them.
     void StartLightThread();
     void StopLightThread();
-    [[nodiscard]] bool IsLightThreadRunning() const { return m_LightThread.IsRunning(); }
+    [[nodiscard]] bool IsLightThreadRunning() const { return m_nLightLoop != 0; }
     void OnConnect() override {}
     void ReadCurrentProfile() override {}
     void PollTask3() override {}
@@ -322,8 +323,6 @@ class CSorvanelUSBDevice : public dui::CHorizontalLayoutUI, public ui::IDevicePa
     LedWords m_vecOutFrame;
     profile::CJsonFile m_JsonFile;
     std::atomic<int> m_bLightControl{1};
-    // Ends the light thread's rest when light control comes back.
-    lighting::LightWake m_LightWake{1};
     std::atomic<int> m_bWindowActive{1};
     DWORD m_dwProfileColor = 0xFF0099FF;
     // Set by the page classes to their engine (a member of theirs, so their destructors stop the
@@ -341,7 +340,8 @@ class CSorvanelUSBDevice : public dui::CHorizontalLayoutUI, public ui::IDevicePa
 
     // Page classes stop it first in their destructors: its jobs use their members.
     CPageDeviceWorker m_DeviceWorker;
-    win::CStoppableThread m_LightThread;
+    // The page's loop on the shared page light clock, 0 while none runs.
+    lighting::PageLightClock::LoopId m_nLightLoop = 0;
     // Made at the first start of the light thread; a failed send pauses frames for 200 ms.
     std::unique_ptr<lighting::LightFrameSender> m_pFrameSender;
 

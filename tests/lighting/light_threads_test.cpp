@@ -2,15 +2,18 @@
 // stop seen at once from every wait.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <thread>
 
 #include "light_test_support.h"
 #include "lighting/light_threads.h"
 #include "lighting/light_ticker.h"
 #include "lighting/mouse_page_effects.h"
-#include "lighting/page_light_thread.h"
+#include "lighting/page_light_clock.h"
 #include "platform/win/handle.h"
 #include "platform/win/kernel_test_support.h"
 #include "platform/win/sync.h"
@@ -169,6 +172,17 @@ TEST_F(LightThreadTest, ALoopWithoutWorkRestsUntilWoken) {
     win::CloseHandle(wake);
 }
 
+// Moves the clock a light tick at a time until `done` holds (false after 10 s of real time).
+bool TickUntil(win::ManualClock& clock, const std::function<bool()>& done) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < giveUp) {
+        clock.Advance(16);
+        for (int spin = 0; spin < 2000 && !done(); ++spin)
+            std::this_thread::yield();
+    }
+    return done();
+}
+
 // A page with light control off makes no frames: its loop rests without ticking until woken.
 TEST_F(LightThreadTest, APageLoopRestsWhileLightControlIsOffUntilWoken) {
     PageLedWords frame(12);
@@ -176,47 +190,73 @@ TEST_F(LightThreadTest, APageLoopRestsWhileLightControlIsOffUntilWoken) {
     PadPageEffects engine(frame, zones);
     std::atomic<int> looks{0};
     std::atomic<bool> wanted{false};
-    win::HANDLE wake = win::CreateEventW(nullptr, win::FALSE, win::FALSE, nullptr);
-    Start([&](win::HANDLE stop) {
-        PageLightLoop loop;
-        loop.hStop = stop;
-        loop.pEngine = &engine;
-        loop.isConnected = [] { return true; };
-        loop.wantsFrames = [&] {
-            ++looks;
-            return wanted.load();
-        };
-        loop.hWake = wake;
-        return RunPageLightThread(loop);
-    });
+    PageLightClock clock;
+    const PageLightClock::LoopId id = clock.Add({&engine,
+                                                 [] { return true; },
+                                                 {},
+                                                 [&] {
+                                                     ++looks;
+                                                     return wanted.load();
+                                                 }});
+    ASSERT_TRUE(win::testing::WaitUntilBlocked(1));
     const int rested = looks.load();
     Jump(60000);
     EXPECT_EQ(looks.load(), rested);
     // Moves the clock a tick at a time until the loop looked `more` times again.
     const auto tickUntil = [&](int more) {
         const int target = looks.load() + more;
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (looks.load() < target && std::chrono::steady_clock::now() < giveUp) {
-            const int before = looks.load();
-            m_clock->Advance(16);
-            for (int spin = 0; spin < 2000 && looks.load() == before; ++spin)
-                std::this_thread::yield();
-        }
-        return looks.load() >= target;
+        return TickUntil(*m_clock, [&] { return looks.load() >= target; });
     };
     wanted = true;
-    win::SetEvent(wake);
+    clock.Wake();
     EXPECT_TRUE(tickUntil(4));
-    // Off again: it rests at its next tick, and a stop still ends the rest at once.
+    // Off again: it rests at its next tick, and removing the loop still ends the rest at once.
     wanted = false;
     ASSERT_TRUE(tickUntil(1));
     ASSERT_TRUE(win::testing::WaitUntilBlocked(1));
     const int restedAgain = looks.load();
     Jump(60000);
     EXPECT_EQ(looks.load(), restedAgain);
-    Stop();
-    EXPECT_EQ(m_exit, 0u);
-    win::CloseHandle(wake);
+    const auto stopAt = std::chrono::steady_clock::now();
+    clock.Remove(id);
+    EXPECT_LT(std::chrono::steady_clock::now() - stopAt, std::chrono::milliseconds(100));
+    EXPECT_FALSE(clock.IsRunning());
+}
+
+// One thread steps every page whose channel is open; a removed page is never stepped again and
+// the thread ends with the last page.
+TEST_F(LightThreadTest, OnePageClockStepsEveryOpenPageOnEachTick) {
+    PageLedWords frame(12);
+    PageLedWords zones(12);
+    PadPageEffects engine(frame, zones);
+    std::array<std::atomic<int>, 3> steps{};
+    PageLightClock clock;
+    // The step pass asks each page once whether it is synchronised.
+    const auto page = [&](std::size_t i, bool open) {
+        return clock.Add({&engine,
+                          [open] { return open; },
+                          [&steps, i] {
+                              ++steps[i];
+                              return false;
+                          },
+                          {}});
+    };
+    const PageLightClock::LoopId first = page(0, true);
+    const PageLightClock::LoopId second = page(1, true);
+    const PageLightClock::LoopId closed = page(2, false);
+    ASSERT_TRUE(TickUntil(*m_clock, [&] { return steps[0] >= 5 && steps[1] >= 5; }));
+    EXPECT_LE(std::abs(steps[0].load() - steps[1].load()), 1)
+        << "both pages step on the same ticks";
+    clock.Remove(first);
+    const int removedAt = steps[0].load();
+    const int secondAt = steps[1].load();
+    ASSERT_TRUE(TickUntil(*m_clock, [&] { return steps[1] >= secondAt + 3; }));
+    EXPECT_EQ(steps[0], removedAt);
+    EXPECT_EQ(steps[2], 0);
+    clock.Remove(second);
+    EXPECT_TRUE(clock.IsRunning()) << "a closed page is still looked at";
+    clock.Remove(closed);
+    EXPECT_FALSE(clock.IsRunning());
 }
 
 TEST_F(LightThreadTest, AStopIsSeenAtOnceFromEveryWait) {
