@@ -154,13 +154,18 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
     std::unique_lock lock(detail::KernelMutex());
     DWORD index = 0;
     bool abandoned = false;
-    for (auto& o : objects)
-        o->waiters.push_back(waiter);
-    bool ok = detail::BlockUntil(lock, deadline, [&] {
+    auto acquire = [&] {
         return TryAcquireLocked(objects, waitAll != FALSE, self, &index, &abandoned);
-    });
-    for (auto& o : objects)
-        detail::RemoveWaiter(o->waiters, waiter);
+    };
+    // A wait that ends at once (a signalled object, or a poll) never joins the waiter lists.
+    bool ok = acquire();
+    if (!ok && milliseconds != 0) {
+        for (auto& o : objects)
+            o->waiters.push_back(waiter);
+        ok = detail::BlockUntil(lock, deadline, acquire);
+        for (auto& o : objects)
+            detail::RemoveWaiter(o->waiters, waiter);
+    }
     if (!ok)
         return WAIT_TIMEOUT;
     return (abandoned ? WAIT_ABANDONED_0 : WAIT_OBJECT_0) + index;
