@@ -84,6 +84,7 @@ win::DWORD CMainWnd::RunLightThread(int slot, win::HANDLE stop) {
                                           lighting::kKeyboardPaceRows, engine.m_Keyboard,
                                           [this] { KeyboardLightCustomStep(); });
             loop.afterStep = [this] { KeyboardApplyLightList(); };
+            loop.hasTickWork = [&engine] { return engine.m_KbLightList.HasEntries(); };
             // A key held when the keyboard went away must not stay lit.
             loop.onAbsent = [&engine] { engine.m_Keyboard.ClearHeldKeys(); };
             return run(std::move(loop));
@@ -94,6 +95,7 @@ win::DWORD CMainWnd::RunLightThread(int slot, win::HANDLE stop) {
                                           lighting::kMousePaceRows, engine.m_Mouse,
                                           [this] { MouseLightCustomStep(); });
             loop.afterStep = [this] { MouseApplyLightList(); };
+            loop.hasTickWork = [&engine] { return engine.m_MsLightList.HasEntries(); };
             // Wired or through the receiver; it stands still only when no present link of it
             // runs its own effect.
             loop.isPresent = [this] {
@@ -122,6 +124,7 @@ win::DWORD CMainWnd::RunLightThread(int slot, win::HANDLE stop) {
                                           lighting::kHubPaceRows, engine.m_Hub,
                                           [this] { HubLightCustomStep(); });
             loop.afterStep = [this] { HubApplyLightList(); };
+            loop.hasTickWork = [&engine] { return engine.m_HubLightList.HasEntries(); };
             return run(std::move(loop));
         }
         case kHeadsetLightSlot:

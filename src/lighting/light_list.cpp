@@ -1,5 +1,7 @@
 #include "lighting/light_list.h"
 
+#include <algorithm>
+
 #include "lighting/color_tables.h"
 #include "lighting/pace_tables.h"
 #include "platform/win/clock.h"
@@ -35,6 +37,8 @@ void LightList::Load(std::vector<profile::LightListEntry> entries) {
         entries.resize(kMaxLeds);
     m_Entries = std::move(entries);
     m_bReset = true;
+    m_bHasEntries.store(std::any_of(m_Entries.begin(), m_Entries.end(), Present),
+                        std::memory_order_relaxed);
 }
 
 void LightList::SetKeyListFade(int led, int type) {

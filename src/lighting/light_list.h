@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -40,6 +41,10 @@ class LightList {
     // Key reports (keyboard): pressed (1) holds the LED's key fade at full, released (2) starts
     // its fall.
     void SetKeyListFade(int led, int type);
+
+    // Whether Apply has anything to do (some entry is present): a light loop may sleep through
+    // ticks without a step while it has not.
+    [[nodiscard]] bool HasEntries() const { return m_bHasEntries.load(std::memory_order_relaxed); }
 
     // State, for tests.
     [[nodiscard]] bool IsFlashOn(int led) const;
@@ -80,6 +85,7 @@ class LightList {
     std::vector<Entry> m_Entries;
     std::array<LedState, kMaxLeds> m_State{};
     bool m_bReset = false;
+    std::atomic<bool> m_bHasEntries{false};
 };
 
 }  // namespace lighting

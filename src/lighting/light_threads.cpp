@@ -1,6 +1,8 @@
 // The light threads' loops.
 #include "lighting/light_threads.h"
 
+#include <algorithm>
+
 #include "lighting/light_ticker.h"
 #include "platform/win/constants.h"
 #include "platform/win/trace.h"
@@ -28,6 +30,23 @@ bool DispatchPaced(int& ticks, std::span<const int> paceRows, PaceTable pace,
     return true;
 }
 
+// Light ticks up to the next one that runs anything: 1 while something runs on every tick (a
+// custom effect, an every-tick effect, a light list), else the ticks the effect's count lacks of
+// its pace.
+unsigned TicksToNextWork(const DeviceLightLoop& loop, int ticks) {
+    if (loop.afterStep && (!loop.hasTickWork || loop.hasTickWork()))
+        return 1;
+    const LightInfoRecord info = LoadLightInfo(*loop.pSetting);
+    const int effect = info.byEffect;
+    if (effect >= static_cast<int>(loop.paceRows.size()))
+        return 1;
+    const int row = loop.paceRows[static_cast<std::size_t>(effect)];
+    if (row == kEveryTick)
+        return 1;
+    const int lacking = PaceValue(loop.pace, row, info.bySpeed) - ticks;
+    return static_cast<unsigned>(std::clamp(lacking, 1, static_cast<int>(kMaxTicksPerWait)));
+}
+
 bool Wanted(const std::function<bool()>& wantsFrames) {
     return !wantsFrames || wantsFrames();
 }
@@ -52,11 +71,12 @@ win::DWORD RunDeviceLightThread(const DeviceLightLoop& loop) {
                         loop.hWake != nullptr ? win::INFINITE : loop.dwAbsentWaitMs);
             continue;
         }
-        if (ticker.WaitTick())
+        const unsigned passed = TicksToNextWork(loop, ticks);
+        if (ticker.WaitTicks(passed))
             break;
         if (loop.isSynchronised && loop.isSynchronised())
             continue;
-        ++ticks;
+        ticks += static_cast<int>(passed);
         const LightInfoRecord info = LoadLightInfo(*loop.pSetting);
         if (!DispatchPaced(ticks, loop.paceRows, loop.pace, info, loop.step) && loop.customStep)
             loop.customStep();

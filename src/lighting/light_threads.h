@@ -32,6 +32,10 @@ constexpr win::DWORD kLightAbsentWaitMs = 100;
 constexpr win::DWORD kMousePadAbsentWaitMs = 1000;
 constexpr win::DWORD kSynchroInactiveWaitMs = 1000;
 
+// The most light ticks a device loop sleeps through at once: a new setting's pace is taken within
+// this many ticks.
+constexpr unsigned kMaxTicksPerWait = 4;
+
 struct DeviceLightLoop {
     win::HANDLE hStop = nullptr;
     const char* pszExitTrace = "";
@@ -55,6 +59,9 @@ struct DeviceLightLoop {
     std::function<void()> customStep;
     // Runs after the dispatch on every tick (the light list), when set.
     std::function<void()> afterStep;
+    // Whether afterStep has work now; unset means always. Without any work on every tick the
+    // loop sleeps through the ticks before its effect's next step (at most kMaxTicksPerWait).
+    std::function<bool()> hasTickWork;
     // The mouse's counter wraps at 255.
     bool bWrapAt255 = false;
     // Called once each pass while the device is absent (the keyboard lets held keys fall).

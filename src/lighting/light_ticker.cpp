@@ -17,11 +17,11 @@ bool LightTicker::Rest(win::HANDLE wake, win::DWORD ms) {
     return r != win::WAIT_TIMEOUT && r != win::WAIT_OBJECT_0 + 1;
 }
 
-bool LightTicker::WaitTick() {
+bool LightTicker::WaitTicks(unsigned count) {
     const std::uint64_t nowUs = win::GetTickCount64() * 1000;
     if (m_nNextUs == 0 || m_nNextUs + kLightTickUs < nowUs)
         m_nNextUs = nowUs;
-    m_nNextUs += kLightTickUs;
+    m_nNextUs += kLightTickUs * count;
     const std::uint64_t waitUs = m_nNextUs > nowUs ? m_nNextUs - nowUs : 0;
     return Wait(static_cast<win::DWORD>((waitUs + 999) / 1000));
 }

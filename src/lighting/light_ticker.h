@@ -22,7 +22,9 @@ class LightTicker {
 
     // Waits until the next tick is due; ticks keep their average of 15.625 ms, and a loop that
     // fell behind starts afresh instead of racing to catch up. True when the loop must stop.
-    [[nodiscard]] bool WaitTick();
+    [[nodiscard]] bool WaitTick() { return WaitTicks(1); }
+    // The same for the `count`th tick from the last one, in one wait.
+    [[nodiscard]] bool WaitTicks(unsigned count);
     // Waits `ms` on the stop event; true when the loop must stop (also when the wait failed).
     [[nodiscard]] bool Wait(win::DWORD ms);
     // Waits `ms` on the stop event and `wake` together; true when the loop must stop.

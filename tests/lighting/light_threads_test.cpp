@@ -103,6 +103,40 @@ TEST_F(LightThreadTest, AStepRunsOncePerPaceOfLightTicks) {
     EXPECT_EQ(m_steps, m_ticks / 12);
 }
 
+// With nothing to do on every tick (no light list entry) a loop sleeps through the ticks before its
+// effect's next step, a few at a time; with a light list it passes every tick.
+TEST_F(LightThreadTest, ALoopWithoutTickWorkSleepsThroughTicksBeforeItsStep) {
+    struct Case {
+        bool listWork;
+        int passesPerStep;
+    };
+    for (const Case c : {Case{false, 12 / static_cast<int>(kMaxTicksPerWait)}, Case{true, 12}}) {
+        SCOPED_TRACE(c.listWork);
+        Setting s;
+        s.effect = 1;  // static: row 1, Speed 0 -> a step every 12 ticks
+        m_Setting = s.Record();
+        m_steps = 0;
+        m_ticks = 0;
+        Start([this, c](win::HANDLE stop) {
+            DeviceLightLoop loop = KeyboardLoop(stop);
+            loop.hasTickWork = [c] { return c.listWork; };
+            return RunDeviceLightThread(loop);
+        });
+        Jump(3000);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (m_steps < 5 && std::chrono::steady_clock::now() < giveUp) {
+            const int before = m_ticks;
+            m_clock->Advance(16);
+            for (int spin = 0; spin < 2000 && m_ticks == before; ++spin)
+                std::this_thread::yield();
+        }
+        Stop();
+        win::ResetEvent(m_hStop);
+        EXPECT_EQ(m_steps, 5);
+        EXPECT_EQ(m_ticks, 5 * c.passesPerStep);
+    }
+}
+
 TEST_F(LightThreadTest, AbsentOrSynchronisedDevicesRunNoStepAndCustomNumbersRunEveryTick) {
     Setting s;
     s.effect = 4;  // sweep, Speed 2: pace 0, a step every tick
