@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/win/constants.h"
@@ -38,11 +40,28 @@ HANDLE RegisterHandle(std::shared_ptr<KernelObject> object);
 // The object a handle names, or null (with ERROR_INVALID_HANDLE) when the handle is not open.
 std::shared_ptr<KernelObject> LookupHandle(HANDLE handle);
 
+// `object` as a T, or null when it is another kind of object.
+template <typename T>
+std::shared_ptr<T> ObjectAs(std::shared_ptr<KernelObject> object) {
+    if constexpr (std::is_final_v<T>) {
+        // Every call on a handle comes here: for a final type the exact type is the whole
+        // question, which is cheaper to ask than a cast through the hierarchy.
+        if (object == nullptr)
+            return nullptr;
+        const KernelObject& named = *object;
+        if (typeid(named) != typeid(T))
+            return nullptr;
+        return std::static_pointer_cast<T>(std::move(object));
+    } else {
+        return std::dynamic_pointer_cast<T>(std::move(object));
+    }
+}
+
 // The object a handle names as a T, or null (with ERROR_INVALID_HANDLE) when the handle is not
 // open or names another kind of object.
 template <typename T>
 std::shared_ptr<T> LookupHandleAs(HANDLE handle) {
-    auto typed = std::dynamic_pointer_cast<T>(LookupHandle(handle));
+    auto typed = ObjectAs<T>(LookupHandle(handle));
     if (!typed)
         SetLastError(ERROR_INVALID_HANDLE);
     return typed;

@@ -23,7 +23,7 @@ namespace detail {
 std::shared_ptr<EventObject> LookupEvent(HANDLE handle) {
     if (handle == nullptr)
         return nullptr;
-    return std::dynamic_pointer_cast<EventObject>(LookupHandle(handle));
+    return ObjectAs<EventObject>(LookupHandle(handle));
 }
 
 }  // namespace detail
