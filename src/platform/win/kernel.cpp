@@ -86,8 +86,7 @@ std::uint64_t DeadlineAfter(DWORD ms) {
     return CurrentClock().NowMs() + ms;
 }
 
-bool BlockUntil(std::unique_lock<std::mutex>& lock, std::uint64_t deadlineMs,
-                const std::function<bool()>& ready) {
+bool BlockUntil(std::unique_lock<std::mutex>& lock, std::uint64_t deadlineMs, ReadyCheck ready) {
     if (ready())
         return true;
     Clock& clock = CurrentClock();

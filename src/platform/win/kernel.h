@@ -4,7 +4,6 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -24,11 +23,24 @@ Waiter& ThisThreadWaiter();
 // Deadline in clock milliseconds for a wait of `ms` starting now (INFINITE gives no deadline).
 std::uint64_t DeadlineAfter(DWORD ms);
 
+// A condition a blocked thread re-checks, referring to the caller's callable: unlike a
+// std::function it never copies it to the heap, which a wait would otherwise do on every call.
+class ReadyCheck {
+  public:
+    template <typename F>
+    ReadyCheck(const F& check)  // NOLINT: converts from any callable, as std::function does
+        : m_check(&check), m_call([](const void* c) { return (*static_cast<const F*>(c))(); }) {}
+    bool operator()() const { return m_call(m_check); }
+
+  private:
+    const void* m_check;
+    bool (*m_call)(const void*);
+};
+
 // Blocks with the kernel lock held through `lock` until `ready()` is true or the clock passes
 // `deadlineMs`; returns the last value of `ready()`. The caller registers ThisThreadWaiter() with
 // whatever can make `ready()` true.
-bool BlockUntil(std::unique_lock<std::mutex>& lock, std::uint64_t deadlineMs,
-                const std::function<bool()>& ready);
+bool BlockUntil(std::unique_lock<std::mutex>& lock, std::uint64_t deadlineMs, ReadyCheck ready);
 
 // Wakes every thread blocked in BlockUntil (the manual clock calls this when time moves).
 void WakeAllBlocked();
