@@ -146,6 +146,7 @@ class TestMainWnd : public CMainWnd {
     using CMainWnd::RunDeviceSetWnd;
     using CMainWnd::SelectMouseSettingPage;
     using CMainWnd::ShowGameModeOverview;
+    using CMainWnd::StartedBuiltinWorkers;
     using CMainWnd::WaitBuiltinWorkers;
     dui::CDuiString skin;  // empty: the program's layout
     // The game mode's device slot the window answers; -2: the window's own answer.
@@ -277,10 +278,11 @@ class MainWndTest : public ::testing::Test {
     void Unplug(std::string_view model) { backend->Unplug(set.Device(model)); }
 
     // Threads blocked while the capture thread waits between two passes: the workers with the
-    // light frame senders, the game modes' worker for the built-in devices once a switch started
-    // it, and every running sync thread of the device pages.
+    // light frame senders, the built-in devices' workers and the game modes' worker for them once
+    // started, and every running sync thread of the device pages. A thread left out here would
+    // let the count be reached while the capture thread is still inside a pass.
     [[nodiscard]] std::size_t IdleBlockedThreads() const {
-        std::size_t count = kWorkerThreads;
+        std::size_t count = kWorkerThreads + window->StartedBuiltinWorkers();
         count += window->GetGameModes().Jobs().IsBuiltInWorkerStarted() ? 1 : 0;
         for (const pages::CSorvanelKeyboardDevice* page : window->GetKeyboardPages())
             count += page->GetSyncThread().IsRunning() ? 1 : 0;
