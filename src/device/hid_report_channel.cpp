@@ -25,6 +25,24 @@ void CopyReply(const ReportBytes& reply, BYTE* out, DWORD outLength) {
         std::memcpy(out, reply.data(), std::min<std::size_t>(outLength, kReportSize));
 }
 
+// How often a caller with a stop event looks again at a lock that another exchange holds. That
+// exchange may wait seconds for a device that does not answer; the caller must be able to give
+// up as soon as it is stopped (its owner may be the interface thread, joining it).
+constexpr DWORD kLockRetryMs = 10;
+
+// Takes the lock; with a stop event, false (not taken) once the event is set first.
+bool LockUnlessStopped(std::unique_lock<win::CCriticalSection>& lock, HANDLE stop) {
+    if (stop == nullptr) {
+        lock.lock();
+        return true;
+    }
+    while (!lock.try_lock()) {
+        if (win::WaitForSingleObject(stop, kLockRetryMs) == win::WAIT_OBJECT_0)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 CHidReportChannel::CHidReportChannel() {
@@ -72,7 +90,11 @@ int CHidReportChannel::ExchangeReport(const BYTE* request, DWORD requestLength, 
         // One hold of the I/O lock from the write to the last read: a light frame or another
         // exchange cannot slip in between and take this request's reply. The link mode is read
         // under it too, so record, time-out and reply rules belong to one link.
-        std::lock_guard io(m_csIo);
+        std::unique_lock io(m_csIo, std::defer_lock);
+        if (!LockUnlessStopped(io, stop)) {
+            m_bBusy = false;
+            return kResultNothingDone;
+        }
         const bool wireless = m_bWireless != 0;
         const DWORD timeout = ActiveTimeout();
         HidChannel& record = ActiveRecord();
@@ -154,7 +176,9 @@ int CHidReportChannel::ExchangeUnchecked(BYTE* frame, DWORD length) {
 int CHidReportChannel::CommandExchange(const RequestFrame& frame, ReportBytes& reply, HANDLE stop) {
     int result;
     {
-        std::lock_guard lock(m_csCommand);
+        std::unique_lock lock(m_csCommand, std::defer_lock);
+        if (!LockUnlessStopped(lock, stop))
+            return kResultNothingDone;
         result = ExchangeReport(frame.Bytes().data(), kReportSize, reply.data(), kReportSize,
                                 nullptr, stop);
     }

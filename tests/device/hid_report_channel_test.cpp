@@ -6,7 +6,10 @@
 #include <numeric>
 
 #include "hid_report_channel_test_support.h"
+#include "platform/win/handle.h"
+#include "platform/win/sync.h"
 #include "support/param_name.h"
+#include "support/real_time_waits.h"
 
 namespace device {
 namespace {
@@ -319,6 +322,26 @@ TEST_F(Wireless, CommandsReachTheMouseInChunksOf24AndLightFramesStayHome) {
     std::vector<BYTE> light(30, 9);
     EXPECT_EQ(channel.SendLightFrame(light.data(), 30), kResultOk);
     EXPECT_EQ(Sent("receiver").size(), 2u);
+}
+
+// An exchange with a stop event (a page's link question) that queues behind another still
+// waiting for the receiver gives up when stopped, instead of when the other one ends: whoever
+// stops it may be the interface thread, waiting to join it.
+TEST_F(Wireless, AStoppedExchangeGivesUpWhileAnotherHoldsTheChannel) {
+    OpenWireless("receiver");
+    Device("receiver").AddFault({Fault::Kind::kHoldReply});
+    const win::HANDLE stop = win::CreateEventW(nullptr, win::TRUE, win::FALSE, nullptr);
+    auto holding = std::async(std::launch::async, [&] { return channel.IsLinkUp(); });
+    EXPECT_TRUE(win::testing::WaitUntilBlocked(1));  // it waits in its read, holding the channel
+    auto queued = std::async(std::launch::async, [&] { return channel.IsLinkUp(stop); });
+    EXPECT_TRUE(win::testing::WaitUntilBlocked(2));
+    win::SetEvent(stop);
+    EXPECT_EQ(queued.wait_for(test_support::kGiveUp), std::future_status::ready);
+    EXPECT_EQ(Sent("receiver").size(), 1u);  // the stopped one sent nothing
+    Device("receiver").ReleaseHeldReplies();
+    EXPECT_TRUE(holding.get());
+    EXPECT_FALSE(queued.get());
+    win::CloseHandle(stop);
 }
 
 TEST_F(Wireless, NoReplyWaitsFiveSecondsPerRead) {
