@@ -8,6 +8,7 @@
 #include <span>
 
 #include "lighting/light_settings.h"
+#include "lighting/light_ticker.h"
 #include "lighting/pace_tables.h"
 #include "lighting/synchro_effects.h"
 
@@ -31,10 +32,6 @@ constexpr win::DWORD kLightStartWaitMs = 3000;
 constexpr win::DWORD kLightAbsentWaitMs = 100;
 constexpr win::DWORD kMousePadAbsentWaitMs = 1000;
 constexpr win::DWORD kSynchroInactiveWaitMs = 1000;
-
-// The most light ticks a device loop sleeps through at once: a new setting's pace is taken within
-// this many ticks.
-constexpr unsigned kMaxTicksPerWait = 4;
 
 struct DeviceLightLoop {
     win::HANDLE hStop = nullptr;

@@ -16,6 +16,10 @@ static_assert(ui::kLightFramePushMs * 1000 >= kLightTickUs &&
                   (ui::kLightFramePushMs - 1) * 1000 < kLightTickUs,
               "a frame push per light tick");
 
+// The most light ticks a loop sleeps through at once when nothing runs in between: a new
+// setting's pace is taken within this many ticks.
+constexpr unsigned kMaxTicksPerWait = 4;
+
 class LightTicker {
   public:
     explicit LightTicker(win::HANDLE stop) : m_hStop(stop) {}

@@ -82,14 +82,24 @@ PageLightClock::Work PageLightClock::LookForWork() {
     return work;
 }
 
-void PageLightClock::StepAll() {
+unsigned PageLightClock::TicksToNextWork() {
+    std::lock_guard lock(m_mutex);
+    unsigned ticks = kMaxTicksPerWait;
+    for (const auto& [id, loop] : m_loops) {
+        if (loop.isConnected() && Wants(loop))
+            ticks = std::min(ticks, loop.pEngine->TicksToNextWork(kMaxTicksPerWait));
+    }
+    return ticks;
+}
+
+void PageLightClock::StepAll(unsigned ticks) {
     std::lock_guard lock(m_mutex);
     for (const auto& [id, loop] : m_loops) {
         if (!loop.isConnected() || !Wants(loop))
             continue;
         if (loop.isSynchronised && loop.isSynchronised())
             continue;
-        loop.pEngine->Tick();
+        loop.pEngine->Tick(ticks);
     }
 }
 
@@ -103,9 +113,11 @@ win::DWORD PageLightClock::Run(win::HANDLE stop) {
                 break;
             continue;
         }
-        if (ticker.WaitTick())
+        // A page added meanwhile starts within these few ticks.
+        const unsigned ticks = TicksToNextWork();
+        if (ticker.WaitTicks(ticks))
             break;
-        StepAll();
+        StepAll(ticks);
     }
     return 0;
 }

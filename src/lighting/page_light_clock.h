@@ -53,7 +53,9 @@ class PageLightClock {
   private:
     enum class Work { kTick, kLookAgain, kRest };
     [[nodiscard]] Work LookForWork();
-    void StepAll();
+    // Ticks the pages may sleep through together (at most kMaxTicksPerWait).
+    [[nodiscard]] unsigned TicksToNextWork();
+    void StepAll(unsigned ticks);
     win::DWORD Run(win::HANDLE stop);
 
     std::mutex m_owner;  // serialises Add and Remove, which start and stop the thread

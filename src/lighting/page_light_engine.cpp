@@ -30,8 +30,8 @@ StepSetting PageLightEngine::Step() const {
     return StepSetting::Of(m_Setting);
 }
 
-void PageLightEngine::Tick() {
-    ++m_nTicks;
+void PageLightEngine::Tick(unsigned ticks) {
+    m_nTicks += static_cast<int>(ticks);
     {
         // The mode is read under the lock a load's ClearFrame takes, so a step of the old mode
         // never lands on the frame after the load cleared it.
@@ -46,6 +46,17 @@ void PageLightEngine::Tick() {
         }
     }
     m_Zones.Apply(m_Pace);
+}
+
+unsigned PageLightEngine::TicksToNextWork(unsigned most) const {
+    if (m_Zones.HasZones())
+        return 1;
+    const LightInfoRecord setting = GetSetting();
+    PageMode mode{};
+    if (!FindMode(setting.byEffect, mode))
+        return 1;
+    const int lacking = PaceValue(m_Pace, mode.row, setting.bySpeed) - m_nTicks;
+    return static_cast<unsigned>(std::clamp(lacking, 1, static_cast<int>(most)));
 }
 
 void PageLightEngine::RunEffect(int effect) {

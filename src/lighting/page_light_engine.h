@@ -51,8 +51,12 @@ class PageLightEngine {
 
     // Light thread, once per light tick: counts the tick and runs the mode's effect once the
     // count reached its pace, or plays the sequence for a mode past the built-in ones; then the
-    // zones.
-    void Tick();
+    // zones. `ticks` counts that many ticks at once, which TicksToNextWork allows.
+    void Tick(unsigned ticks = 1);
+    // Light thread: how many ticks (1 to `most`) may pass before the next one that does
+    // anything: 1 while the sequence or zones run on every tick, else what the count lacks of
+    // the mode's pace.
+    [[nodiscard]] unsigned TicksToNextWork(unsigned most) const;
     // Runs built-in effect `effect` once, under the effect lock (tests and benchmarks step
     // through it).
     void RunEffect(int effect);

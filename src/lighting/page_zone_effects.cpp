@@ -45,9 +45,13 @@ void PageZoneEffects::Load(std::vector<profile::LightListEntry> zones) {
         zones.resize(m_Colours.size());
     m_Zones = std::move(zones);
     m_State.fill(ZoneState{});
-    for (std::size_t i = 0; i < m_Present.size(); ++i)
-        m_Present[i].store(i < m_Zones.size() && m_Zones[i].byPresent != 0,
-                           std::memory_order_relaxed);
+    bool any = false;
+    for (std::size_t i = 0; i < m_Present.size(); ++i) {
+        const bool present = i < m_Zones.size() && m_Zones[i].byPresent != 0;
+        m_Present[i].store(present, std::memory_order_relaxed);
+        any = any || present;
+    }
+    m_bHasZones.store(any, std::memory_order_relaxed);
 }
 
 bool PageZoneEffects::IsPresent(int led) const {

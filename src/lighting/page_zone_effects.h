@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -28,6 +29,8 @@ class PageZoneEffects {
     void Apply(PaceTable pace);
     // Any thread: whether LED `led` follows its zone.
     [[nodiscard]] bool IsPresent(int led) const;
+    // Any thread: whether some LED does (Apply then has work on every tick).
+    [[nodiscard]] bool HasZones() const { return m_bHasZones.load(std::memory_order_relaxed); }
 
   private:
     struct ZoneState {
@@ -45,6 +48,7 @@ class PageZoneEffects {
     std::array<ZoneState, kPageMaxLeds> m_State{};
     // Presence bytes the push reads without the lock.
     std::array<std::atomic<bool>, kPageMaxLeds> m_Present{};
+    std::atomic<bool> m_bHasZones{false};
 };
 
 }  // namespace lighting

@@ -244,10 +244,12 @@ TEST_F(LightThreadTest, APageLoopRestsWhileLightControlIsOffUntilWoken) {
     wanted = true;
     clock.Wake();
     EXPECT_TRUE(tickUntil(4));
-    // Off again: it rests at its next tick, and removing the loop still ends the rest at once.
+    // Off again: it rests within a few ticks, and removing the loop still ends the rest at once.
     wanted = false;
     ASSERT_TRUE(tickUntil(1));
-    ASSERT_TRUE(win::testing::WaitUntilBlocked(1));
+    // The pass that saw it may still sleep through a few ticks on its way to the rest.
+    for (unsigned i = 0; i <= kMaxTicksPerWait; ++i)
+        Jump(16);
     const int restedAgain = looks.load();
     Jump(60000);
     EXPECT_EQ(looks.load(), restedAgain);

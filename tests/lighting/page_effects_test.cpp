@@ -139,6 +139,32 @@ TEST_F(PageEffectTest, TicksRunABuiltInModeAtItsPace) {
     EXPECT_EQ(mouse.engine.GetTicks(), 0);
 }
 
+// Ticks a page may sleep through: what its count lacks of the pace (at most the limit asked), one
+// while its sequence or zones run on every tick; counted at once they step on the same tick.
+TEST_F(PageEffectTest, TicksToNextWorkFollowThePaceAndEveryTickWork) {
+    PageFixture<MousePageEffects> mouse(13);
+    mouse.engine.SetPace(g_LightPaceMouse1184);
+    mouse.Set({.speed = 1, .direction = 1, .effect = 5});  // spectrum: every 5 ticks
+    EXPECT_EQ(mouse.engine.TicksToNextWork(4), 4u);
+    EXPECT_EQ(mouse.engine.TicksToNextWork(8), 5u);
+    mouse.engine.Tick(4);
+    EXPECT_EQ(mouse.engine.TicksToNextWork(4), 1u);
+    EXPECT_EQ(mouse.engine.GetPhase(), 0);
+    mouse.engine.Tick(1);
+    EXPECT_EQ(mouse.engine.GetPhase(), 3);
+    EXPECT_EQ(mouse.engine.GetTicks(), 0);
+
+    mouse.Set({.effect = 9});  // past the built-in modes: the sequence plays every tick
+    EXPECT_EQ(mouse.engine.TicksToNextWork(4), 1u);
+    mouse.Set({.speed = 1, .effect = 5});
+    profile::LightListEntry zone{};
+    zone.byPresent = 1;
+    mouse.engine.Zones().Load({zone});
+    EXPECT_EQ(mouse.engine.TicksToNextWork(4), 1u);
+    mouse.engine.Zones().Load({});
+    EXPECT_EQ(mouse.engine.TicksToNextWork(4), 4u);
+}
+
 // ---- mouse page
 
 TEST_F(PageEffectTest, MouseWaveRunsFourPositionsAStepAndFourteenAnLed) {
