@@ -128,6 +128,11 @@ int HidChannelOpen(HidChannel* record, const WCHAR* devicePath, BOOL read, BOOL 
 int HidChannelReopen(HidChannel* record);
 // The result of closing the handle; 0 when none was open. The path list stays.
 int HidChannelClose(HidChannel* record);
+// Ends the transfers pending on the record (they fail) and refuses new ones until
+// HidChannelResumeIo, the handle staying open: for whoever must take the lock an exchange on the
+// record holds, which could otherwise take that exchange's time-outs.
+void HidChannelSuspendIo(HidChannel* record);
+void HidChannelResumeIo(HidChannel* record);
 // 1 only when the read (write) completed; a time-out, a stop (the record's or `callerStop`) or a
 // failure gives 0 with a byte count of 0.
 int HidChannelRead(HidChannel* record, BYTE* buffer, DWORD length, DWORD* bytesRead,

@@ -258,6 +258,17 @@ int HidChannelClose(HidChannel* record) {
     return result;
 }
 
+void HidChannelSuspendIo(HidChannel* record) {
+    BeginClosing(record);
+}
+
+void HidChannelResumeIo(HidChannel* record) {
+    // A stop signal that no transfer took must not end the next one.
+    if (record->StopEvent != nullptr)
+        win::ResetEvent(record->StopEvent);
+    EndClosing(record);
+}
+
 int HidChannelReadCaps(HidChannel* record) {
     if (!hid::HidD_GetPreparsedData(record->File, &record->PreparsedData))
         return 0;

@@ -357,7 +357,16 @@ CHidReportChannel::LinkSwitch CHidReportChannel::SwitchLink(bool toCable,
                                                             bool previousPresent) {
     const Record target = toCable ? Record::kCable : Record::kReceiver;
     const Record previous = toCable ? Record::kReceiver : Record::kCable;
+    // An exchange still waiting on the link being left holds the I/O lock until its time-outs,
+    // seconds when that device is silent, and the switch runs on the interface thread: that
+    // exchange's transfers are ended first and fail, as a close would end them.
+    HidChannel* left = &RecordOf(previous);
+    HidChannelSuspendIo(left);
     std::lock_guard io(m_csIo);
+    struct Resume {
+        HidChannel* record;
+        ~Resume() { HidChannelResumeIo(record); }
+    } resume{left};
     const bool wasConnected = IsConnected();
     m_bConnected = 0;
     HidChannelClose(&RecordOf(target));

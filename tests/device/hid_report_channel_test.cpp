@@ -344,6 +344,27 @@ TEST_F(Wireless, AStoppedExchangeGivesUpWhileAnotherHoldsTheChannel) {
     win::CloseHandle(stop);
 }
 
+// The mouse's cable arrives while an exchange waits for the receiver: the switch (on the
+// interface thread) ends that exchange instead of waiting out its time-outs, and both links
+// work afterwards.
+TEST_F(Wireless, ASwitchToTheCableEndsAnExchangeWaitingOnTheReceiver) {
+    OpenWireless("receiver");
+    Device("receiver").AddFault({Fault::Kind::kHoldReply});
+    auto waiting = std::async(std::launch::async, [&] { return channel.IsLinkUp(); });
+    EXPECT_TRUE(win::testing::WaitUntilBlocked(1));  // it waits in its read, holding the channel
+    auto switching = std::async(
+        std::launch::async, [&] { return channel.SwitchLink(true, CommandPath("mouse"), true); });
+    EXPECT_EQ(switching.wait_for(test_support::kGiveUp), std::future_status::ready);
+    Device("receiver").ReleaseHeldReplies();
+    EXPECT_EQ(switching.get(), CHidReportChannel::LinkSwitch::kSwitched);
+    EXPECT_FALSE(waiting.get());
+    EXPECT_EQ(channel.BeginSession(), kResultOk);
+    EXPECT_EQ(Sent("mouse").size(), 1u);
+    EXPECT_EQ(channel.SwitchLink(false, CommandPath("receiver"), true),
+              CHidReportChannel::LinkSwitch::kSwitched);
+    EXPECT_TRUE(channel.IsLinkUp());
+}
+
 TEST_F(Wireless, NoReplyWaitsFiveSecondsPerRead) {
     OpenWireless("receiver");
     Device("receiver").AddFault({Fault::Kind::kNoReply});
