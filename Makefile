@@ -45,10 +45,8 @@ format:
 release-check:
 	$(MAKE) --no-print-directory build-release RELEASE_WERROR=ON
 
-# A failing entry runs once more before the run fails: a few tests over the session bus and
-# helper processes still fail now and then under load; a real fault fails both runs.
 test: build-debug release-check format-check fuzz
-	ctest --test-dir $(DEBUG_DIR) --output-on-failure --no-tests=error --timeout $(TEST_TIMEOUT) -j $(JOBS) --repeat until-pass:2
+	ctest --test-dir $(DEBUG_DIR) --output-on-failure --no-tests=error --timeout $(TEST_TIMEOUT) -j $(JOBS)
 
 # Every test under ThreadSanitizer: run it before landing work that touches threads.
 # Reports from inside the uninstrumented system libraries are suppressed by library name. No
