@@ -136,7 +136,7 @@ class CMainWnd : public dui::WindowImplBase,
     // equally, a row of the device list table; positions outside the list are ignored.
     // Shows or hides one entry, optionally selects it, then brings the window in line with the
     // set of shown entries.
-    void DeviceSelectChanger(int position, bool show, bool select);
+    void DeviceSelectChanger(int position, bool show, bool select) override;
     // Hides an entry; when it was the selected one, selects the lowest other fitting entry.
     void HideDeviceOption(int position) override;
     // The lowest shown entry and the number of shown entries; false when none is shown.
@@ -144,7 +144,7 @@ class CMainWnd : public dui::WindowImplBase,
     // Follows a new selection of the device list.
     void UpdateSelectedDevice();
     // Lays the list out for the default profile (true) or for a game mode (false).
-    void RefreshDeviceOptions(bool showAll);
+    void RefreshDeviceOptions(bool showAll) override;
     // The page of the lowest shown and selected entry; null when none or a built-in entry.
     [[nodiscard]] pages::CSorvanelUSBDevice* GetSelectedDevicePage();
     [[nodiscard]] int GetSelectedOption() const { return m_nSelectedOption; }
@@ -235,9 +235,9 @@ class CMainWnd : public dui::WindowImplBase,
     [[nodiscard]] win::HANDLE GetWorkerThread(int slot) const;
     [[nodiscard]] win::HANDLE GetWorkerStopEvent(int slot) const;
     [[nodiscard]] bool AreWorkersRunning() const { return m_bWorkersStarted; }
-    [[nodiscard]] bool IsInitialized() const { return m_bInitialized != 0; }
+    [[nodiscard]] bool IsInitialized() const override { return m_bInitialized != 0; }
     // The DPI step the window is laid out at (96, 144 or 192).
-    [[nodiscard]] int GetDpi() const { return m_nDpi; }
+    [[nodiscard]] int GetDpi() const override { return m_nDpi; }
     // Rozur Eviz's settings and statistics.
     [[nodiscard]] SettingUsageStats& GetUsageStats() { return m_UsageStats; }
     [[nodiscard]] bool IsLightControlOn() const { return m_bLightControl != 0; }
@@ -267,13 +267,13 @@ class CMainWnd : public dui::WindowImplBase,
 
     // The device pages in build order, their battery displays, and the built-in light-effect
     // names read at start (main_wnd_pages.cpp, main_wnd_window_init.cpp).
-    [[nodiscard]] const std::vector<pages::CSorvanelMouseDevice*>& GetMousePages() {
+    [[nodiscard]] const std::vector<pages::CSorvanelMouseDevice*>& GetMousePages() override {
         return m_Binding.MousePages();
     }
-    [[nodiscard]] const std::vector<pages::CSorvanelKeyboardDevice*>& GetKeyboardPages() {
+    [[nodiscard]] const std::vector<pages::CSorvanelKeyboardDevice*>& GetKeyboardPages() override {
         return m_Binding.KeyboardPages();
     }
-    [[nodiscard]] const std::vector<pages::CSorvanelMousePadDevice*>& GetMousePadPages() {
+    [[nodiscard]] const std::vector<pages::CSorvanelMousePadDevice*>& GetMousePadPages() override {
         return m_Binding.MousePadPages();
     }
     [[nodiscard]] const std::vector<ui::CMpDevicePowerUI*>& GetPowerControls() {
@@ -493,14 +493,14 @@ class CMainWnd : public dui::WindowImplBase,
     virtual void ReadMousePadProfile();
     virtual void ReadKeyboardKeyMap();
     virtual void ReadKeyboardProfile();
-    virtual void RefreshDevicePages();
+    void RefreshDevicePages() override;
     virtual void ReadMouseBattery();
     void LoadSettingPages() override;
-    virtual void BuildGameModeBar();
+    void BuildGameModeBar() override;
     virtual void FillKeyInfoList(int profile);
     virtual void RefreshKeyboardKeyTips(int flag);
     virtual void OnDisplayChange(win::WPARAM wParam, win::LPARAM lParam);
-    virtual void OnSpecialGameMode(win::WPARAM wParam, win::LPARAM lParam);
+    void OnSpecialGameMode(win::WPARAM wParam, win::LPARAM lParam) override;
     virtual void ShowSmartEyesSuggestion(win::WPARAM wParam, win::LPARAM lParam);
     void ApplySmartEyesRecommendation(win::WORD flags);
     // The Rozur Eviz clock's minute: counts the back-offs of refused suggestions down.
@@ -510,15 +510,15 @@ class CMainWnd : public dui::WindowImplBase,
     // A profile index 0..9 (checked before the call) and the multi-profile flag.
     virtual void OnDeviceProfileSwitched(int profile, win::LPARAM multiProfile);
     // A device list position inside the list (checked before the call).
-    virtual void ApplyGameModeProfile(int position);
+    void ApplyGameModeProfile(int position) override;
     virtual void OnDeviceLinkChanged(int position, win::LPARAM linked);
     virtual void OpenSetWnd(int centre);
     virtual void ReadMouseStatus();
     virtual void ReadMousePadStatus();
     // The game modes' profiles into the built-in keyboard's or mouse's profile slots: one slot,
     // or (`all`) every hardware game mode (main_wnd_builtin_devices.cpp).
-    virtual void UploadKeyboardProfiles(int slot, int all);
-    virtual void UploadMouseProfiles(int slot, int all);
+    void UploadKeyboardProfiles(int slot, int all) override;
+    void UploadMouseProfiles(int slot, int all) override;
     virtual void LoadKeyboardLightSettings();
     virtual void LoadHeadsetLightSettings();
     virtual void SendKeyboardLightFrame();
@@ -580,8 +580,8 @@ class CMainWnd : public dui::WindowImplBase,
     void WriteMousePageLight(ui::IDevicePage* page, bool joining,
                              const lighting::LightInfoRecord& synchro);
     void CloseSynchroLightWnd();
-    virtual void SelectGameModeButton(int index);
-    virtual void SwitchDeviceProfile(int profile);
+    void SelectGameModeButton(int index) override;
+    void SwitchDeviceProfile(int profile) override;
     [[nodiscard]] virtual bool IsSynchroLightWndOpen() const {
         return m_pSynchroLightWnd != nullptr;
     }
