@@ -119,7 +119,7 @@ class CSorvanelMouseDevice : public CSorvanelUSBDevice {
     int UploadProfileKeys(int profileSlot) override;
     // As the keyboard page's; through the receiver every step needs the link.
     int UploadMacros(std::vector<int> macroPositions) override;
-    int CheckMacroCapacity(std::vector<int> macroPositions);
+    int CheckMacroCapacity(std::vector<int> macroPositions) override;
 
     // ---- device exchanges on the calling thread
     // The link wait (through the receiver), then opening, device information, block size, key

@@ -176,7 +176,7 @@ class CCloudWnd : public dui::WindowImplBase {
 
   private:
     void OnWindowInit();
-    void OnClick(dui::TNotifyUI& msg);
+    void OnClick(dui::TNotifyUI& msg) override;
     void OnItemSelect(dui::TNotifyUI& msg);
     void OnSelectChanged(dui::TNotifyUI& msg);
 

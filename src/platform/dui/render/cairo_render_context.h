@@ -40,7 +40,7 @@ class CairoRenderContext : public IRenderContext {
     // Text with the inline tags of "HTML" text ({a}, {b}, {i}, {u}, {c #RRGGBB}, {n}); the
     // rectangles of the links go to `links` when given.
     void DrawHtmlText(const RECT& rc, const CDuiString& text, DWORD argb, const TFontInfo& font,
-                      UINT style, std::vector<RECT>* links = nullptr);
+                      UINT style, std::vector<RECT>* links = nullptr) override;
 
   private:
     cairo_t* m_cr;
