@@ -25,7 +25,6 @@ namespace gamemode {
 
 namespace {
 
-constexpr int kNameLimit = 30;
 constexpr int kFormWidth = 650;
 constexpr int kFormHeight = 385;
 constexpr int kListHeight = 685;

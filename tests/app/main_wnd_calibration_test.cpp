@@ -23,8 +23,6 @@ namespace {
 
 using testing::MainWndTest;
 
-constexpr std::size_t kWorkerThreads = 12;
-
 class MainWndCalibrationTest : public MainWndTest {
   protected:
     win::LRESULT Send(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) {

@@ -12,8 +12,6 @@ using testing::MainWndTest;
 
 // Every worker of the program's table waits in the kernel while the clock stands still; plugging
 // and unplugging then happens between two capture passes, never during one.
-// The twelve workers and the four light frame senders.
-constexpr std::size_t kWorkerThreads = 16;
 
 TEST_F(MainWndTest, WithNoDeviceTheWindowShowsAfterTheFirstPassWithTheNoDevicePanel) {
     Create();

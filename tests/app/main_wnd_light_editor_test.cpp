@@ -26,7 +26,6 @@ using testing::MainWndTest;
 
 constexpr int kKeyboardChannel = 1;
 constexpr int kKeyboardBuiltinEffects = 16;
-constexpr int kFrameTimeMs = 1000;
 
 class MainWndLightEditorTest : public MainWndTest {
   protected:

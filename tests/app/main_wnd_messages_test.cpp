@@ -22,9 +22,6 @@ namespace {
 
 using testing::MainWndTest;
 
-// The twelve workers and the four light frame senders.
-constexpr std::size_t kWorkerThreads = 16;
-
 class MainWndMessageTest : public MainWndTest {
   protected:
     win::LRESULT Send(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) {

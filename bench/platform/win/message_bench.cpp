@@ -28,7 +28,7 @@ class ServerThread {
         m_ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
         m_thread = CreateThread([this] {
             WindowCreateInfo info;
-            info.proc = [this](HWND, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+            info.proc = [](HWND, UINT m, WPARAM w, LPARAM l) -> LRESULT {
                 if (m == WM_NCCREATE)
                     return TRUE;
                 if (m == UWM_ECHO) {
