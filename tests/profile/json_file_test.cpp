@@ -211,8 +211,8 @@ TEST(StyledJsonTextTest, MatchesTheLibraryLayoutOnAsciiText) {
         "\"s\"",
         "{\"a\":{\"b\":{\"c\":[]}},\"z\":[{},[]]}",
         "[[1,2],[3],{\"k\":[1,2,3]},[]]",
-        "{\"long\":[\"aaaaaaaaaaaaaaaaaaaa\",\"bbbbbbbbbbbbbbbbbbbbb\",\"cccccccccccccccccccccc\"]"
-        "}",
+        ("{\"long\":[\"aaaaaaaaaaaaaaaaaaaa\",\"bbbbbbbbbbbbbbbbbbbbb\",\"cccccccccccccccccccccc\"]"
+         "}"),
         "{\"x\":[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25]}",
         "{\"x\":[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24]}",
         "{\"r\":[1.25,-3,1e300,0.1],\"t\":true,\"n\":null,\"q\":\"\\\"\\\\\\n\\u0002\"}",
