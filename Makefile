@@ -52,14 +52,14 @@ test: build-debug release-check format-check fuzz
 # Reports from inside the uninstrumented system libraries are suppressed by library name. No
 # pause at exit: the whole-program tests time how fast the program ends.
 tsan: setup
-	CC=clang CXX=clang++ cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMO_TSAN=ON >/dev/null
+	CC=clang CXX=clang++ cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMO_TSAN=ON -DVELMO_WERROR=ON >/dev/null
 	cmake --build $(TSAN_DIR) --target velmo_all_tests -j $(JOBS)
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 atexit_sleep_ms=0 suppressions=$(CURDIR)/tests/tsan_suppressions.txt" \
 	  ctest --test-dir $(TSAN_DIR) --output-on-failure --no-tests=error --timeout $$(( $(TEST_TIMEOUT) * 3 )) -j $(JOBS)
 
 # Each fuzzer runs a few seconds from its seed corpus; new inputs go to a scratch folder.
 fuzz: setup
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMO_SANITIZE=ON -DVELMO_FUZZ=ON >/dev/null
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMO_SANITIZE=ON -DVELMO_FUZZ=ON -DVELMO_WERROR=ON >/dev/null
 	cmake --build $(FUZZ_DIR) --target fuzzers -j $(JOBS)
 	@set -eo pipefail; for f in $(FUZZ_DIR)/fuzz/*_fuzz; do \
 	  name=$$(basename $$f _fuzz); mkdir -p $(FUZZ_DIR)/corpus/$$name; \
