@@ -15,6 +15,7 @@
 #include "platform/win/trace.h"
 #include "profile/data_files.h"
 #include "profile/json_value_access.h"
+#include "profile/settings_records.h"
 #include "ui/msg_wnd.h"
 #include "ui/text_with_number.h"
 #include "ui/user_data_folder.h"
@@ -170,14 +171,7 @@ void CMainWnd::TakeKeyboardProfile(const pages::KeyboardProfileRead& read) {
         slot0.assign(profile::KeyboardSettingsRecord().size(), 0);
     const profile::LightInfoRecord before = lighting::LoadLightInfo(lighting::g_kbLightInfo);
     slot0[0] = 0;
-    slot0[1] = before.byEffect;
-    slot0[2] = before.byBrightness;
-    slot0[3] = profile::InvertSpeed(before.bySpeed);
-    slot0[4] = before.byDirection;
-    slot0[5] = before.byMultiColor;
-    slot0[6] = before.byRed;
-    slot0[7] = before.byGreen;
-    slot0[8] = before.byBlue;
+    profile::PutLightInfo(before, slot0.data());
 
     // The record read holds the speed in interface form already.
     profile::LightInfoRecord light = profile::LightInfoFromSettingsRecord(read.record.data());

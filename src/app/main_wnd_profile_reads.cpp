@@ -6,6 +6,7 @@
 #include "lighting/light_settings.h"
 #include "pages/builtin_profile_switch.h"
 #include "platform/win/message.h"
+#include "profile/settings_records.h"
 
 namespace app {
 
@@ -81,14 +82,7 @@ void CMainWnd::ReadMousePadProfile() {
         pages::PadRecordBytes& record =
             m_PadProfileRecords[static_cast<std::size_t>(m_nPadProfile)];
         record[0] = static_cast<win::BYTE>(m_nPadProfile);
-        record[1] = shown.byEffect;
-        record[2] = shown.byBrightness;
-        record[3] = profile::InvertSpeed(shown.bySpeed);
-        record[4] = shown.byDirection;
-        record[5] = shown.byMultiColor;
-        record[6] = shown.byRed;
-        record[7] = shown.byGreen;
-        record[8] = shown.byBlue;
+        profile::PutLightInfo(shown, record.data());
     }
     m_MousePadWorker.Post([this] {
         const pages::PadProfileRead read = pages::ReadBuiltinPadProfile(m_MousePadChannel);

@@ -11,8 +11,16 @@ namespace {
 
 // Bytes 1 to 8, the part every record shares.
 void StoreLight(const LightInfoRecord& light, int effectCount, BYTE* record) {
+    PutLightInfo(light, record);
     record[1] = light.byEffect < effectCount ? light.byEffect : 0;
     record[2] = std::min<BYTE>(light.byBrightness, kBrightnessLevelCount - 1);
+}
+
+}  // namespace
+
+void PutLightInfo(const LightInfoRecord& light, BYTE* record) {
+    record[1] = light.byEffect;
+    record[2] = light.byBrightness;
     record[3] = InvertSpeed(light.bySpeed);
     record[4] = light.byDirection;
     record[5] = light.byMultiColor;
@@ -20,8 +28,6 @@ void StoreLight(const LightInfoRecord& light, int effectCount, BYTE* record) {
     record[7] = light.byGreen;
     record[8] = light.byBlue;
 }
-
-}  // namespace
 
 BYTE InvertSpeed(BYTE speed) {
     return static_cast<BYTE>(kSpeedLevelCount - 1 - std::min<int>(speed, kSpeedLevelCount - 1));

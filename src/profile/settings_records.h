@@ -66,6 +66,10 @@ PadSettingsRecord BuildPadSettingsRecord(BYTE profileByte, const LightInfoRecord
 // Records carry the speed as 2 - speed; the same turn gives the speed back (out of range as 0).
 BYTE InvertSpeed(BYTE speed);
 
+// Writes the light setting into bytes 1 to 8 of a record as the devices store it (speed as
+// 2 - speed), values as they are.
+void PutLightInfo(const LightInfoRecord& light, BYTE* record);
+
 // The light setting in bytes 1 to 8 of a record as ReadSettingsRecord returns it (byte 3 already
 // turned back into the speed).
 LightInfoRecord LightInfoFromSettingsRecord(const BYTE* record);
