@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/tied_child.h"
+#include "support/x_property.h"
 #include "support/xvfb_server.h"
 
 // Xlib last (through the process helper): its macros clash with names in the headers above.
@@ -97,20 +98,7 @@ class Probe {
     Atom A(const char* name) const { return XInternAtom(dpy, name, False); }
 
     std::vector<long> Longs(::Window w, const char* property) const {
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0, after = 0;
-        unsigned char* data = nullptr;
-        std::vector<long> out;
-        if (XGetWindowProperty(dpy, w, A(property), 0, 1024, False, AnyPropertyType, &type, &format,
-                               &items, &after, &data) == Success &&
-            data != nullptr && format == 32) {
-            const auto* values = reinterpret_cast<const long*>(data);
-            out.assign(values, values + items);
-        }
-        if (data != nullptr)
-            XFree(data);
-        return out;
+        return test_support::ReadLongProperty(dpy, w, property);
     }
     ::Window Root() const { return DefaultRootWindow(dpy); }
     // The managed client window of process `pid`, or 0.

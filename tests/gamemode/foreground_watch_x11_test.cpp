@@ -23,6 +23,7 @@
 #include "platform/win/kernel_test_support.h"
 #include "platform/win/sync.h"
 #include "support/tied_child.h"
+#include "support/x_property.h"
 #include "support/xvfb_server.h"
 
 // Xlib last: its macros clash with names in the headers above.
@@ -88,20 +89,7 @@ class Display {
 
   private:
     [[nodiscard]] std::vector<long> Longs(::Window w, const char* property) const {
-        Atom type = None;
-        int format = 0;
-        unsigned long items = 0, after = 0;
-        unsigned char* data = nullptr;
-        std::vector<long> out;
-        if (XGetWindowProperty(dpy, w, XInternAtom(dpy, property, False), 0, 1024, False,
-                               AnyPropertyType, &type, &format, &items, &after, &data) == Success &&
-            data != nullptr && format == 32) {
-            const auto* values = reinterpret_cast<const long*>(data);
-            out.assign(values, values + items);
-        }
-        if (data != nullptr)
-            XFree(data);
-        return out;
+        return test_support::ReadLongProperty(dpy, w, property);
     }
 };
 
