@@ -70,15 +70,16 @@ win::DWORD CMainWnd::RunLightThread(int slot, win::HANDLE stop) {
     lighting::CMainLightEngine& engine = m_LightEngine;
     const win::HANDLE wake = m_LightWake.Event(slot - kKeyboardLightSlot);
     auto wantsFrames = [this] { return IsLightControlOn(); };
-    // Every device loop rests on the wake event while it has nothing to make.
+    // Every device loop rests on the wake event while it has nothing to make, and steps on the
+    // program's one light clock.
     auto run = [&](lighting::DeviceLightLoop loop) {
         loop.hWake = wake;
         loop.wantsFrames = wantsFrames;
-        return lighting::RunDeviceLightThread(loop);
+        return lighting::RunDeviceLightThread(loop, lighting::LightClock::Shared());
     };
     switch (slot) {
         case kKeyboardLightSlot: {
-            engine.m_Keyboard.SetStopEvent(stop);
+            engine.m_Keyboard.DeferStepWaits();
             auto loop = SingleChannelLoop(stop, "键盘灯光线程设定退出", m_KeyboardChannel,
                                           lighting::g_kbLightInfo, lighting::g_LightPaceKeyboard,
                                           lighting::kKeyboardPaceRows, engine.m_Keyboard,
@@ -87,6 +88,7 @@ win::DWORD CMainWnd::RunLightThread(int slot, win::HANDLE stop) {
             loop.hasTickWork = [&engine] { return engine.m_KbLightList.HasEntries(); };
             // A key held when the keyboard went away must not stay lit.
             loop.onAbsent = [&engine] { engine.m_Keyboard.ClearHeldKeys(); };
+            loop.takeStepWait = [&engine] { return engine.m_Keyboard.TakeStepWait(); };
             return run(std::move(loop));
         }
         case kMouseLightSlot: {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 #include <span>
+#include <utility>
 
 #include "lighting/key_matrix_fronts.h"
 #include "lighting/keyboard_tables.h"
@@ -67,6 +68,13 @@ class KeyboardEffects {
     // The light thread's stop event, watched by the flash steps' wait.
     void SetStopEvent(win::HANDLE stop) { m_hStopEvent = stop; }
     void SetStepWait(StepWait wait) { m_StepWait = std::move(wait); }
+    // The flash steps do not wait: the loop that runs them takes the wait after the step
+    // (TakeStepWait), since a step on the shared light clock would hold every other device's.
+    void DeferStepWaits() {
+        m_StepWait = [this](DWORD ms) { m_dwDeferredWaitMs = ms; };
+    }
+    // The wait the last step asked for (0 for none), once; same thread as the steps.
+    DWORD TakeStepWait() { return std::exchange(m_dwDeferredWaitMs, 0); }
     void SetKeyListFade(KeyListFade fade) { m_KeyListFade = std::move(fade); }
 
     // Runs the step of a built-in effect number; false (nothing written) for any other number.
@@ -143,6 +151,7 @@ class KeyboardEffects {
     SharedHueCounter& m_Hue;
     win::HANDLE m_hStopEvent = nullptr;
     StepWait m_StepWait;
+    DWORD m_dwDeferredWaitMs = 0;
     KeyListFade m_KeyListFade;
 
     // Key reports write glow, fade state, held keys and fronts on the interface thread while a

@@ -1,12 +1,15 @@
-// The bodies of the main window's light threads: each device thread counts light ticks and runs
-// its current effect's step whenever the count reaches the effect's pace; the synchronised thread
-// does the same for the synchronised effect while synchronised lighting is active.
+// The bodies of the main window's light threads. Each device's loop counts light ticks and runs
+// its current effect's step whenever the count reaches the effect's pace; it runs on the light
+// clock with every other light loop, so a tick costs one wake for all devices. The synchronised
+// thread does the same for the synchronised effect while synchronised lighting is active.
 #pragma once
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <span>
 
+#include "lighting/light_clock.h"
 #include "lighting/light_settings.h"
 #include "lighting/light_ticker.h"
 #include "lighting/pace_tables.h"
@@ -63,10 +66,18 @@ struct DeviceLightLoop {
     bool bWrapAt255 = false;
     // Called once each pass while the device is absent (the keyboard lets held keys fall).
     std::function<void()> onAbsent;
+    // Asked after each pass: how long its step asked to wait (the keyboard's flash steps). The
+    // loop holds that long, rounded up to whole ticks, before it counts again; a step never waits
+    // on the clock's thread.
+    std::function<win::DWORD()> takeStepWait;
 };
 
-// Returns 0 when the stop event is set (or a wait fails).
-win::DWORD RunDeviceLightThread(const DeviceLightLoop& loop);
+// The device's loop as the light clock runs it.
+[[nodiscard]] std::unique_ptr<LightClockLoop> MakeDeviceClockLoop(DeviceLightLoop loop);
+
+// After the start wait the loop steps on `clock`; the thread itself only hands wakes on to the
+// clock until it is stopped. Returns 0 when the stop event is set (or a wait fails).
+win::DWORD RunDeviceLightThread(const DeviceLightLoop& loop, LightClock& clock);
 
 struct SynchroLightLoop {
     win::HANDLE hStop = nullptr;

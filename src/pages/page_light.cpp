@@ -33,12 +33,12 @@ void CSorvanelUSBDevice::StartLightThread() {
     loop.isConnected = [this] { return m_Channel.IsConnected(); };
     loop.isSynchronised = [this] { return IsSynchronised(); };
     loop.wantsFrames = [this] { return m_bLightControl.load() != 0; };
-    m_nLightLoop = lighting::PageLightClock::Shared().Add(std::move(loop));
+    m_nLightLoop = lighting::LightClock::Shared().Add(lighting::MakePageClockLoop(std::move(loop)));
 }
 
 void CSorvanelUSBDevice::StopLightThread() {
     if (m_nLightLoop != 0) {
-        lighting::PageLightClock::Shared().Remove(m_nLightLoop);
+        lighting::LightClock::Shared().Remove(m_nLightLoop);
         m_nLightLoop = 0;
     }
     if (m_pFrameSender)

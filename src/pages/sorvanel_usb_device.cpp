@@ -107,7 +107,7 @@ void CSorvanelUSBDevice::SetDeviceSubType(int subType) {
 void CSorvanelUSBDevice::SetLightControl(int flag) {
     m_bLightControl = flag;
     if (flag != 0)
-        lighting::PageLightClock::Shared().Wake();
+        lighting::LightClock::Shared().Wake();
     if (flag != 0 && m_nDeviceType == device::DEVTYPE_KEYBOARD)
         static_cast<void>(m_Channel.Command1C());
     if (m_pOptionUI != nullptr)

@@ -13,8 +13,8 @@
 #include "device/hid_report_protocol.h"
 #include "device/window_messages.h"
 #include "lighting/light_frame_sender.h"
-#include "lighting/page_light_clock.h"
 #include "lighting/page_light_engine.h"
+#include "lighting/page_light_loop.h"
 #include "pages/entry_timer_requests.h"
 #include "pages/page_device_worker.h"
 #include "pages/page_light_state.h"
@@ -341,7 +341,7 @@ class CSorvanelUSBDevice : public dui::CHorizontalLayoutUI, public ui::IDevicePa
     // Page classes stop it first in their destructors: its jobs use their members.
     CPageDeviceWorker m_DeviceWorker;
     // The page's loop on the shared page light clock, 0 while none runs.
-    lighting::PageLightClock::LoopId m_nLightLoop = 0;
+    lighting::LightClock::LoopId m_nLightLoop = 0;
     // Made at the first start of the light thread; a failed send pauses frames for 200 ms.
     std::unique_ptr<lighting::LightFrameSender> m_pFrameSender;
 

@@ -8,12 +8,14 @@
 #include <cstdlib>
 #include <functional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "light_test_support.h"
 #include "lighting/light_threads.h"
 #include "lighting/light_ticker.h"
 #include "lighting/mouse_page_effects.h"
-#include "lighting/page_light_clock.h"
+#include "lighting/page_light_loop.h"
 #include "platform/win/handle.h"
 #include "platform/win/kernel_test_support.h"
 #include "platform/win/sync.h"
@@ -31,6 +33,7 @@ class LightThreadTest : public testing::ManualClockFixture {
         win::CloseHandle(m_hStop);
     }
     void Start(std::function<win::DWORD(win::HANDLE)> body) {
+        m_nThreads = 1;
         m_thread = std::thread([this, body = std::move(body)] { m_exit = body(m_hStop); });
         ASSERT_TRUE(win::testing::WaitUntilBlocked(1));
     }
@@ -39,7 +42,17 @@ class LightThreadTest : public testing::ManualClockFixture {
         m_clock->Advance(static_cast<std::uint64_t>(ms));
         for (int spin = 0; spin < 50; ++spin)
             std::this_thread::yield();
-        ASSERT_TRUE(win::testing::WaitUntilBlocked(1));
+        ASSERT_TRUE(win::testing::WaitUntilBlocked(m_nThreads));
+    }
+    // Moves the clock `ms` to the end of a device thread's start wait: the thread hands its loop
+    // to the light clock, whose thread starts, and both wait.
+    void PassStartWait(int ms = static_cast<int>(kLightStartWaitMs)) {
+        m_clock->Advance(static_cast<std::uint64_t>(ms));
+        m_nThreads = 2;
+        ASSERT_TRUE(win::testing::WaitUntilBlocked(m_nThreads));
+    }
+    win::DWORD RunDevice(const DeviceLightLoop& loop) {
+        return RunDeviceLightThread(loop, m_light);
     }
     // Moves the clock 1 ms at a time, letting the loop reach its next wait after each move.
     void Drive(int ms) {
@@ -64,6 +77,8 @@ class LightThreadTest : public testing::ManualClockFixture {
     }
 
     win::HANDLE m_hStop = win::CreateEventW(nullptr, win::TRUE, win::FALSE, nullptr);
+    LightClock m_light;
+    std::size_t m_nThreads = 1;
     std::thread m_thread;
     std::atomic<int> m_exit{-1};
     LightInfoRecord m_Setting;
@@ -93,9 +108,10 @@ TEST_F(LightThreadTest, AStepRunsOncePerPaceOfLightTicks) {
     Setting s;
     s.effect = 1;  // static: row 1, Speed 0 -> 12 ticks of 15.625 ms = 187.5 ms
     m_Setting = s.Record();
-    Start([this](win::HANDLE stop) { return RunDeviceLightThread(KeyboardLoop(stop)); });
+    Start([this](win::HANDLE stop) { return RunDevice(KeyboardLoop(stop)); });
     Jump(2999);
     EXPECT_EQ(m_ticks, 0);  // the start wait
+    PassStartWait(1);
     DriveTicks(120);
     Stop();
     EXPECT_EQ(m_exit, 0);
@@ -120,9 +136,9 @@ TEST_F(LightThreadTest, ALoopWithoutTickWorkSleepsThroughTicksBeforeItsStep) {
         Start([this, c](win::HANDLE stop) {
             DeviceLightLoop loop = KeyboardLoop(stop);
             loop.hasTickWork = [c] { return c.listWork; };
-            return RunDeviceLightThread(loop);
+            return RunDevice(loop);
         });
-        Jump(3000);
+        PassStartWait();
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (m_steps < 5 && std::chrono::steady_clock::now() < giveUp) {
             const int before = m_ticks;
@@ -137,14 +153,49 @@ TEST_F(LightThreadTest, ALoopWithoutTickWorkSleepsThroughTicksBeforeItsStep) {
     }
 }
 
+// A step that asks for a wait (the keyboard's flash steps) does not wait on the clock: its loop
+// holds that long, in whole ticks rounded up, counting nothing and running no light list.
+TEST_F(LightThreadTest, AStepsWaitBecomesAHoldOfWholeTicks) {
+    struct Case {
+        win::DWORD waitMs;
+        int ticksBetweenSteps;
+    };
+    for (const Case c : {Case{0, 12}, Case{100, 12 + 7}, Case{16, 12 + 2}}) {
+        SCOPED_TRACE(c.waitMs);
+        Setting s;
+        s.effect = 1;  // static: a step every 12 ticks
+        m_Setting = s.Record();
+        m_ticks = 0;
+        win::DWORD asked = 0;
+        std::vector<int> stepAt;
+        int now = 0;
+        DeviceLightLoop loop = KeyboardLoop(nullptr);
+        loop.step = [&](int) {
+            stepAt.push_back(now);
+            asked = c.waitMs;
+        };
+        loop.takeStepWait = [&] { return std::exchange(asked, 0); };
+        const auto clockLoop = MakeDeviceClockLoop(loop);
+        while (stepAt.size() < 3) {
+            ASSERT_EQ(clockLoop->Look().kind, LightClockWant::kTick);
+            const unsigned ticks = clockLoop->TicksToNextWork(kMaxTicksPerWait);
+            now += static_cast<int>(ticks);
+            clockLoop->Tick(ticks);
+        }
+        EXPECT_EQ(stepAt,
+                  (std::vector<int>{12, 12 + c.ticksBetweenSteps, 12 + 2 * c.ticksBetweenSteps}));
+        EXPECT_EQ(m_ticks, now - 2 * (c.ticksBetweenSteps - 12)) << "no light list while held";
+    }
+}
+
 TEST_F(LightThreadTest, AbsentOrSynchronisedDevicesRunNoStepAndCustomNumbersRunEveryTick) {
     Setting s;
     s.effect = 4;  // sweep, Speed 2: pace 0, a step every tick
     s.speed = 2;
     m_Setting = s.Record();
     m_present = false;
-    Start([this](win::HANDLE stop) { return RunDeviceLightThread(KeyboardLoop(stop)); });
-    Jump(3000);
+    Start([this](win::HANDLE stop) { return RunDevice(KeyboardLoop(stop)); });
+    PassStartWait();
     Jump(100);
     Jump(100);
     EXPECT_EQ(m_ticks, 0);
@@ -176,9 +227,9 @@ TEST_F(LightThreadTest, ALoopWithoutWorkRestsUntilWoken) {
         DeviceLightLoop loop = KeyboardLoop(stop);
         loop.hWake = wake;
         loop.wantsFrames = [&] { return wanted.load(); };
-        return RunDeviceLightThread(loop);
+        return RunDevice(loop);
     });
-    Jump(3000);
+    PassStartWait();
     // Arriving is not enough: a resting loop does not look again until it is woken.
     m_present = true;
     Jump(60000);
@@ -186,9 +237,9 @@ TEST_F(LightThreadTest, ALoopWithoutWorkRestsUntilWoken) {
     win::SetEvent(wake);
     DriveTicks(5);
     EXPECT_GE(m_ticks, 5);
-    // Light control handed away: the loop rests at its next tick, and comes back when woken.
+    // Light control handed away: the loop rests by its next tick, and comes back when woken.
     wanted = false;
-    DriveTicks(m_ticks + 1);
+    Jump(16);
     Jump(16);
     const int rested = m_ticks;
     Jump(60000);
@@ -224,14 +275,14 @@ TEST_F(LightThreadTest, APageLoopRestsWhileLightControlIsOffUntilWoken) {
     PadPageEffects engine(frame, zones);
     std::atomic<int> looks{0};
     std::atomic<bool> wanted{false};
-    PageLightClock clock;
-    const PageLightClock::LoopId id = clock.Add({&engine,
-                                                 [] { return true; },
-                                                 {},
-                                                 [&] {
-                                                     ++looks;
-                                                     return wanted.load();
-                                                 }});
+    LightClock clock;
+    const LightClock::LoopId id = clock.Add(MakePageClockLoop({&engine,
+                                                               [] { return true; },
+                                                               {},
+                                                               [&] {
+                                                                   ++looks;
+                                                                   return wanted.load();
+                                                               }}));
     ASSERT_TRUE(win::testing::WaitUntilBlocked(1));
     const int rested = looks.load();
     Jump(60000);
@@ -266,20 +317,20 @@ TEST_F(LightThreadTest, OnePageClockStepsEveryOpenPageOnEachTick) {
     PageLedWords zones(12);
     PadPageEffects engine(frame, zones);
     std::array<std::atomic<int>, 3> steps{};
-    PageLightClock clock;
+    LightClock clock;
     // The step pass asks each page once whether it is synchronised.
     const auto page = [&](std::size_t i, bool open) {
-        return clock.Add({&engine,
-                          [open] { return open; },
-                          [&steps, i] {
-                              ++steps[i];
-                              return false;
-                          },
-                          {}});
+        return clock.Add(MakePageClockLoop({&engine,
+                                            [open] { return open; },
+                                            [&steps, i] {
+                                                ++steps[i];
+                                                return false;
+                                            },
+                                            {}}));
     };
-    const PageLightClock::LoopId first = page(0, true);
-    const PageLightClock::LoopId second = page(1, true);
-    const PageLightClock::LoopId closed = page(2, false);
+    const LightClock::LoopId first = page(0, true);
+    const LightClock::LoopId second = page(1, true);
+    const LightClock::LoopId closed = page(2, false);
     ASSERT_TRUE(TickUntil(*m_clock, [&] { return steps[0] >= 5 && steps[1] >= 5; }));
     EXPECT_LE(std::abs(steps[0].load() - steps[1].load()), 1)
         << "both pages step on the same ticks";
@@ -300,8 +351,8 @@ TEST_F(LightThreadTest, AStopIsSeenAtOnceFromEveryWait) {
     for (const bool present : {true, false}) {
         m_present = present;
         const auto start = std::chrono::steady_clock::now();
-        Start([this](win::HANDLE stop) { return RunDeviceLightThread(KeyboardLoop(stop)); });
-        Jump(3000);
+        Start([this](win::HANDLE stop) { return RunDevice(KeyboardLoop(stop)); });
+        PassStartWait();
         Drive(20);  // inside the tick loop, or the absent wait
         const auto stopAt = std::chrono::steady_clock::now();
         Stop();
