@@ -662,8 +662,6 @@ class CMainWnd : public dui::WindowImplBase,
     [[nodiscard]] static int SliderDoubleClickTimeOf(int maximum, int value);
     // Tests: waits (real time) until the built-in devices' workers are idle.
     bool WaitBuiltinWorkers(win::DWORD waitMs);
-    // Tests: how many of the built-in devices' workers have started (each then waits for work).
-    [[nodiscard]] std::size_t StartedBuiltinWorkers() const;
     // Read-back of the mouse's and the pad's own profile switches (main_wnd_profile_reads.cpp).
     void TakeMouseProfile(const pages::MouseProfileRead& read);
     void TakePadProfile(int profile, const pages::PadRecordBytes& record);

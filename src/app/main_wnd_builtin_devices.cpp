@@ -218,12 +218,4 @@ bool CMainWnd::WaitBuiltinWorkers(win::DWORD waitMs) {
            m_MousePadWorker.WaitIdle(waitMs) && m_HeadsetWorker.WaitIdle(waitMs);
 }
 
-std::size_t CMainWnd::StartedBuiltinWorkers() const {
-    std::size_t started = 0;
-    for (const pages::CPageDeviceWorker* worker :
-         {&m_KeyboardWorker, &m_MouseWorker, &m_MousePadWorker, &m_HeadsetWorker})
-        started += worker->IsStarted() ? 1 : 0;
-    return started;
-}
-
 }  // namespace app

@@ -1,6 +1,8 @@
 // What the device capture thread needs of the main window that owns it.
 #pragma once
 
+#include <cstdint>
+
 #include "device/device_slot_list.h"
 #include "device/headset_audio_library.h"
 #include "device/hid_report_channel.h"
@@ -24,6 +26,10 @@ class IDeviceCaptureHost {
     // connected flag says whether the headset is present.
     virtual CHeadsetAudioLibrary* GetHeadsetLibrary() = 0;
     virtual CHidReportChannel& GetHeadsetChannel() = 0;
+    // Test hook, empty in the program: called as the thread starts resting between two passes,
+    // with the clock time the rest ends at (it never ends sooner), and with 0 as it wakes. Tests
+    // change devices only during a rest, so a change never falls in the middle of a pass.
+    virtual void OnCaptureRest(std::uint64_t untilMs) { (void)untilMs; }
 };
 
 }  // namespace device

@@ -8,6 +8,7 @@
 #include "device/device_thread_messages.h"
 #include "platform/hid/backend.h"
 #include "platform/hid/file_io.h"
+#include "platform/win/clock.h"
 #include "platform/win/constants.h"
 #include "platform/win/message.h"
 #include "platform/win/sync.h"
@@ -150,10 +151,13 @@ bool CDeviceCapture::CheckLosses() {
 DWORD DeviceCaptureThread(IDeviceCaptureHost& host, HANDLE hStopEvent) {
     CDeviceCapture capture(host);
     // The stop event is the only thing waited on between passes.
-    if (win::WaitForSingleObject(hStopEvent, 0) == win::WAIT_TIMEOUT) {
-        do {
-            capture.RunPass();
-        } while (win::WaitForSingleObject(hStopEvent, kCapturePassIntervalMs) == win::WAIT_TIMEOUT);
+    bool stopped = win::WaitForSingleObject(hStopEvent, 0) != win::WAIT_TIMEOUT;
+    while (!stopped) {
+        capture.RunPass();
+        // Read before the wait takes its own start time, so the rest lasts at least this long.
+        host.OnCaptureRest(win::CurrentClock().NowMs() + kCapturePassIntervalMs);
+        stopped = win::WaitForSingleObject(hStopEvent, kCapturePassIntervalMs) != win::WAIT_TIMEOUT;
+        host.OnCaptureRest(0);
     }
     win::Trace("%s", kCaptureThreadExitTrace);
     return 0;

@@ -37,8 +37,6 @@ class CPageDeviceWorker {
     // Tests: waits, in real time up to `waitMs`, until no job is queued or running. Steps posted
     // meanwhile still wait for the interface thread's message loop.
     bool WaitIdle(win::DWORD waitMs);
-    // The thread was started (by the first post) and not stopped: it then waits for work.
-    [[nodiscard]] bool IsStarted() const { return m_Thread.IsRunning(); }
     // Inside a job: the worker's stop event, for a job that waits (it must end when it is set).
     [[nodiscard]] win::HANDLE StopEvent() const { return m_hRunStop.load(); }
 

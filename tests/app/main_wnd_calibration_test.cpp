@@ -12,7 +12,6 @@
 #include "kept_files.h"
 #include "main_wnd_test_support.h"
 #include "platform/dui/layouts.h"
-#include "platform/win/kernel_test_support.h"
 #include "platform/win/message.h"
 #include "profile/json_file.h"
 #include "sim/command_interface.h"
@@ -31,7 +30,7 @@ class MainWndCalibrationTest : public MainWndTest {
     void StartWith(std::initializer_list<std::string_view> models) {
         StartUp();
         ASSERT_TRUE(DriveUntil([&] { return Visible(); }));
-        ASSERT_TRUE(win::testing::WaitUntilBlocked(kWorkerThreads));
+        ASSERT_TRUE(WaitForCaptureRest());
         for (std::string_view model : models)
             Plug(model);
     }

@@ -12,7 +12,6 @@
 #include "main_wnd_test_support.h"
 #include "platform/dui/layouts.h"
 #include "platform/win/constants.h"
-#include "platform/win/kernel_test_support.h"
 #include "platform/win/sync.h"
 #include "platform/win/thread.h"
 #include "recording_main_wnd.h"
@@ -167,7 +166,7 @@ TEST_F(DeviceListTest, HubAndMousePadEntriesFollowTheirDevices) {
 TEST_F(DeviceListTest, HeadsetEntryFollowsTheAudioLibrary) {
     StartWithEntries();
     auto present = [&](bool on) {
-        ASSERT_TRUE(win::testing::WaitUntilBlocked(IdleBlockedThreads()));
+        ASSERT_TRUE(WaitForCaptureRest());
         ext::HeadsetAudioStandIn::Instance().SetHeadsetPresent(on);
         ASSERT_TRUE(DriveUntil([&] { return Shown(kHeadsetEntry) == on; }));
     };

@@ -3,15 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "main_wnd_test_support.h"
-#include "platform/win/kernel_test_support.h"
 
 namespace app {
 namespace {
 
 using testing::MainWndTest;
 
-// Every worker of the program's table waits in the kernel while the clock stands still; plugging
-// and unplugging then happens between two capture passes, never during one.
+// Plugging and unplugging happen while the capture thread rests, so each pass sees them whole.
 
 TEST_F(MainWndTest, WithNoDeviceTheWindowShowsAfterTheFirstPassWithTheNoDevicePanel) {
     Create();
@@ -29,7 +27,7 @@ TEST_F(MainWndTest, PluggedDevicesArriveInEnumerationOrderAndLeaveInSlotOrder) {
     StartUp();
     ASSERT_TRUE(DriveUntil([&] { return Visible(); }));
 
-    ASSERT_TRUE(win::testing::WaitUntilBlocked(IdleBlockedThreads()));
+    ASSERT_TRUE(WaitForCaptureRest());
     Plug("keyboard");
     Plug("mouse");
     ASSERT_TRUE(DriveUntil([&] { return recorder.arrived.size() >= 4; }));
@@ -38,7 +36,7 @@ TEST_F(MainWndTest, PluggedDevicesArriveInEnumerationOrderAndLeaveInSlotOrder) {
     for (int slot : {0, 1, 7, 8})
         EXPECT_TRUE(window->GetDeviceSlots().IsSlotBound(slot)) << slot;
 
-    ASSERT_TRUE(win::testing::WaitUntilBlocked(IdleBlockedThreads()));
+    ASSERT_TRUE(WaitForCaptureRest());
     Unplug("mouse");
     Unplug("keyboard");
     ASSERT_TRUE(DriveUntil([&] { return recorder.removed.size() >= 4; }));

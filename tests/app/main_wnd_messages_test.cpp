@@ -11,7 +11,6 @@
 #include "app/main_wnd_timers.h"
 #include "main_wnd_test_support.h"
 #include "platform/win/constants.h"
-#include "platform/win/kernel_test_support.h"
 #include "platform/win/registered_message.h"
 #include "platform/win/registry.h"
 #include "platform/win/screen_metrics.h"
@@ -92,7 +91,7 @@ TEST_F(MainWndMessageTest, ActivationAndHoverDecideWhetherTheWindowCountsAsActiv
 TEST_F(MainWndMessageTest, WhileAsleepTimersWaitButAnUnpluggedDeviceIsStillReleased) {
     StartUp();
     ASSERT_TRUE(DriveUntil([&] { return Visible(); }));
-    ASSERT_TRUE(win::testing::WaitUntilBlocked(IdleBlockedThreads()));
+    ASSERT_TRUE(WaitForCaptureRest());
     Plug("mouse");
     ASSERT_TRUE(DriveUntil([&] { return window->GetChannel(2)->IsConnected(); }));
 
@@ -101,7 +100,7 @@ TEST_F(MainWndMessageTest, WhileAsleepTimersWaitButAnUnpluggedDeviceIsStillRelea
     Send(win::WM_TIMER, BATTERY_TIMER_ID, 0);
     EXPECT_FALSE(Armed(BATTERY_TIMER_ID));  // the tick did not run
 
-    ASSERT_TRUE(win::testing::WaitUntilBlocked(IdleBlockedThreads()));
+    ASSERT_TRUE(WaitForCaptureRest());
     Unplug("mouse");
     ASSERT_TRUE(DriveUntil([&] { return !window->GetChannel(2)->IsConnected(); }));
 
@@ -218,7 +217,7 @@ TEST_F(MainWndMessageTest, ALanguageChangeSwitchesTextsAndFontsAndIsRemembered) 
 TEST_F(MainWndMessageTest, CalibrationHoldsTheMouseChannelsAndAppliesToTheSelectedGameMode) {
     StartUp();
     ASSERT_TRUE(DriveUntil([&] { return Visible(); }));
-    ASSERT_TRUE(win::testing::WaitUntilBlocked(IdleBlockedThreads()));
+    ASSERT_TRUE(WaitForCaptureRest());
     Plug("mouse");
     device::CHidReportChannel& mouse = *window->GetChannel(2);
     ASSERT_TRUE(DriveUntil([&] { return mouse.IsConnected(); }));

@@ -314,10 +314,7 @@ TEST_F(PagesTest, ALinkQuestionStillAskingIsStoppedByTheNextSwitchAndByTheWindow
     MoveMouse350ToAnUnlinkedReceiver();
     device::CHidReportChannel& channel = Channel(kMouse350Row);
 
-    // The question's thread waits between two queries as well.
-    ASSERT_TRUE(win::testing::WaitUntilBlocked(IdleBlockedThreads() + 1));
-    Plug("mouse350");
-    ASSERT_TRUE(DriveUntil([&] { return channel.m_bWireless == 0 && channel.IsConnected(); }));
+    PlugAndWait("mouse350", [&] { return channel.m_bWireless == 0 && channel.IsConnected(); });
     driver.AdvanceClock(3000);
     EXPECT_EQ(CountTraceLines(trace, "获取2"), 0);
 
@@ -349,7 +346,7 @@ TEST_F(PagesTest, ASilentReceiverNeverStallsTheInterfaceThread) {
         return true;
     };
     auto between = [&](auto change) {
-        ASSERT_TRUE(win::testing::WaitUntilBlocked(IdleBlockedThreads()));
+        ASSERT_TRUE(drive([&] { return CaptureRests(); }));
         change();
     };
 
@@ -672,7 +669,7 @@ TEST_F(PagesTest, TheDeviceBarLaysOutTheSameWayForEveryDeviceSet) {
         return layout;
     };
     auto headset = [&](bool on) {
-        ASSERT_TRUE(win::testing::WaitUntilBlocked(IdleBlockedThreads()));
+        ASSERT_TRUE(WaitForCaptureRest());
         ext::HeadsetAudioStandIn::Instance().SetHeadsetPresent(on);
         ASSERT_TRUE(DriveUntil([&] { return Entry(kHeadsetEntry)->IsShown() == on; }));
     };

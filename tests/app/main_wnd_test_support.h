@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -33,8 +34,8 @@
 #include "platform/ext/headset_audio_stand_in.h"
 #include "platform/hid/backend.h"
 #include "platform/hid/sim/sim_backend.h"
+#include "platform/win/clock.h"
 #include "platform/win/constants.h"
-#include "platform/win/kernel_test_support.h"
 #include "platform/win/message.h"
 #include "platform/win/window.h"
 #include "sim/device_set.h"
@@ -146,7 +147,6 @@ class TestMainWnd : public CMainWnd {
     using CMainWnd::RunDeviceSetWnd;
     using CMainWnd::SelectMouseSettingPage;
     using CMainWnd::ShowGameModeOverview;
-    using CMainWnd::StartedBuiltinWorkers;
     using CMainWnd::WaitBuiltinWorkers;
     dui::CDuiString skin;  // empty: the program's layout
     // The game mode's device slot the window answers; -2: the window's own answer.
@@ -162,11 +162,14 @@ class TestMainWnd : public CMainWnd {
     std::vector<dui::CDuiString> baseClicks;
     // UWM_DEVICE_LINK_MSG as received: option index, linked.
     std::vector<std::pair<win::WPARAM, win::LPARAM>> linkMessages;
+    // The clock time the capture thread's rest between two passes ends at; 0 during a pass.
+    std::atomic<std::uint64_t> captureRestEndMs{0};
 
     void OnClick(dui::TNotifyUI& msg) override {
         if (msg.pSender != nullptr)
             baseClicks.push_back(msg.pSender->GetName());
     }
+    void OnCaptureRest(std::uint64_t untilMs) override { captureRestEndMs = untilMs; }
 
   protected:
     win::LRESULT HandleCustomMessage(win::UINT uMsg, win::WPARAM wParam, win::LPARAM lParam,
@@ -277,37 +280,29 @@ class MainWndTest : public ::testing::Test {
     void Plug(std::string_view model) { backend->Plug(set.Device(model)); }
     void Unplug(std::string_view model) { backend->Unplug(set.Device(model)); }
 
-    // Threads blocked while the capture thread waits between two passes: the workers with the
-    // light frame senders, the built-in devices' workers and the game modes' worker for them once
-    // started, and every running sync thread of the device pages. A thread left out here would
-    // let the count be reached while the capture thread is still inside a pass.
-    [[nodiscard]] std::size_t IdleBlockedThreads() const {
-        std::size_t count = kWorkerThreads + window->StartedBuiltinWorkers();
-        count += window->GetGameModes().Jobs().IsBuiltInWorkerStarted() ? 1 : 0;
-        for (const pages::CSorvanelKeyboardDevice* page : window->GetKeyboardPages())
-            count += page->GetSyncThread().IsRunning() ? 1 : 0;
-        for (const pages::CSorvanelMousePadDevice* page : window->GetMousePadPages())
-            count += page->GetSyncThread().IsRunning() ? 1 : 0;
-        for (const pages::CSorvanelMouseDevice* page : window->GetMousePages()) {
-            for (int kind : {pages::kSyncKindWired, pages::kSyncKindReceiver})
-                count += page->GetSyncThread(kind)->IsRunning() ? 1 : 0;
-        }
-        return count;
+    // The capture thread rests between two passes and the clock is short of the rest's end. Only
+    // the test moves the clock, so a device change made now is seen whole by the next pass, never
+    // half by a pass under way.
+    [[nodiscard]] bool CaptureRests() {
+        const std::uint64_t end = window->captureRestEndMs.load();
+        return end != 0 && driver.Clock().NowMs() < end;
+    }
+    // Serves the test thread (a pass under way may be sending to the window) without moving the
+    // clock until the capture thread rests.
+    bool WaitForCaptureRest() {
+        return PumpUntil([&] { return CaptureRests(); });
     }
     // Plugging and unplugging happen between two capture passes.
     void PlugAndWait(std::string_view model, const std::function<bool()>& done) {
-        ASSERT_TRUE(win::testing::WaitUntilBlocked(IdleBlockedThreads()));
+        ASSERT_TRUE(WaitForCaptureRest());
         Plug(model);
         ASSERT_TRUE(DriveUntil(done));
     }
     void UnplugAndWait(std::string_view model, const std::function<bool()>& done) {
-        ASSERT_TRUE(win::testing::WaitUntilBlocked(IdleBlockedThreads()));
+        ASSERT_TRUE(WaitForCaptureRest());
         Unplug(model);
         ASSERT_TRUE(DriveUntil(done));
     }
-
-    // The twelve workers and the four light frame senders.
-    static constexpr std::size_t kWorkerThreads = 16;
 
     dui::testing::UiDriver driver;
     std::shared_ptr<hid::sim::SimBackend> backend = std::make_shared<hid::sim::SimBackend>();
