@@ -1,9 +1,10 @@
-// Cost of building one command report (framing and checksum) and of a whole device information
-// read through the simulated HID backend.
+// Cost of building one command report (framing and checksum), of a whole device information read
+// and of one keyboard light frame through the simulated HID backend.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "device/hid_report_channel.h"
 #include "device/hid_report_protocol.h"
@@ -58,5 +59,33 @@ void BM_ReadDeviceInfoSimulated(benchmark::State& state) {
     device::HidChannelClose(&channel.m_Hid);
 }
 BENCHMARK(BM_ReadDeviceInfoSimulated);
+
+// One keyboard frame (396 bytes, 8 chunk exchanges) as a light frame sender sends it every light
+// tick: the whole per-frame path, the simulated device's work included.
+void BM_SendKeyboardLightFrameSimulated(benchmark::State& state) {
+    auto backend = std::make_shared<hid::sim::SimBackend>();
+    hid::ScopedBackends installed{hid::BackendList{backend}};
+    sim::DeviceSet set = sim::DeviceSet::FromList("keyboard");
+    set.PlugInto(backend);
+    device::CHidReportChannel channel;
+    const std::u16string path =
+        backend->PathsOf(*set.Device("keyboard"))[sim::ModelDevice::kCommandCollection];
+    if (!channel.OpenRecord(device::CHidReportChannel::Record::kCable, path,
+                            device::CHidReportChannel::kWiredLinkMode)) {
+        state.SkipWithError("the simulated keyboard did not open");
+        return;
+    }
+    std::vector<device::BYTE> frame(396);
+    for (auto _ : state) {
+        ++frame[0];
+        if (channel.SendLightFrame(frame.data(), static_cast<device::WORD>(frame.size())) !=
+            device::kResultOk) {
+            state.SkipWithError("send failed");
+            break;
+        }
+    }
+    channel.CloseRecords();
+}
+BENCHMARK(BM_SendKeyboardLightFrameSimulated);
 
 }  // namespace
