@@ -79,7 +79,7 @@ struct HidReportTypeData {
 // a record that is closed or being closed returns 0 without touching its buffers.
 struct HidChannelGuard {
     std::mutex Mutex;
-    std::condition_variable Idle;  // a pending flag went to 0
+    std::condition_variable Idle;  // a pending flag went to 0 while Closing
     bool Closing = false;
 };
 

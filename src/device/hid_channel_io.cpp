@@ -19,11 +19,16 @@ HANDLE BeginIo(HidChannel* record, std::atomic<ULONG>& pending) {
 }
 
 void EndIo(HidChannel* record, std::atomic<ULONG>& pending) {
+    bool closing;
     {
         std::lock_guard lock(record->Guard.Mutex);
         pending = 0;
+        closing = record->Guard.Closing;
     }
-    record->Guard.Idle.notify_all();
+    // Only a close waits for the pending flags, and it marks the record first: a transfer's end
+    // wakes nobody otherwise.
+    if (closing)
+        record->Guard.Idle.notify_all();
 }
 
 // Waits for the I/O event, the stop events or the time-out. When the I/O did not complete, it is
