@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <span>
 
 #include "sim/command_interface.h"
 #include "sim/device_model.h"
@@ -12,7 +13,7 @@ void BM_ModelAnswersSettingsRead(benchmark::State& state) {
     sim::CommandInterface device(
         std::make_shared<sim::DeviceModel>(*sim::FindModelTraits("mouse")));
     std::size_t replies = 0;
-    device.Connect([&](std::vector<sim::Byte>, unsigned) { ++replies; }, nullptr, nullptr);
+    device.Connect([&](std::span<const sim::Byte>, unsigned) { ++replies; }, nullptr, nullptr);
     sim::CommandReport request{};
     request[0] = 4;
     request[3] = 0x05;  // read settings

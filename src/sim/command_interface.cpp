@@ -9,11 +9,21 @@ namespace sim {
 CommandInterface::CommandInterface(std::shared_ptr<ProtocolEndpoint> endpoint)
     : m_endpoint(std::move(endpoint)) {}
 
+namespace {
+
+void Send(const CommandInterface::ReportSink& sink, std::span<const Byte> report,
+          unsigned delayMs) {
+    if (sink)
+        sink(report, delayMs);
+}
+
+}  // namespace
+
 void CommandInterface::Connect(ReportSink commands, ReportSink events,
                                std::function<void()> unplug) {
+    auto sinks = std::make_shared<const Sinks>(Sinks{std::move(commands), std::move(events)});
     std::lock_guard lock(m_mutex);
-    m_commandSink = std::move(commands);
-    m_eventSink = std::move(events);
+    m_sinks = std::move(sinks);
     m_unplug = std::move(unplug);
 }
 
@@ -36,7 +46,13 @@ std::vector<Fault> CommandInterface::TakeFaults(Byte command) {
 }
 
 WriteOutcome CommandInterface::HandleOutputReport(const Byte* data, std::size_t length) {
-    std::vector<Outgoing> out;
+    // What goes out, in this order: stray replies, the reply, the events the request set off.
+    // Only faults and calibrations fill the lists: a plain request allocates nothing.
+    std::vector<CommandReport> strays;
+    ServeResult served;
+    bool replies = false;
+    unsigned delayMs = 0;
+    std::shared_ptr<const Sinks> sinks;
     WriteOutcome outcome = WriteOutcome::kAccepted;
     {
         std::lock_guard lock(m_mutex);
@@ -58,14 +74,13 @@ WriteOutcome CommandInterface::HandleOutputReport(const Byte* data, std::size_t 
         };
         if (has(Fault::Kind::kFailWrite))
             return WriteOutcome::kFailed;
-        m_requests.push_back(request);
+        LogRequest(request);
         if (has(Fault::Kind::kUnplug)) {
             outcome = WriteOutcome::kUnplug;
         } else if (!has(Fault::Kind::kNoReply)) {
             // The calibration start carries no checksum: its bytes 1-2 are zero.
             const unsigned sent = request[1] | (request[2] << 8);
             const unsigned expected = command == 0x19 ? 0u : SumOfFrame(request);
-            ServeResult served;
             if (sent != expected) {
                 ++m_malformed;
                 served.reply[0] = kCommandReportId;
@@ -80,25 +95,31 @@ WriteOutcome CommandInterface::HandleOutputReport(const Byte* data, std::size_t 
                 else if (f.kind == Fault::Kind::kWrongEcho)
                     served.reply[3] = f.value;
                 else if (f.kind == Fault::Kind::kStrayBefore) {
-                    CommandReport stray{};
+                    CommandReport& stray = strays.emplace_back();
                     stray[0] = kCommandReportId;
                     stray[3] = f.value;
-                    out.push_back({false, {stray.begin(), stray.end()}, 0});
                 }
             }
-            std::vector<Byte> reply(served.reply.begin(), served.reply.end());
             auto delay = find(Fault::Kind::kDelayReply);
             if (has(Fault::Kind::kHoldReply)) {
-                m_held.push_back(std::move(reply));
+                m_held.push_back(served.reply);
             } else {
-                out.push_back(
-                    {false, std::move(reply), delay != faults.end() ? delay->delayMs : 0});
+                replies = true;
+                delayMs = delay != faults.end() ? delay->delayMs : 0;
             }
-            for (Word code : served.events)
-                out.push_back({true, MakeEventReport(code), 0});
         }
+        sinks = m_sinks;
     }
-    Emit(std::move(out));
+    // Sinks are called without our lock: they lead into the HID backend, which may be calling
+    // HandleOutputReport under its own lock at the same time.
+    if (sinks) {
+        for (const CommandReport& stray : strays)
+            Send(sinks->commands, stray, 0);
+        if (replies)
+            Send(sinks->commands, served.reply, delayMs);
+        for (Word code : served.events)
+            Send(sinks->events, MakeEventReport(code), 0);
+    }
     if (outcome == WriteOutcome::kUnplug) {
         std::function<void()> unplug;
         {
@@ -111,39 +132,25 @@ WriteOutcome CommandInterface::HandleOutputReport(const Byte* data, std::size_t 
     return outcome;
 }
 
-void CommandInterface::Emit(std::vector<Outgoing> out) {
-    ReportSink commands;
-    ReportSink events;
-    {
-        std::lock_guard lock(m_mutex);
-        commands = m_commandSink;
-        events = m_eventSink;
-    }
-    // Sinks are called without our lock: they lead into the HID backend, which may be calling
-    // HandleOutputReport under its own lock at the same time.
-    for (Outgoing& o : out) {
-        const ReportSink& sink = o.toEvents ? events : commands;
-        if (sink)
-            sink(std::move(o.report), o.delayMs);
-    }
-}
-
 void CommandInterface::AddFault(const Fault& fault) {
     std::lock_guard lock(m_mutex);
     m_faults.push_back(fault);
 }
 
 std::size_t CommandInterface::ReleaseHeldReplies() {
-    std::vector<Outgoing> out;
+    std::vector<CommandReport> held;
+    std::shared_ptr<const Sinks> sinks;
     {
         std::lock_guard lock(m_mutex);
-        for (auto& report : m_held)
-            out.push_back({false, std::move(report), 0});
+        held.assign(m_held.begin(), m_held.end());
         m_held.clear();
+        sinks = m_sinks;
     }
-    std::size_t count = out.size();
-    Emit(std::move(out));
-    return count;
+    if (sinks) {
+        for (const CommandReport& report : held)
+            Send(sinks->commands, report, 0);
+    }
+    return held.size();
 }
 
 std::size_t CommandInterface::HeldReplyCount() const {
@@ -151,14 +158,27 @@ std::size_t CommandInterface::HeldReplyCount() const {
     return m_held.size();
 }
 
+void CommandInterface::LogRequest(const CommandReport& request) {
+    if (m_requests.size() < kRequestLogLimit) {
+        m_requests.push_back(request);
+        return;
+    }
+    m_requests[m_requestStart] = request;
+    m_requestStart = (m_requestStart + 1) % kRequestLogLimit;
+}
+
 std::vector<CommandReport> CommandInterface::Requests() const {
     std::lock_guard lock(m_mutex);
-    return m_requests;
+    const auto oldest = m_requests.begin() + static_cast<std::ptrdiff_t>(m_requestStart);
+    std::vector<CommandReport> requests(oldest, m_requests.end());
+    requests.insert(requests.end(), m_requests.begin(), oldest);
+    return requests;
 }
 
 void CommandInterface::ClearRequests() {
     std::lock_guard lock(m_mutex);
     m_requests.clear();
+    m_requestStart = 0;
 }
 
 std::size_t CommandInterface::MalformedCount() const {
@@ -171,7 +191,13 @@ void CommandInterface::InjectEvent(Word code) {
 }
 
 void CommandInterface::InjectEventReport(std::vector<Byte> report) {
-    Emit({{true, std::move(report), 0}});
+    std::shared_ptr<const Sinks> sinks;
+    {
+        std::lock_guard lock(m_mutex);
+        sinks = m_sinks;
+    }
+    if (sinks)
+        Send(sinks->events, report, 0);
 }
 
 }  // namespace sim

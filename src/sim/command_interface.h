@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <vector>
 
 #include "sim/protocol_endpoint.h"
@@ -41,9 +42,13 @@ struct Fault {
 
 class CommandInterface {
   public:
-    // Where input reports go: the report (id byte first) and how many clock milliseconds later
-    // it should be readable (0: now).
-    using ReportSink = std::function<void(std::vector<Byte> report, unsigned delayMs)>;
+    // Where input reports go: the report (id byte first; valid during the call only) and how
+    // many clock milliseconds later it should be readable (0: now).
+    using ReportSink = std::function<void(std::span<const Byte> report, unsigned delayMs)>;
+
+    // How many requests the log keeps: the oldest go beyond this, so a device streaming light
+    // for hours does not grow without end.
+    static constexpr std::size_t kRequestLogLimit = 8192;
 
     explicit CommandInterface(std::shared_ptr<ProtocolEndpoint> endpoint);
 
@@ -59,7 +64,8 @@ class CommandInterface {
     std::size_t ReleaseHeldReplies();
     [[nodiscard]] std::size_t HeldReplyCount() const;
 
-    // Every output report that reached the device, in order (failed writes not included).
+    // The output reports that reached the device, oldest first (failed writes not included):
+    // every one, up to the last kRequestLogLimit.
     [[nodiscard]] std::vector<CommandReport> Requests() const;
     void ClearRequests();
     // Requests refused for a bad checksum, wrong size or report id.
@@ -71,23 +77,24 @@ class CommandInterface {
     void InjectEventReport(std::vector<Byte> report);
 
   private:
-    struct Outgoing {
-        bool toEvents;
-        std::vector<Byte> report;
-        unsigned delayMs;
+    struct Sinks {
+        ReportSink commands;
+        ReportSink events;
     };
-    void Emit(std::vector<Outgoing> out);
     // Faults that apply to this request, removed from the queue.
     std::vector<Fault> TakeFaults(Byte command);
+    void LogRequest(const CommandReport& request);
 
     std::shared_ptr<ProtocolEndpoint> m_endpoint;
     mutable std::mutex m_mutex;
-    ReportSink m_commandSink;
-    ReportSink m_eventSink;
+    // Replaced whole by Connect; a request takes a reference and calls them without the lock.
+    std::shared_ptr<const Sinks> m_sinks;
     std::function<void()> m_unplug;
     std::deque<Fault> m_faults;
-    std::deque<std::vector<Byte>> m_held;
+    std::deque<CommandReport> m_held;
+    // A ring once full: m_requestStart is the oldest entry.
     std::vector<CommandReport> m_requests;
+    std::size_t m_requestStart = 0;
     std::size_t m_malformed = 0;
 };
 

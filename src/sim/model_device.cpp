@@ -72,16 +72,16 @@ std::shared_ptr<ModelDevice> ModelDevice::Create(const ModelTraits& traits,
 void ModelDevice::Wire() {
     std::weak_ptr<ModelDevice> self = weak_from_this();
     m_commands.Connect(
-        [self](std::vector<Byte> report, unsigned delayMs) {
+        [self](std::span<const Byte> report, unsigned delayMs) {
             auto device = self.lock();
             if (!device)
                 return;
             if (delayMs == 0)
                 device->QueueInputReport(kCommandCollection, report);
             else
-                device->m_delayed.Schedule(std::move(report), delayMs);
+                device->m_delayed.Schedule({report.begin(), report.end()}, delayMs);
         },
-        [self](std::vector<Byte> report, unsigned) {
+        [self](std::span<const Byte> report, unsigned) {
             auto device = self.lock();
             if (device && device->m_traits.hasEvents)
                 device->QueueInputReport(kEventCollection, report);

@@ -87,5 +87,21 @@ TEST_F(FaultScript, MalformedReportsAreIgnored) {
     EXPECT_EQ(device.MalformedCount(), 2u);
 }
 
+// A device streaming light sends hundreds of requests a second for as long as the program runs.
+TEST_F(FaultScript, RequestLogKeepsTheLatestInOrder) {
+    const std::size_t total = CommandInterface::kRequestLogLimit + 3;
+    for (std::size_t i = 0; i < total; ++i)
+        recorder.Send(device, Request(0x12, 1, static_cast<Word>(i)));
+    const std::vector<CommandReport> log = device.Requests();
+    ASSERT_EQ(log.size(), CommandInterface::kRequestLogLimit);
+    auto offsetOf = [](const CommandReport& r) { return r[5] | (r[6] << 8); };
+    EXPECT_EQ(offsetOf(log.front()), 3);
+    EXPECT_EQ(offsetOf(log.back()), static_cast<int>((total - 1) & 0xFFFF));
+    device.ClearRequests();
+    recorder.Send(device, Request(0x01));
+    ASSERT_EQ(device.Requests().size(), 1u);
+    EXPECT_EQ(device.Requests()[0][3], 0x01);
+}
+
 }  // namespace
 }  // namespace sim

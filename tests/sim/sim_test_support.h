@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <vector>
 
 #include "sim/command_interface.h"
@@ -39,8 +40,8 @@ class Recorder {
     };
 
     void Attach(CommandInterface& device) {
-        device.Connect([this](std::vector<Byte> r, unsigned d) { Add(commands, std::move(r), d); },
-                       [this](std::vector<Byte> r, unsigned d) { Add(events, std::move(r), d); },
+        device.Connect([this](std::span<const Byte> r, unsigned d) { Add(commands, r, d); },
+                       [this](std::span<const Byte> r, unsigned d) { Add(events, r, d); },
                        [this] {
                            std::lock_guard lock(mutex);
                            ++unplugs;
@@ -57,9 +58,9 @@ class Recorder {
     int unplugs = 0;
 
   private:
-    void Add(std::vector<Report>& list, std::vector<Byte> r, unsigned d) {
+    void Add(std::vector<Report>& list, std::span<const Byte> r, unsigned d) {
         std::lock_guard lock(mutex);
-        list.push_back({std::move(r), d});
+        list.push_back({{r.begin(), r.end()}, d});
     }
 };
 
