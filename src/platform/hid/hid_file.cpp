@@ -149,7 +149,8 @@ BOOL HidFile::Complete(std::unique_lock<std::mutex>& lock, const std::shared_ptr
     return OverlappedOutcome(*op->overlapped, bytes);
 }
 
-DWORD HidFile::PrepareWrite(const void* buffer, DWORD length, std::vector<BYTE>* report) const {
+DWORD HidFile::PrepareWrite(const void* buffer, DWORD length, std::vector<BYTE>* padded,
+                            std::span<const BYTE>* report) const {
     if ((m_access & GENERIC_WRITE) == 0)
         return win::ERROR_ACCESS_DENIED;
     const DWORD maxLength = m_model.reportByteLength[HidP_Output];
@@ -161,8 +162,13 @@ DWORD HidFile::PrepareWrite(const void* buffer, DWORD length, std::vector<BYTE>*
     if (known == lengths.end())
         return win::ERROR_INVALID_PARAMETER;
     // The device gets exactly its report's size: shorter buffers are padded with zeros.
-    report->assign(known->second, 0);
-    std::memcpy(report->data(), bytes, std::min<std::size_t>(length, report->size()));
+    if (length == known->second) {
+        *report = {bytes, length};
+        return win::ERROR_SUCCESS;
+    }
+    padded->assign(known->second, 0);
+    std::memcpy(padded->data(), bytes, std::min<std::size_t>(length, padded->size()));
+    *report = *padded;
     return win::ERROR_SUCCESS;
 }
 
@@ -186,15 +192,16 @@ BOOL HidFile::Read(void* buffer, DWORD length, DWORD* bytesRead, OVERLAPPED* ove
     if (m_gone)
         return Fail(win::ERROR_DEVICE_NOT_CONNECTED);
     if (!m_input.empty()) {
-        const std::vector<BYTE> report = std::move(m_input.front());
-        m_input.pop_front();
-        std::memcpy(buffer, report.data(), report.size());
+        const std::span<const BYTE> report = m_input.Front();
+        const auto size = static_cast<DWORD>(report.size());
+        std::memcpy(buffer, report.data(), size);
+        m_input.Pop();
         ov->Internal = win::ERROR_SUCCESS;
-        ov->InternalHigh = report.size();
+        ov->InternalHigh = size;
         if (event)
             event->SetLocked(wakes);
         if (bytesRead != nullptr)
-            *bytesRead = static_cast<DWORD>(report.size());
+            *bytesRead = size;
         return TRUE;
     }
     auto op = StartLocked(ov, static_cast<BYTE*>(buffer), length, std::move(event));
@@ -207,8 +214,9 @@ BOOL HidFile::Write(const void* buffer, DWORD length, DWORD* bytesWritten, OVERL
     OVERLAPPED local;
     OVERLAPPED* ov = overlapped != nullptr ? overlapped : &local;
     auto event = win::detail::LookupEvent(overlapped != nullptr ? overlapped->hEvent : nullptr);
-    std::vector<BYTE> report;
-    const DWORD invalid = PrepareWrite(buffer, length, &report);
+    std::vector<BYTE> padded;
+    std::span<const BYTE> report;
+    const DWORD invalid = PrepareWrite(buffer, length, &padded, &report);
     // Declared before the lock: wakes go out once it is let go.
     win::detail::DeferredWakes wakes;
     std::unique_lock lock(win::detail::KernelMutex());
@@ -271,8 +279,7 @@ void HidFile::OnInputReport(std::span<const BYTE> report) {
     // Only the reports of this handle's collection reach it.
     if (reportLength == 0 || m_model.reportIds[HidP_Input].count(report[0]) == 0)
         return;
-    std::vector<BYTE> padded(reportLength, 0);
-    std::memcpy(padded.data(), report.data(), std::min<std::size_t>(report.size(), reportLength));
+    const std::size_t kept = std::min<std::size_t>(report.size(), reportLength);
 
     win::detail::DeferredWakes wakes;
     std::lock_guard lock(win::detail::KernelMutex());
@@ -283,13 +290,13 @@ void HidFile::OnInputReport(std::span<const BYTE> report) {
     });
     if (it != m_operations.end()) {
         auto op = *it;
-        std::memcpy(op->readBuffer, padded.data(), padded.size());
-        FinishLocked(op, win::ERROR_SUCCESS, static_cast<DWORD>(padded.size()), wakes);
+        // A read's buffer holds at least the report's size (Read checks it).
+        std::memcpy(op->readBuffer, report.data(), kept);
+        std::memset(op->readBuffer + kept, 0, reportLength - kept);
+        FinishLocked(op, win::ERROR_SUCCESS, reportLength, wakes);
         return;
     }
-    if (m_input.size() == kInputBufferCount)
-        m_input.pop_front();
-    m_input.push_back(std::move(padded));
+    m_input.Push(report, reportLength);
 }
 
 void HidFile::OnWriteDone(std::uint64_t ticket, DWORD error) {
@@ -308,7 +315,7 @@ void HidFile::OnDeviceGone() {
     win::detail::DeferredWakes wakes;
     std::lock_guard lock(win::detail::KernelMutex());
     m_gone = true;
-    m_input.clear();
+    m_input.Clear();
     for (;;) {
         auto it = std::find_if(m_operations.begin(), m_operations.end(), [](const auto& op) {
             return op->state == IoOperation::State::kPending;

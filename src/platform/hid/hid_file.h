@@ -3,8 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +12,7 @@
 #include "platform/hid/backend.h"
 #include "platform/hid/collection_model.h"
 #include "platform/hid/hid_types.h"
+#include "platform/hid/input_report_queue.h"
 #include "platform/win/event_object.h"
 #include "platform/win/handle.h"
 
@@ -32,9 +33,6 @@ struct IoOperation {
     State state = State::kPending;
     std::vector<win::detail::Waiter*> waiters;
 };
-
-// Input reports a handle keeps until they are read; the oldest is dropped beyond this.
-inline constexpr std::size_t kInputBufferCount = 32;
 
 class HidFile final : public win::KernelObject, public InputSink {
   public:
@@ -73,8 +71,10 @@ class HidFile final : public win::KernelObject, public InputSink {
     // overlapped call, else its outcome.
     BOOL Complete(std::unique_lock<std::mutex>& lock, const std::shared_ptr<IoOperation>& op,
                   bool callerOverlapped, DWORD* bytes);
-    // Checks a write and pads it to its report's size; ERROR_SUCCESS or the call's error.
-    DWORD PrepareWrite(const void* buffer, DWORD length, std::vector<BYTE>* report) const;
+    // Checks a write and gives the bytes of its report: the caller's when they have the report's
+    // size, else copied to `padded` and filled with zeros. ERROR_SUCCESS or the call's error.
+    DWORD PrepareWrite(const void* buffer, DWORD length, std::vector<BYTE>* padded,
+                       std::span<const BYTE>* report) const;
 
     // The path folded to lower case: the key of this handle in the table of shared opens.
     const std::u16string m_sharingKey;
@@ -87,7 +87,7 @@ class HidFile final : public win::KernelObject, public InputSink {
 
     std::unique_ptr<Connection> m_connection;
     // Guarded by the kernel lock.
-    std::deque<std::vector<BYTE>> m_input;
+    InputReportQueue m_input;
     std::vector<std::shared_ptr<IoOperation>> m_operations;
     std::uint64_t m_nextTicket = 0;
     bool m_gone = false;
