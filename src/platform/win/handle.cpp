@@ -1,6 +1,8 @@
 // The handle table.
 #include "platform/win/handle.h"
 
+#include <array>
+#include <atomic>
 #include <mutex>
 #include <shared_mutex>
 #include <unordered_map>
@@ -18,11 +20,33 @@ struct HandleTable {
     std::shared_mutex mutex;
     std::uintptr_t next = 0x100;
     std::unordered_map<std::uintptr_t, std::shared_ptr<KernelObject>> objects;
+    // Bumped by every close (under the lock): the per-thread look-ups below are good only while
+    // it stands.
+    std::atomic<std::uint64_t> closes{0};
 };
 
 HandleTable& Table() {
     static HandleTable* table = new HandleTable;
     return *table;
+}
+
+// The handles a thread looked up last. A streaming device's thread looks up the same few handles
+// (its file, its events) several times per report; the table's shared lock is one cache line
+// that every thread of the process writes, this is the thread's own. Objects are held weakly, so
+// a cached handle never keeps a closed object (and what its destructor releases) alive.
+struct LookupCache {
+    struct Entry {
+        std::uintptr_t value = 0;
+        std::weak_ptr<KernelObject> object;
+    };
+    std::uint64_t closes = 0;
+    std::array<Entry, 8> entries;
+    std::size_t next = 0;
+};
+
+LookupCache& ThisThreadCache() {
+    thread_local LookupCache cache;
+    return cache;
 }
 
 }  // namespace
@@ -49,30 +73,63 @@ const std::shared_ptr<KernelObject>* FindLocked(const HandleTable& t, HANDLE han
 
 }  // namespace
 
-std::shared_ptr<KernelObject> LookupHandle(HANDLE handle) {
+namespace {
+
+// The object `handle` names, null when it is not open; leaves the last error alone.
+std::shared_ptr<KernelObject> Find(HANDLE handle) {
     HandleTable& t = Table();
-    std::shared_lock lock(t.mutex);
-    const auto* found = FindLocked(t, handle);
-    if (found == nullptr) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return nullptr;
+    LookupCache& cache = ThisThreadCache();
+    const auto value = reinterpret_cast<std::uintptr_t>(handle);
+    // Read before the table: a close after this point is seen by the next look-up.
+    const std::uint64_t closes = t.closes.load(std::memory_order_acquire);
+    if (cache.closes != closes) {
+        cache.entries = {};
+        cache.closes = closes;
+    } else {
+        for (const LookupCache::Entry& entry : cache.entries) {
+            if (entry.value == value && value != 0) {
+                // Values are never reused, so a live entry names the handle's object.
+                if (auto object = entry.object.lock())
+                    return object;
+                break;
+            }
+        }
     }
-    return *found;
+    std::shared_ptr<KernelObject> object;
+    {
+        std::shared_lock lock(t.mutex);
+        const auto* found = FindLocked(t, handle);
+        if (found == nullptr)
+            return nullptr;
+        object = *found;
+    }
+    LookupCache::Entry& slot = cache.entries[cache.next];
+    cache.next = (cache.next + 1) % cache.entries.size();
+    slot.value = value;
+    slot.object = object;
+    return object;
+}
+
+}  // namespace
+
+std::shared_ptr<KernelObject> LookupHandle(HANDLE handle) {
+    auto object = Find(handle);
+    if (object == nullptr)
+        SetLastError(ERROR_INVALID_HANDLE);
+    return object;
 }
 
 bool LookupWaitables(DWORD count, const HANDLE* handles,
                      std::vector<std::shared_ptr<KernelObject>>* objects) {
     objects->clear();
     objects->reserve(count);
-    HandleTable& t = Table();
-    std::shared_lock lock(t.mutex);
     for (DWORD i = 0; i < count; ++i) {
-        const auto* found = FindLocked(t, handles[i]);
-        if (found == nullptr || !(*found)->IsWaitable()) {
+        auto object = Find(handles[i]);
+        if (object == nullptr || !object->IsWaitable()) {
             SetLastError(ERROR_INVALID_HANDLE);
             return false;
         }
-        objects->push_back(*found);
+        objects->push_back(std::move(object));
     }
     return true;
 }
@@ -117,6 +174,7 @@ BOOL CloseHandle(HANDLE handle) {
         }
         released = std::move(it->second);
         t.objects.erase(it);
+        t.closes.fetch_add(1, std::memory_order_release);
     }
     // The object's destructor (if this was the last reference) runs outside the table lock.
     released.reset();

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 #include "kernel_test_support.h"
 #include "platform/win/constants.h"
@@ -173,6 +174,23 @@ TEST_F(SyncTest, BadHandlesFail) {
     HANDLE ev = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     CloseHandle(ev);
     EXPECT_FALSE(SetEvent(ev)) << "a closed handle stays invalid";
+}
+
+// Threads remember the handles they looked up; a close on any thread must still end the handle
+// for all of them, also while something else keeps its object alive.
+TEST_F(SyncTest, AHandleClosedOnAnotherThreadIsInvalidHereAtOnce) {
+    HANDLE ev = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    const std::shared_ptr<KernelObject> held = LookupHandle(ev);
+    ASSERT_NE(held, nullptr);
+    EXPECT_TRUE(SetEvent(ev));
+    HANDLE closer = CreateThread([&] { return CloseHandle(ev) ? 0u : 1u; });
+    WaitForSingleObject(closer, INFINITE);
+    CloseHandle(closer);
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(LookupHandle(ev), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_FALSE(ResetEvent(ev));
+    EXPECT_EQ(WaitForSingleObject(ev, 0), WAIT_FAILED);
 }
 
 TEST_F(SyncTest, AHandleOfAnotherKindIsAnInvalidHandle) {
