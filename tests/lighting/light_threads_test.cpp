@@ -280,8 +280,12 @@ TEST_F(LightThreadTest, APageLoopRestsWhileLightControlIsOffUntilWoken) {
                                                                [] { return true; },
                                                                {},
                                                                [&] {
+                                                                   // Counted after the read: a
+                                                                   // look counted below saw
+                                                                   // what was set.
+                                                                   const bool want = wanted.load();
                                                                    ++looks;
-                                                                   return wanted.load();
+                                                                   return want;
                                                                }}));
     ASSERT_TRUE(win::testing::WaitUntilBlocked(1));
     const int rested = looks.load();
@@ -296,11 +300,24 @@ TEST_F(LightThreadTest, APageLoopRestsWhileLightControlIsOffUntilWoken) {
     clock.Wake();
     EXPECT_TRUE(tickUntil(4));
     // Off again: it rests within a few ticks, and removing the loop still ends the rest at once.
+    // Counted from before the switch: the look that sees it may be under way already, and the
+    // loop rests after it.
+    const int lookedOn = looks.load();
     wanted = false;
-    ASSERT_TRUE(tickUntil(1));
-    // The pass that saw it may still sleep through a few ticks on its way to the rest.
-    for (unsigned i = 0; i <= kMaxTicksPerWait; ++i)
+    ASSERT_TRUE(TickUntil(*m_clock, [&] { return looks.load() > lookedOn; }));
+    // The pass that saw it may still sleep through a few ticks on its way to the rest; after each
+    // the loop's thread gets time until its looks stand still.
+    for (unsigned i = 0; i <= kMaxTicksPerWait; ++i) {
         Jump(16);
+        int seen = looks.load();
+        for (int quiet = 0; quiet < 500; ++quiet) {
+            std::this_thread::yield();
+            if (looks.load() != seen) {
+                seen = looks.load();
+                quiet = 0;
+            }
+        }
+    }
     const int restedAgain = looks.load();
     Jump(60000);
     EXPECT_EQ(looks.load(), restedAgain);
