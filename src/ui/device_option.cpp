@@ -182,8 +182,15 @@ bool CDeviceOptionUI::Activate() {
 }
 
 void CDeviceOptionUI::DoEvent(dui::TEventUI& event) {
-    if (event.Type == dui::UIEVENT_TIMER)
-        OnDeviceTimer(static_cast<win::UINT>(event.wParam));
+    if (event.Type == dui::UIEVENT_TIMER) {
+        const auto id = static_cast<win::UINT>(event.wParam);
+        if (id == OPTION_TIMER_LIGHT_FRAME) {
+            // Runs every light tick and nobody listens for its notification: ends here.
+            OnLightFrameTimer();
+            return;
+        }
+        OnDeviceTimer(id);
+    }
     CHorizontalLayoutUI::DoEvent(event);
 }
 
@@ -198,8 +205,20 @@ void CDeviceOptionUI::StartPresenceTimer(win::UINT periodMs) {
 
 void CDeviceOptionUI::ArmLightFrame(win::UINT firstMs) {
     m_bLightFrameResting = !m_pPage->IsLightControlOn() && !m_pPage->IsWindowActive();
-    if (!m_bLightFrameResting)
+    if (m_bLightFrameResting) {
+        StopLightFrames();
+        return;
+    }
+    if (m_nLightFrameMs != firstMs) {
         ArmTimer(OPTION_TIMER_LIGHT_FRAME, firstMs);
+        m_nLightFrameMs = firstMs;
+    }
+}
+
+void CDeviceOptionUI::StopLightFrames() {
+    if (m_pManager != nullptr)
+        m_pManager->KillTimer(this, OPTION_TIMER_LIGHT_FRAME);
+    m_nLightFrameMs = 0;
 }
 
 void CDeviceOptionUI::ResumeLightFrames() {
@@ -227,6 +246,22 @@ void CDeviceOptionUI::SendLinkMessage(win::LPARAM linked) {
                      static_cast<win::WPARAM>(m_pPage->GetOptionIndex()), linked);
 }
 
+void CDeviceOptionUI::OnLightFrameTimer() {
+    // The timer repeats at its period; it is only armed again when the period changes, so a
+    // light tick costs no timer bookkeeping.
+    if (m_pPage == nullptr) {
+        StopLightFrames();
+        return;
+    }
+    m_pPage->PushLightFrame();
+    if (m_pSelectPanel != nullptr && IsSelected() && m_pPage->IsWindowActive())
+        m_pSelectPanel->Invalidate();
+    if (IsConnected())
+        ArmLightFrame(IsWireless() ? 500 : kLightFramePushMs);
+    else
+        StopLightFrames();
+}
+
 void CDeviceOptionUI::OnDeviceTimer(win::UINT id) {
     // Every run is one shot; the handlers re-arm what goes on.
     if (m_pManager != nullptr)
@@ -234,13 +269,6 @@ void CDeviceOptionUI::OnDeviceTimer(win::UINT id) {
     if (m_pPage == nullptr)
         return;
     switch (id) {
-        case OPTION_TIMER_LIGHT_FRAME:
-            m_pPage->PushLightFrame();
-            if (m_pSelectPanel != nullptr && IsSelected() && m_pPage->IsWindowActive())
-                m_pSelectPanel->Invalidate();
-            if (IsConnected())
-                ArmLightFrame(IsWireless() ? 500 : kLightFramePushMs);
-            break;
         case OPTION_TIMER_CONNECT: {
             const bool wireless = IsWireless();
             const bool connected = IsConnected();

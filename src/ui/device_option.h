@@ -76,8 +76,10 @@ class CDeviceOptionUI : public dui::CHorizontalLayoutUI {
 
   private:
     void OnDeviceTimer(win::UINT id);
+    void OnLightFrameTimer();
     void ArmTimer(win::UINT id, win::UINT ms);
     void ArmLightFrame(win::UINT firstMs);
+    void StopLightFrames();
     void SendLinkMessage(win::LPARAM linked);
     [[nodiscard]] bool IsWireless() const;
     [[nodiscard]] bool IsConnected() const;
@@ -100,6 +102,7 @@ class CDeviceOptionUI : public dui::CHorizontalLayoutUI {
     CDuiString m_sPowerTabLayout;
     bool m_bShown = true;
     bool m_bLightFrameResting = false;
+    win::UINT m_nLightFrameMs = 0;  // period of the running light-frame timer, 0 when stopped
     int m_nPowerTabIndex = -1;
 };
 
