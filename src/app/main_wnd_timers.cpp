@@ -161,10 +161,12 @@ void CMainWnd::OnLightTimer(win::UINT_PTR id, int entry) {
                          (id != KEYBOARD_LIGHT_TIMER_ID || present);
     if (repaint)
         m_pm.Invalidate();
+    // The timer repeats at its period while it has work, so a light tick costs no timer
+    // bookkeeping; it stops with its device or when its ticks would do nothing.
     if (!present)
         m_lightTimersReady.reset(LightTimerIndex(id));
-    else if (LightTickHasWork())
-        win::SetTimer(m_hWnd, id, kLightFrameMs, nullptr);
+    if (!present || !LightTickHasWork())
+        win::KillTimer(m_hWnd, id);
 }
 
 void CMainWnd::OnDeviceReadyTick(win::UINT_PTR lightTimer) {
@@ -178,16 +180,15 @@ void CMainWnd::OnDeviceReadyTick(win::UINT_PTR lightTimer) {
 void CMainWnd::OnTimer(win::UINT_PTR idEvent) {
     if (idEvent == kIdleTimerId || idEvent == kIgnoredTimerId)
         return;
-    win::KillTimer(m_hWnd, idEvent);
-    if (!IsMainWindowTimer(idEvent))
-        return;
-
     const auto* light = std::find_if(std::begin(kLightTimers), std::end(kLightTimers),
                                      [idEvent](const LightTimer& t) { return t.id == idEvent; });
     if (light != std::end(kLightTimers)) {
         OnLightTimer(light->id, light->entry);
         return;
     }
+    win::KillTimer(m_hWnd, idEvent);
+    if (!IsMainWindowTimer(idEvent))
+        return;
 
     switch (idEvent) {
         case kFrontTimerId:

@@ -14,8 +14,9 @@ namespace app {
 using smarteyes::DayTime;
 using smarteyes::SettingUsageStats;
 
-// Timer ids on the main window's handle. Each tick of an id but 1 kills its timer first, so one
-// arming gives one tick; the repeating ones re-arm themselves.
+// Timer ids on the main window's handle. Each tick of an id but 1 and the light-frame ids kills
+// its timer first, so one arming gives one tick; the repeating ones re-arm themselves. A
+// light-frame timer repeats until its tick stops it.
 constexpr win::UINT_PTR kIdleTimerId = 1;  // ticks every second, does nothing, never killed
 constexpr win::UINT_PTR kIgnoredTimerId = 3;
 constexpr win::UINT_PTR KEYBOARD_OPEN_TIMER_ID = 1006;

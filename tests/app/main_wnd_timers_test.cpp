@@ -160,10 +160,13 @@ TEST_F(MainWndTimerTest, LightTimersStopWithoutTheirDeviceAndStatusReadsRepeat) 
     EXPECT_TRUE(Armed(BATTERY_TIMER_ID));
 }
 
+// The ready tick arms the light timer; it then repeats through its ticks.
 TEST_F(MainWndTimerTest, LightTimerRunsWhileItsDeviceIsPlugged) {
     ASSERT_TRUE(DriveUntil([&] { return Visible(); }));
     Plug("mouse");
     ASSERT_TRUE(DriveUntil([&] { return window->GetChannel(2)->IsConnected(); }));
+    Tick(MOUSE_OPEN_TIMER_ID);
+    Tick(MOUSE_LIGHT_TIMER_ID);
     Tick(MOUSE_LIGHT_TIMER_ID);
     EXPECT_TRUE(Armed(MOUSE_LIGHT_TIMER_ID));
 }
