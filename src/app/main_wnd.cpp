@@ -169,6 +169,7 @@ void CMainWnd::BindLedPreviews() {
     const auto bind = [&](DeviceLightPreview& preview, const char16_t* prefix, int count,
                           bool useChanger, int entries) {
         preview.leds.assign(static_cast<std::size_t>(count), nullptr);
+        preview.keyButtons.assign(useChanger ? 0 : static_cast<std::size_t>(count), nullptr);
         preview.frame.assign(static_cast<std::size_t>(count), LedColor{});
         preview.lightList.clear();
         preview.lightList.reserve(static_cast<std::size_t>(count));
@@ -177,6 +178,9 @@ void CMainWnd::BindLedPreviews() {
             preview.leds[static_cast<std::size_t>(n)] = control;
             if (useChanger)
                 changer(control);
+            else
+                preview.keyButtons[static_cast<std::size_t>(n)] =
+                    dynamic_cast<ui::CDeviceKeyButtonUI*>(control);
             if (entries < 0 && control != nullptr)
                 preview.lightList.push_back(profile::LightListEntry{});
         }

@@ -404,6 +404,8 @@ class CMainWnd : public dui::WindowImplBase,
     [[nodiscard]] bool IsLightDevicePresent(win::UINT_PTR lightTimer) const;
     void SendLightFrame(win::UINT_PTR lightTimer);
     void OnLightTimer(win::UINT_PTR id, int entry);
+    // Marks a light timer's preview for the next repaint when its colours changed.
+    void NotePreviewChange(win::UINT_PTR lightTimer, bool changed);
     void OnDeviceReadyTick(win::UINT_PTR lightTimer);
     // A light tick sends a frame while light control is ours and repaints the preview only in
     // an active window; with neither it would do nothing, so the timer rests (its device stays
@@ -872,6 +874,8 @@ class CMainWnd : public dui::WindowImplBase,
     int m_bWindowActive = 0;
     // The light timers (kLightTimers order) whose device had its ready tick and is still there.
     std::bitset<std::size(kLightTimers)> m_lightTimersReady;
+    // Previews whose colours changed since the window last repainted them.
+    std::bitset<std::size(kLightTimers)> m_lightPreviewsChanged;
     // 0 from a suspend notice to the next automatic resume: timers and private messages wait.
     int m_bSystemAwake = 1;
 

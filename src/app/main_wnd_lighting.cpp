@@ -142,7 +142,9 @@ void CMainWnd::StopLightSenders() {
 }
 
 void CMainWnd::SendKeyboardLightFrame() {
-    lighting::PaintKeyButtonPreview(m_LightEngine.m_kbLightFrame, m_KeyboardPreview.leds);
+    NotePreviewChange(KEYBOARD_LIGHT_TIMER_ID,
+                      lighting::PaintKeyButtonPreview(m_LightEngine.m_kbLightFrame,
+                                                      m_KeyboardPreview.keyButtons));
     OfferFrame<lighting::kKeyboardFrameBytes>(m_KeyboardLightSender, m_LightEngine.m_kbLightFrame,
                                               lighting::g_KbLedPositions);
 }
@@ -156,8 +158,12 @@ void CMainWnd::SendMouseLightFrame() {
         19, lighting::LedColor{static_cast<win::BYTE>(colour >> 16),
                                static_cast<win::BYTE>(colour >> 8), static_cast<win::BYTE>(colour),
                                static_cast<win::BYTE>(level)});
-    lighting::PaintChangerPreview(m_LightEngine.m_msLightFrame, m_MousePreview.leds, true);
-    lighting::PaintChangerPreview(m_LightEngine.m_msLightFrame, m_pMouseSecondRow, false);
+    const bool changed =
+        lighting::PaintChangerPreview(m_LightEngine.m_msLightFrame, m_MousePreview.leds, true);
+    NotePreviewChange(
+        MOUSE_LIGHT_TIMER_ID,
+        lighting::PaintChangerPreview(m_LightEngine.m_msLightFrame, m_pMouseSecondRow, false) ||
+            changed);
     // A mouse reached only through the receiver gets no frames.
     if (m_MouseChannel.IsConnected())
         OfferFrame<lighting::kMouseFrameBytes>(m_MouseLightSender, m_LightEngine.m_msLightFrame,
@@ -165,19 +171,25 @@ void CMainWnd::SendMouseLightFrame() {
 }
 
 void CMainWnd::SendMousePadLightFrame() {
-    for (const auto& row : m_pMousePadZones)
-        lighting::PaintChangerPreview(m_LightEngine.m_mpLightFrame, row, true);
+    for (const auto& row : m_pMousePadZones) {
+        NotePreviewChange(MOUSEPAD_LIGHT_TIMER_ID,
+                          lighting::PaintChangerPreview(m_LightEngine.m_mpLightFrame, row, true));
+    }
     OfferFrame<lighting::kMousePadFrameBytes>(m_MousePadLightSender, m_LightEngine.m_mpLightFrame,
                                               {});
 }
 
 void CMainWnd::SendHubLightFrame() {
-    lighting::PaintKeyButtonPreview(m_LightEngine.m_hubLightFrame, m_HubPreview.leds);
+    NotePreviewChange(
+        HUB_LIGHT_TIMER_ID,
+        lighting::PaintKeyButtonPreview(m_LightEngine.m_hubLightFrame, m_HubPreview.keyButtons));
     OfferFrame<lighting::kHubFrameBytes>(m_HubLightSender, m_LightEngine.m_hubLightFrame, {});
 }
 
 void CMainWnd::SendHeadsetLightFrame() {
-    lighting::PaintChangerPreview(m_LightEngine.m_hdLightFrame, m_HeadsetPreview.leds, true);
+    NotePreviewChange(
+        HEADSET_LIGHT_TIMER_ID,
+        lighting::PaintChangerPreview(m_LightEngine.m_hdLightFrame, m_HeadsetPreview.leds, true));
 }
 
 // ---- light setting loaders

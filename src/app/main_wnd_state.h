@@ -6,6 +6,10 @@
 #include "platform/dui/control.h"
 #include "profile/profile_records.h"
 
+namespace ui {
+class CDeviceKeyButtonUI;
+}
+
 namespace app {
 
 // One LED's colour in a software light frame.
@@ -20,6 +24,9 @@ struct LedColor {
 // software frame and its per-LED light-list entries.
 struct DeviceLightPreview {
     std::vector<dui::CControlUI*> leds;
+    // The same controls as key buttons (null where one is none), for previews painted every
+    // light tick.
+    std::vector<ui::CDeviceKeyButtonUI*> keyButtons;
     std::vector<LedColor> frame;
     std::vector<profile::LightListEntry> lightList;
 };

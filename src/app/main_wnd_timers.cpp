@@ -127,16 +127,6 @@ void CMainWnd::SendLightFrame(win::UINT_PTR id) {
     }
 }
 
-namespace {
-
-std::size_t LightTimerIndex(win::UINT_PTR id) {
-    const auto* light = std::find_if(std::begin(kLightTimers), std::end(kLightTimers),
-                                     [id](const LightTimer& t) { return t.id == id; });
-    return static_cast<std::size_t>(light - std::begin(kLightTimers));
-}
-
-}  // namespace
-
 bool CMainWnd::LightTickHasWork() const {
     return m_bLightControl != 0 || m_bWindowActive != 0;
 }
@@ -151,16 +141,26 @@ void CMainWnd::ResumeLightTimers() {
     }
 }
 
+void CMainWnd::NotePreviewChange(win::UINT_PTR lightTimer, bool changed) {
+    if (changed)
+        m_lightPreviewsChanged.set(LightTimerIndex(lightTimer));
+}
+
 void CMainWnd::OnLightTimer(win::UINT_PTR id, int entry) {
     const bool present = IsLightDevicePresent(id);
-    // With light control off the timer keeps its pace (the preview still repaints) but sends
-    // nothing: another application drives the lights.
+    // With light control off the timer keeps its pace but sends nothing: another application
+    // drives the lights.
     if (m_bLightControl != 0)
         SendLightFrame(id);
-    const bool repaint = m_nSelectedOption == entry && m_bWindowActive != 0 &&
-                         (id != KEYBOARD_LIGHT_TIMER_ID || present);
-    if (repaint)
+    // A preview whose colours stayed as drawn needs no repaint; a change made while the window
+    // was inactive or showed another device is drawn at the first tick that can show it.
+    const std::size_t index = LightTimerIndex(id);
+    const bool repaint = m_lightPreviewsChanged.test(index) && m_nSelectedOption == entry &&
+                         m_bWindowActive != 0 && (id != KEYBOARD_LIGHT_TIMER_ID || present);
+    if (repaint) {
         m_pm.Invalidate();
+        m_lightPreviewsChanged.reset(index);
+    }
     // The timer repeats at its period while it has work, so a light tick costs no timer
     // bookkeeping; it stops with its device or when its ticks would do nothing.
     if (!present)

@@ -2,6 +2,8 @@
 // window (the key-cover message, the Rozur Eviz clock), so they can be checked on their own.
 #pragma once
 
+#include <cstddef>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -61,6 +63,14 @@ inline constexpr LightTimer kLightTimers[] = {
     {KEYBOARD_LIGHT_TIMER_ID, 1}, {MOUSE_LIGHT_TIMER_ID, 0}, {MOUSEPAD_LIGHT_TIMER_ID, 2},
     {HEADSET_LIGHT_TIMER_ID, 3},  {HUB_LIGHT_TIMER_ID, 4},
 };
+
+// Position of a light-frame timer in kLightTimers (its size for another id).
+[[nodiscard]] constexpr std::size_t LightTimerIndex(win::UINT_PTR id) {
+    std::size_t i = 0;
+    while (i < std::size(kLightTimers) && kLightTimers[i].id != id)
+        ++i;
+    return i;
+}
 
 // True for the ids the main window arms itself; other ids' ticks are killed (control timers of
 // the UI library run apart and never reach this decision).

@@ -6,26 +6,33 @@
 
 namespace lighting {
 
-void PaintKeyButtonPreview(const LightFrame& frame, std::span<dui::CControlUI* const> buttons) {
+bool PaintKeyButtonPreview(const LightFrame& frame,
+                           std::span<ui::CDeviceKeyButtonUI* const> buttons) {
+    bool changed = false;
     for (std::size_t led = 0; led < buttons.size(); ++led) {
-        auto* button = dynamic_cast<ui::CDeviceKeyButtonUI*>(buttons[led]);
+        ui::CDeviceKeyButtonUI* button = buttons[led];
         if (button == nullptr || !button->IsVisible())
             continue;
         const LedColor colour = frame.Get(static_cast<int>(led));
-        button->SetLightColor(PreviewColorWord(colour), colour.level, true);
+        changed |= button->SetLightColor(PreviewColorWord(colour), colour.level, true);
     }
+    return changed;
 }
 
-void PaintChangerPreview(const LightFrame& frame, std::span<dui::CControlUI* const> controls,
+bool PaintChangerPreview(const LightFrame& frame, std::span<dui::CControlUI* const> controls,
                          bool visibleOnly) {
+    bool changed = false;
     for (std::size_t led = 0; led < controls.size(); ++led) {
         dui::CControlUI* control = controls[led];
         if (control == nullptr || (visibleOnly && !control->IsVisible()))
             continue;
         const LedColor colour = frame.Get(static_cast<int>(led));
-        control->SetChangerColor(PreviewColorWord(colour));
+        const win::DWORD word = PreviewColorWord(colour);
+        changed |= control->GetChangerColor() != word || control->GetChangerAlpha() != colour.level;
+        control->SetChangerColor(word);
         control->SetChangerAlpha(colour.level);
     }
+    return changed;
 }
 
 }  // namespace lighting

@@ -9,16 +9,20 @@
 namespace dui {
 class CControlUI;
 }
+namespace ui {
+class CDeviceKeyButtonUI;
+}
 
 namespace lighting {
 
-// Key buttons (keyboard, hub): the light overlay of every visible button; null entries and
-// controls that are no key button are skipped.
-void PaintKeyButtonPreview(const LightFrame& frame, std::span<dui::CControlUI* const> buttons);
+// Key buttons (keyboard, hub): the light overlay of every visible button; null entries are
+// skipped. True when any button's colour changed, i.e. a repaint would show something new.
+bool PaintKeyButtonPreview(const LightFrame& frame,
+                           std::span<ui::CDeviceKeyButtonUI* const> buttons);
 
 // Plain LED controls (mouse, mouse pad, headset): changer colour and alpha of control i from
-// LED i; with `visibleOnly` hidden controls are left as they are.
-void PaintChangerPreview(const LightFrame& frame, std::span<dui::CControlUI* const> controls,
+// LED i; with `visibleOnly` hidden controls are left as they are. True when any changed.
+bool PaintChangerPreview(const LightFrame& frame, std::span<dui::CControlUI* const> controls,
                          bool visibleOnly);
 
 }  // namespace lighting

@@ -57,12 +57,12 @@ BYTE CSorvanelUSBDevice::LoadProfileLight(profile::CBasicProfiledata& profile) {
     return previousMode;
 }
 
-void CSorvanelUSBDevice::ShowOnButton(ui::CDeviceKeyButtonUI* button, DWORD word) {
+bool CSorvanelUSBDevice::ShowOnButton(ui::CDeviceKeyButtonUI* button, DWORD word) {
     if (button == nullptr || !button->IsVisible())
-        return;
+        return false;
     const lighting::LedColor led = lighting::UnpackLed(word);
     // A dark LED draws no light: the picture untinted would show white.
-    button->SetLightColor(lighting::PreviewColorWord(led), led.level, led.level != 0);
+    return button->SetLightColor(lighting::PreviewColorWord(led), led.level, led.level != 0);
 }
 
 void CSorvanelUSBDevice::OfferLightFrame(const BYTE* frame, std::size_t length) {
@@ -71,14 +71,15 @@ void CSorvanelUSBDevice::OfferLightFrame(const BYTE* frame, std::size_t length) 
     m_pFrameSender->Offer(frame, std::min<std::size_t>(length, lighting::kPageFrameBytes));
 }
 
-void CSorvanelUSBDevice::PushLightFrame() {
+bool CSorvanelUSBDevice::PushLightFrame() {
     if (m_bLightControl.load() == 0 || m_pLight == nullptr)
-        return;
-    PushFrameInLedOrder();
+        return false;
+    return PushFrameInLedOrder();
 }
 
-void CSorvanelUSBDevice::PushFrameInLedOrder() {
+bool CSorvanelUSBDevice::PushFrameInLedOrder() {
     std::array<BYTE, lighting::kPageFrameBytes> buffer{};
+    bool changed = false;
     const bool synchronised = IsSynchronised();
     const int count = std::min<int>(m_nLedCount, static_cast<int>(m_vecFrame.size()));
     for (int i = 0; i < count; ++i) {
@@ -88,7 +89,7 @@ void CSorvanelUSBDevice::PushFrameInLedOrder() {
             m_vecFrame[led].store(m_vecKeyColors[led].load());
         const DWORD word = m_vecFrame[led].load();
         if (led < m_vecLedButtons.size())
-            ShowOnButton(m_vecLedButtons[led], word);
+            changed |= ShowOnButton(m_vecLedButtons[led], word);
         if (i == kDarkLed)
             continue;
         const lighting::LedColor colour = lighting::UnpackLed(word);
@@ -97,6 +98,7 @@ void CSorvanelUSBDevice::PushFrameInLedOrder() {
         buffer[3 * led + 2] = lighting::ScaledByte(colour.blue, colour.level);
     }
     OfferLightFrame(buffer.data(), static_cast<std::size_t>(count) * 3);
+    return changed;
 }
 
 }  // namespace pages

@@ -63,7 +63,7 @@ class CSorvanelKeyboardDevice : public CSingleEventPage {
     int LoadLightState() override;
     // The frame (zone colours over it unless synchronised) on the LED buttons and, through the
     // key LED map, at the keyboard's own positions.
-    void PushLightFrame() override;
+    bool PushLightFrame() override;
     [[nodiscard]] lighting::KeyboardPageEffects& GetLightEffects() { return m_Light; }
 
     // The pace of this keyboard's product.

@@ -41,10 +41,11 @@ int CSorvanelKeyboardDevice::LoadLightState() {
     return 1;
 }
 
-void CSorvanelKeyboardDevice::PushLightFrame() {
+bool CSorvanelKeyboardDevice::PushLightFrame() {
     if (m_bLightControl.load() == 0)
-        return;
+        return false;
     std::array<BYTE, lighting::kPageFrameBytes> buffer{};
+    bool changed = false;
     const bool synchronised = IsSynchronised();
     const std::size_t count = std::min(m_vecFrame.size(), m_vecOutFrame.size());
     for (std::size_t i = 0; i < count; ++i) {
@@ -53,7 +54,7 @@ void CSorvanelKeyboardDevice::PushLightFrame() {
             word = m_vecKeyColors[i].load();
         m_vecOutFrame[i].store(word);
         if (i < m_vecLedButtons.size())
-            ShowOnButton(m_vecLedButtons[i], word);
+            changed |= ShowOnButton(m_vecLedButtons[i], word);
         const std::size_t position = i < m_mapKeyLed.size() ? m_mapKeyLed[i] : kNoKeyLed;
         // A position the device reported past what one transfer holds is not written.
         if (position == kNoKeyLed || 3 * position + 2 >= buffer.size())
@@ -64,6 +65,7 @@ void CSorvanelKeyboardDevice::PushLightFrame() {
         buffer[3 * position + 2] = lighting::ScaledByte(colour.blue, colour.level);
     }
     OfferLightFrame(buffer.data(), 3 * m_mapKeyLed.size());
+    return changed;
 }
 
 }  // namespace pages

@@ -191,7 +191,7 @@ class CSorvanelMouseDevice : public CSorvanelUSBDevice {
     int LoadLightState() override;
     // The frame on the second LED-button list and the logo; the DPI stage and profile colours on
     // the LEDs of the models that show them; then the base push.
-    void PushLightFrame() override;
+    bool PushLightFrame() override;
     [[nodiscard]] lighting::MousePageEffects& GetLightEffects() { return m_Light; }
     // The pace table and comet of the mouse's product.
     void PrepareLight() override;
@@ -266,6 +266,7 @@ class CSorvanelMouseDevice : public CSorvanelUSBDevice {
     bool m_bDeviceInfoUnread = false;
     std::vector<ui::CDeviceKeyButtonUI*> m_vecLight0Buttons;
     dui::CControlUI* m_pLight0Panel = nullptr;
+    bool m_bLight0Changed = false;  // the light-0 buttons changed since the panel last repainted
     ui::CDeviceKeyButtonUI* m_pLogoButton = nullptr;
     CPageSyncThread m_SyncThread;
     CPageSyncThread m_ReceiverSyncThread;

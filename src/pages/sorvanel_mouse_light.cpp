@@ -56,9 +56,9 @@ lighting::Rgb CSorvanelMouseDevice::ActiveDpiColour() {
     return lighting::Rgb{stage.byRed, stage.byGreen, stage.byBlue};
 }
 
-void CSorvanelMouseDevice::PushLightFrame() {
+bool CSorvanelMouseDevice::PushLightFrame() {
     if (m_bLightControl.load() == 0)
-        return;
+        return false;
     const bool wireless = m_Channel.m_bWireless.load() != 0;
     if (wireless) {
         for (auto& led : m_vecFrame)
@@ -68,14 +68,19 @@ void CSorvanelMouseDevice::PushLightFrame() {
     const int level = lighting::LightLevel(m_Light.GetSetting().byBrightness);
     const lighting::Rgb dpi = ActiveDpiColour();
     const lighting::Rgb profileColour = ProfileRgb(m_dwProfileColor);
+    bool light0Changed = false;
     for (std::size_t i = 0; i < m_vecLight0Buttons.size(); ++i) {
         DWORD word = GetLedColor(static_cast<int>(i));
         if (product == kProduct1251 && i == kDpiButton1251)
             word = lighting::PackLed(dpi, level);
-        ShowOnButton(m_vecLight0Buttons[i], word);
+        light0Changed |= ShowOnButton(m_vecLight0Buttons[i], word);
     }
-    if (m_pLight0Panel != nullptr && IsWindowActive())
+    // Kept until the window can show it, so a change made while inactive is drawn too.
+    m_bLight0Changed = m_bLight0Changed || light0Changed;
+    if (m_pLight0Panel != nullptr && IsWindowActive() && m_bLight0Changed) {
         m_pLight0Panel->Invalidate();
+        m_bLight0Changed = false;
+    }
     if (product == kProduct1184) {
         SetLedColor(1, lighting::PackLed(dpi, level));
         SetLedColor(2, lighting::PackLed(dpi, level));
@@ -93,7 +98,7 @@ void CSorvanelMouseDevice::PushLightFrame() {
         m_pLogoButton->SetChangerColor(lighting::PreviewColorWord(led));
         m_pLogoButton->SetChangerAlpha(led.level);
     }
-    PushFrameInLedOrder();
+    return PushFrameInLedOrder() || light0Changed;
 }
 
 // ---- mouse-pad page

@@ -74,8 +74,8 @@ class CSorvanelUSBDevice : public dui::CHorizontalLayoutUI, public ui::IDevicePa
     [[nodiscard]] virtual DWORD GetLedColor(int index) const;
     // Interface thread, from the entry's timer: the LED buttons show the frame and, unless the
     // channel is wireless, the frame goes to the device's light sender. Nothing with light
-    // control off.
-    void PushLightFrame() override;
+    // control off. True when an LED button's colour changed.
+    bool PushLightFrame() override;
     // Before each start of the light thread: the page class's pace (and what else its effects
     // take from the device).
     virtual void PrepareLight() {}
@@ -261,12 +261,14 @@ class CSorvanelUSBDevice : public dui::CHorizontalLayoutUI, public ui::IDevicePa
     // steps every page class shares); the mode the light setting had before.
     BYTE LoadProfileLight(profile::CBasicProfiledata& profile);
     // The base push: the zone colours over the frame (unless synchronised), the LED buttons, and
-    // 3 bytes per LED in LED order to the sender (LED 126 stays dark).
-    void PushFrameInLedOrder();
+    // 3 bytes per LED in LED order to the sender (LED 126 stays dark). True when an LED button's
+    // colour changed.
+    bool PushFrameInLedOrder();
     // Hands `length` bytes of `frame` to the light sender unless the channel is wireless.
     void OfferLightFrame(const BYTE* frame, std::size_t length);
-    // Shows packed word `word` on LED button `button` when it is visible.
-    static void ShowOnButton(ui::CDeviceKeyButtonUI* button, DWORD word);
+    // Shows packed word `word` on LED button `button` when it is visible; true when that changed
+    // what the button shows.
+    static bool ShowOnButton(ui::CDeviceKeyButtonUI* button, DWORD word);
     // The channel takes part in synchronised lighting.
     [[nodiscard]] bool IsSynchronised() const { return m_Channel.m_bSynchro.load() != 0; }
     // An option or check box of the page, selected or cleared without notification.

@@ -37,10 +37,13 @@ void CDeviceKeyButtonUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
         CButtonUI::SetAttribute(pstrName, pstrValue);
 }
 
-void CDeviceKeyButtonUI::SetLightColor(win::DWORD color, int alpha, bool shown) {
+bool CDeviceKeyButtonUI::SetLightColor(win::DWORD color, int alpha, bool shown) {
+    if (m_dwLightColor == color && m_nLightAlpha == alpha && m_bLightShown == shown)
+        return false;
     m_dwLightColor = color;
     m_nLightAlpha = alpha;
     m_bLightShown = shown;
+    return true;
 }
 
 void CDeviceKeyButtonUI::SetKeyDefault(bool isDefault) {

@@ -19,8 +19,8 @@ class CDeviceKeyButtonUI : public dui::CButtonUI {
     void PaintStatusImage(win::HDC hDC) override;
 
     // Stores the colour word, alpha and whether the overlay shows; the caller repaints the panel
-    // once per frame.
-    void SetLightColor(win::DWORD color, int alpha, bool shown);
+    // once per frame, and only needs to when this returned true (something changed).
+    bool SetLightColor(win::DWORD color, int alpha, bool shown);
     [[nodiscard]] win::DWORD GetLightColor() const { return m_dwLightColor; }
     [[nodiscard]] int GetLightAlpha() const { return m_nLightAlpha; }
     [[nodiscard]] bool IsLightShown() const { return m_bLightShown; }

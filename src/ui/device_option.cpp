@@ -253,9 +253,14 @@ void CDeviceOptionUI::OnLightFrameTimer() {
         StopLightFrames();
         return;
     }
-    m_pPage->PushLightFrame();
-    if (m_pSelectPanel != nullptr && IsSelected() && m_pPage->IsWindowActive())
+    // A preview that stayed as drawn needs no repaint; a change made while the entry could not
+    // show it is drawn at the first tick that can.
+    m_bPreviewChanged = m_pPage->PushLightFrame() || m_bPreviewChanged;
+    if (m_bPreviewChanged && m_pSelectPanel != nullptr && IsSelected() &&
+        m_pPage->IsWindowActive()) {
         m_pSelectPanel->Invalidate();
+        m_bPreviewChanged = false;
+    }
     if (IsConnected())
         ArmLightFrame(IsWireless() ? 500 : kLightFramePushMs);
     else

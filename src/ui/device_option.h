@@ -102,7 +102,8 @@ class CDeviceOptionUI : public dui::CHorizontalLayoutUI {
     CDuiString m_sPowerTabLayout;
     bool m_bShown = true;
     bool m_bLightFrameResting = false;
-    win::UINT m_nLightFrameMs = 0;  // period of the running light-frame timer, 0 when stopped
+    win::UINT m_nLightFrameMs = 0;   // period of the running light-frame timer, 0 when stopped
+    bool m_bPreviewChanged = false;  // the page's preview changed since the panel last repainted
     int m_nPowerTabIndex = -1;
 };
 

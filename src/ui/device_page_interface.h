@@ -33,7 +33,8 @@ class IDevicePage {
     [[nodiscard]] virtual bool IsLinkBeingAsked() const { return false; }
     virtual void SetOptionUI(CDeviceOptionUI* entry) = 0;
 
-    virtual void PushLightFrame() = 0;
+    // True when the page's LED preview changed, i.e. the entry's panel needs a repaint.
+    virtual bool PushLightFrame() = 0;
     virtual void OnConnect() = 0;
     virtual void ReadCurrentProfile() = 0;
     virtual void PollTask3() = 0;

@@ -231,6 +231,36 @@ TEST_F(DeviceOptionTest, LightFramesRestWhileAPushWouldDoNothing) {
     EXPECT_EQ(page.frames, 17);
 }
 
+// The selected entry's panel repaints only for a preview that changed; a change made while the
+// window was inactive is drawn once it is active again.
+TEST_F(DeviceOptionTest, ThePanelRepaintsOnlyForAChangedPreview) {
+    struct Panel : dui::CControlUI {
+        void Invalidate() override { ++repaints; }
+        int repaints = 0;
+    } panel;
+    page.SetLink(false, true);
+    entry->SetDevicePage(&page);
+    entry->SetSelectPanel(&panel);
+    entry->SetSelected(true);
+    entry->StartLinkCheck();
+    Run(500 + 2 * kPush);
+    EXPECT_EQ(panel.repaints, 2);
+    page.previewChanges = false;
+    Run(3 * kPush);
+    EXPECT_EQ(panel.repaints, 2);
+
+    page.windowActive = false;
+    page.previewChanges = true;
+    Run(kPush);
+    page.previewChanges = false;
+    Run(kPush);
+    EXPECT_EQ(panel.repaints, 2);
+    page.windowActive = true;
+    Run(2 * kPush);
+    EXPECT_EQ(panel.repaints, 3);
+    entry->SetSelectPanel(nullptr);
+}
+
 TEST_F(DeviceOptionTest, UnlinkedWirelessDeviceHidesOnceAndRetriesUntilItAnswers) {
     page.SetLink(true, true);
     page.online = false;

@@ -20,7 +20,10 @@ class FakeDevicePage : public IDevicePage {
     int IsOnline() override { return online ? 1 : 0; }
     void SetOptionUI(CDeviceOptionUI* e) override { entry = e; }
 
-    void PushLightFrame() override { ++frames; }
+    bool PushLightFrame() override {
+        ++frames;
+        return previewChanges;
+    }
     void OnConnect() override { ++connects; }
     void ReadCurrentProfile() override { ++profileReads; }
     void PollTask3() override { ++poll3; }
@@ -39,6 +42,7 @@ class FakeDevicePage : public IDevicePage {
     bool lightControl = true;
     bool showPower = false;
     bool online = true;
+    bool previewChanges = true;  // what each push reports
     CDeviceOptionUI* entry = nullptr;
     int frames = 0;
     int connects = 0;
