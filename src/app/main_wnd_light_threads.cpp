@@ -79,7 +79,6 @@ win::DWORD CMainWnd::RunLightThread(int slot, win::HANDLE stop) {
     };
     switch (slot) {
         case kKeyboardLightSlot: {
-            engine.m_Keyboard.DeferStepWaits();
             auto loop = SingleChannelLoop(stop, "键盘灯光线程设定退出", m_KeyboardChannel,
                                           lighting::g_kbLightInfo, lighting::g_LightPaceKeyboard,
                                           lighting::kKeyboardPaceRows, engine.m_Keyboard,

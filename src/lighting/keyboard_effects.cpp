@@ -4,7 +4,6 @@
 #include "lighting/pace_tables.h"
 #include "lighting/step_counter.h"
 #include "platform/win/clock.h"
-#include "platform/win/sync.h"
 
 namespace lighting {
 
@@ -38,10 +37,8 @@ bool KeyboardEffects::Step(int effect) {
 void KeyboardEffects::WaitInStep(DWORD ms) {
     if (m_StepWait)
         m_StepWait(ms);
-    else if (m_hStopEvent != nullptr)
-        (void)win::WaitForSingleObject(m_hStopEvent, ms);
     else
-        win::Sleep(ms);
+        m_dwDeferredWaitMs = ms;
 }
 
 BYTE KeyboardEffects::AdvanceKeyboardPhase(bool up, int limit) {

@@ -55,8 +55,9 @@ class SharedHueCounter {
 
 class KeyboardEffects {
   public:
-    // The wait of the flash steps: 100 ms on the light thread's stop event, so a stop ends it at
-    // once. Tests give their own.
+    // The flash steps' 100 ms wait. A step never waits itself (it runs on the shared light
+    // clock): the wait is left for its loop to take after the step (TakeStepWait). Tests may
+    // give their own.
     using StepWait = std::function<void(DWORD ms)>;
     // The light-list key fade that every key report also feeds (LED, kind).
     using KeyListFade = std::function<void(int led, int kind)>;
@@ -65,14 +66,7 @@ class KeyboardEffects {
     KeyboardEffects(const KeyboardEffects&) = delete;
     KeyboardEffects& operator=(const KeyboardEffects&) = delete;
 
-    // The light thread's stop event, watched by the flash steps' wait.
-    void SetStopEvent(win::HANDLE stop) { m_hStopEvent = stop; }
     void SetStepWait(StepWait wait) { m_StepWait = std::move(wait); }
-    // The flash steps do not wait: the loop that runs them takes the wait after the step
-    // (TakeStepWait), since a step on the shared light clock would hold every other device's.
-    void DeferStepWaits() {
-        m_StepWait = [this](DWORD ms) { m_dwDeferredWaitMs = ms; };
-    }
     // The wait the last step asked for (0 for none), once; same thread as the steps.
     DWORD TakeStepWait() { return std::exchange(m_dwDeferredWaitMs, 0); }
     void SetKeyListFade(KeyListFade fade) { m_KeyListFade = std::move(fade); }
@@ -149,7 +143,6 @@ class KeyboardEffects {
     LightInfoRecord& m_Setting;
     LightFrame& m_Frame;
     SharedHueCounter& m_Hue;
-    win::HANDLE m_hStopEvent = nullptr;
     StepWait m_StepWait;
     DWORD m_dwDeferredWaitMs = 0;
     KeyListFade m_KeyListFade;

@@ -9,8 +9,6 @@
 #include "lighting/color_tables.h"
 #include "lighting/key_index_map.h"
 #include "lighting/keyboard_effects.h"
-#include "platform/win/handle.h"
-#include "platform/win/sync.h"
 
 namespace lighting {
 namespace {
@@ -227,14 +225,20 @@ TEST_F(KeyboardEffectsTest, FlashPresetsMoveToTheNextPresetWhenTheyTurnDark) {
     EXPECT_EQ(m_Frame.Get(7), At({0, 255, 0}, 255));
 }
 
-TEST_F(KeyboardEffectsTest, FlashWaitIsTheStopEventWhenNoTestWaitIsGiven) {
+// Without a test wait the flash steps never wait: they draw at once and leave their 100 ms for
+// the loop to take, once.
+TEST_F(KeyboardEffectsTest, FlashStepsLeaveTheirWaitToTheLoop) {
     KeyboardEffects effects{m_Setting, m_Frame, m_Hue};
-    const win::HANDLE stop = win::CreateEventW(nullptr, win::TRUE, win::TRUE, nullptr);
-    effects.SetStopEvent(stop);
     Use({3, 2, 0, 0, kRgb});
-    effects.Flash();  // a set stop event ends the wait at once, with time standing still
+    EXPECT_EQ(effects.TakeStepWait(), 0u);
+    effects.Flash();  // time stands still: a real wait would never end
     EXPECT_EQ(m_Frame.Get(0), At(kRgb, 255));
-    win::CloseHandle(stop);
+    EXPECT_EQ(effects.TakeStepWait(), 100u);
+    EXPECT_EQ(effects.TakeStepWait(), 0u);
+    effects.FlashPresets();
+    EXPECT_EQ(effects.TakeStepWait(), 100u);
+    effects.Static();
+    EXPECT_EQ(effects.TakeStepWait(), 0u);
 }
 
 TEST_F(KeyboardEffectsTest, DecayTakesTheGlowDownInFifteenSteps) {
