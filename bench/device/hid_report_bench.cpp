@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "device/hid_report_channel.h"
@@ -30,61 +31,63 @@ void BM_FrameAndChecksum(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameAndChecksum);
 
+// A simulated device of one model, plugged into a backend of its own, with a wired channel open
+// on its command collection.
+struct SimulatedChannel {
+    explicit SimulatedChannel(std::string_view model)
+        : backend(std::make_shared<hid::sim::SimBackend>()),
+          installed{hid::BackendList{backend}},
+          set(sim::DeviceSet::FromList(model)) {
+        set.PlugInto(backend);
+        open = channel.OpenRecord(
+            device::CHidReportChannel::Record::kCable,
+            backend->PathsOf(*set.Device(model))[sim::ModelDevice::kCommandCollection],
+            device::CHidReportChannel::kWiredLinkMode);
+    }
+    ~SimulatedChannel() { channel.CloseRecords(); }
+
+    std::shared_ptr<hid::sim::SimBackend> backend;
+    hid::ScopedBackends installed;
+    sim::DeviceSet set;
+    device::CHidReportChannel channel;
+    bool open = false;
+};
+
 // Wired mode: one request of 37 bytes and its reply, through the whole stack.
 void BM_ReadDeviceInfoSimulated(benchmark::State& state) {
-    auto backend = std::make_shared<hid::sim::SimBackend>();
-    hid::ScopedBackends installed{hid::BackendList{backend}};
-    sim::DeviceSet set = sim::DeviceSet::FromList("mouse");
-    set.PlugInto(backend);
-    device::CHidReportChannel channel;
-    const std::u16string path =
-        backend->PathsOf(*set.Device("mouse"))[sim::ModelDevice::kCommandCollection];
-    if (!device::HidChannelOpen(&channel.m_Hid, path.c_str(), win::TRUE, win::TRUE, win::TRUE,
-                                win::FALSE)) {
+    SimulatedChannel mouse("mouse");
+    if (!mouse.open) {
         state.SkipWithError("the simulated mouse did not open");
         return;
     }
-    channel.SetLinkMode(1);
-    channel.m_bConnected = 1;
     device::DeviceInfoRecord info;
     for (auto _ : state) {
-        if (channel.ReadDeviceInfo(info) != device::kResultOk) {
+        if (mouse.channel.ReadDeviceInfo(info) != device::kResultOk) {
             state.SkipWithError("read failed");
             break;
         }
-        set.Device("mouse")->Commands().ClearRequests();  // the log would grow without end
         benchmark::DoNotOptimize(info);
     }
-    channel.m_bConnected = 0;
-    device::HidChannelClose(&channel.m_Hid);
 }
 BENCHMARK(BM_ReadDeviceInfoSimulated);
 
 // One keyboard frame (396 bytes, 8 chunk exchanges) as a light frame sender sends it every light
 // tick: the whole per-frame path, the simulated device's work included.
 void BM_SendKeyboardLightFrameSimulated(benchmark::State& state) {
-    auto backend = std::make_shared<hid::sim::SimBackend>();
-    hid::ScopedBackends installed{hid::BackendList{backend}};
-    sim::DeviceSet set = sim::DeviceSet::FromList("keyboard");
-    set.PlugInto(backend);
-    device::CHidReportChannel channel;
-    const std::u16string path =
-        backend->PathsOf(*set.Device("keyboard"))[sim::ModelDevice::kCommandCollection];
-    if (!channel.OpenRecord(device::CHidReportChannel::Record::kCable, path,
-                            device::CHidReportChannel::kWiredLinkMode)) {
+    SimulatedChannel keyboard("keyboard");
+    if (!keyboard.open) {
         state.SkipWithError("the simulated keyboard did not open");
         return;
     }
     std::vector<device::BYTE> frame(396);
     for (auto _ : state) {
         ++frame[0];
-        if (channel.SendLightFrame(frame.data(), static_cast<device::WORD>(frame.size())) !=
-            device::kResultOk) {
+        if (keyboard.channel.SendLightFrame(
+                frame.data(), static_cast<device::WORD>(frame.size())) != device::kResultOk) {
             state.SkipWithError("send failed");
             break;
         }
     }
-    channel.CloseRecords();
 }
 BENCHMARK(BM_SendKeyboardLightFrameSimulated);
 
