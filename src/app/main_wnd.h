@@ -403,7 +403,11 @@ class CMainWnd : public dui::WindowImplBase,
     void ArmBatteryTimer();
     [[nodiscard]] bool IsLightDevicePresent(win::UINT_PTR lightTimer) const;
     void SendLightFrame(win::UINT_PTR lightTimer);
-    void OnLightTimer(win::UINT_PTR id, int entry);
+    void OnLightTimer(win::UINT_PTR id);
+    // A light timer's preview can be seen: the window is active (or hovered) and shows that
+    // device. Only then is the preview painted; it shows the frame of the moment, so nothing is
+    // lost while it is not.
+    [[nodiscard]] bool IsPreviewShown(win::UINT_PTR lightTimer) const;
     // Marks a light timer's preview for the next repaint when its colours changed.
     void NotePreviewChange(win::UINT_PTR lightTimer, bool changed);
     void OnDeviceReadyTick(win::UINT_PTR lightTimer);

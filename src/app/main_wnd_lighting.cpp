@@ -126,8 +126,8 @@ void CMainWnd::PushSynchroColorToPages(win::BYTE red, win::BYTE green, win::BYTE
                                       m_Binding.KeyboardPages());
 }
 
-// ---- light frame senders: the previews follow the frames here; the device bytes go to the
-// device on its sender's worker.
+// ---- light frame senders: the previews follow the frames here while they can be seen; the
+// device bytes go to the device on its sender's worker.
 
 void CMainWnd::StartLightSenders() {
     for (lighting::LightFrameSender* sender :
@@ -142,9 +142,11 @@ void CMainWnd::StopLightSenders() {
 }
 
 void CMainWnd::SendKeyboardLightFrame() {
-    NotePreviewChange(KEYBOARD_LIGHT_TIMER_ID,
-                      lighting::PaintKeyButtonPreview(m_LightEngine.m_kbLightFrame,
-                                                      m_KeyboardPreview.keyButtons));
+    if (IsPreviewShown(KEYBOARD_LIGHT_TIMER_ID)) {
+        NotePreviewChange(KEYBOARD_LIGHT_TIMER_ID,
+                          lighting::PaintKeyButtonPreview(m_LightEngine.m_kbLightFrame,
+                                                          m_KeyboardPreview.keyButtons));
+    }
     OfferFrame<lighting::kKeyboardFrameBytes>(m_KeyboardLightSender, m_LightEngine.m_kbLightFrame,
                                               lighting::g_KbLedPositions);
 }
@@ -158,12 +160,14 @@ void CMainWnd::SendMouseLightFrame() {
         19, lighting::LedColor{static_cast<win::BYTE>(colour >> 16),
                                static_cast<win::BYTE>(colour >> 8), static_cast<win::BYTE>(colour),
                                static_cast<win::BYTE>(level)});
-    const bool changed =
-        lighting::PaintChangerPreview(m_LightEngine.m_msLightFrame, m_MousePreview.leds, true);
-    NotePreviewChange(
-        MOUSE_LIGHT_TIMER_ID,
-        lighting::PaintChangerPreview(m_LightEngine.m_msLightFrame, m_pMouseSecondRow, false) ||
-            changed);
+    if (IsPreviewShown(MOUSE_LIGHT_TIMER_ID)) {
+        const bool changed =
+            lighting::PaintChangerPreview(m_LightEngine.m_msLightFrame, m_MousePreview.leds, true);
+        NotePreviewChange(
+            MOUSE_LIGHT_TIMER_ID,
+            lighting::PaintChangerPreview(m_LightEngine.m_msLightFrame, m_pMouseSecondRow, false) ||
+                changed);
+    }
     // A mouse reached only through the receiver gets no frames.
     if (m_MouseChannel.IsConnected())
         OfferFrame<lighting::kMouseFrameBytes>(m_MouseLightSender, m_LightEngine.m_msLightFrame,
@@ -171,25 +175,32 @@ void CMainWnd::SendMouseLightFrame() {
 }
 
 void CMainWnd::SendMousePadLightFrame() {
-    for (const auto& row : m_pMousePadZones) {
-        NotePreviewChange(MOUSEPAD_LIGHT_TIMER_ID,
-                          lighting::PaintChangerPreview(m_LightEngine.m_mpLightFrame, row, true));
+    if (IsPreviewShown(MOUSEPAD_LIGHT_TIMER_ID)) {
+        for (const auto& row : m_pMousePadZones) {
+            NotePreviewChange(
+                MOUSEPAD_LIGHT_TIMER_ID,
+                lighting::PaintChangerPreview(m_LightEngine.m_mpLightFrame, row, true));
+        }
     }
     OfferFrame<lighting::kMousePadFrameBytes>(m_MousePadLightSender, m_LightEngine.m_mpLightFrame,
                                               {});
 }
 
 void CMainWnd::SendHubLightFrame() {
-    NotePreviewChange(
-        HUB_LIGHT_TIMER_ID,
-        lighting::PaintKeyButtonPreview(m_LightEngine.m_hubLightFrame, m_HubPreview.keyButtons));
+    if (IsPreviewShown(HUB_LIGHT_TIMER_ID)) {
+        NotePreviewChange(HUB_LIGHT_TIMER_ID,
+                          lighting::PaintKeyButtonPreview(m_LightEngine.m_hubLightFrame,
+                                                          m_HubPreview.keyButtons));
+    }
     OfferFrame<lighting::kHubFrameBytes>(m_HubLightSender, m_LightEngine.m_hubLightFrame, {});
 }
 
 void CMainWnd::SendHeadsetLightFrame() {
-    NotePreviewChange(
-        HEADSET_LIGHT_TIMER_ID,
-        lighting::PaintChangerPreview(m_LightEngine.m_hdLightFrame, m_HeadsetPreview.leds, true));
+    if (IsPreviewShown(HEADSET_LIGHT_TIMER_ID)) {
+        NotePreviewChange(HEADSET_LIGHT_TIMER_ID,
+                          lighting::PaintChangerPreview(m_LightEngine.m_hdLightFrame,
+                                                        m_HeadsetPreview.leds, true));
+    }
 }
 
 // ---- light setting loaders

@@ -141,12 +141,18 @@ void CMainWnd::ResumeLightTimers() {
     }
 }
 
+bool CMainWnd::IsPreviewShown(win::UINT_PTR lightTimer) const {
+    const std::size_t index = LightTimerIndex(lightTimer);
+    return m_bWindowActive != 0 && index < std::size(kLightTimers) &&
+           m_nSelectedOption == kLightTimers[index].entry;
+}
+
 void CMainWnd::NotePreviewChange(win::UINT_PTR lightTimer, bool changed) {
     if (changed)
         m_lightPreviewsChanged.set(LightTimerIndex(lightTimer));
 }
 
-void CMainWnd::OnLightTimer(win::UINT_PTR id, int entry) {
+void CMainWnd::OnLightTimer(win::UINT_PTR id) {
     const bool present = IsLightDevicePresent(id);
     // With light control off the timer keeps its pace but sends nothing: another application
     // drives the lights.
@@ -155,8 +161,8 @@ void CMainWnd::OnLightTimer(win::UINT_PTR id, int entry) {
     // A preview whose colours stayed as drawn needs no repaint; a change made while the window
     // was inactive or showed another device is drawn at the first tick that can show it.
     const std::size_t index = LightTimerIndex(id);
-    const bool repaint = m_lightPreviewsChanged.test(index) && m_nSelectedOption == entry &&
-                         m_bWindowActive != 0 && (id != KEYBOARD_LIGHT_TIMER_ID || present);
+    const bool repaint = m_lightPreviewsChanged.test(index) && IsPreviewShown(id) &&
+                         (id != KEYBOARD_LIGHT_TIMER_ID || present);
     if (repaint) {
         m_pm.Invalidate();
         m_lightPreviewsChanged.reset(index);
@@ -183,7 +189,7 @@ void CMainWnd::OnTimer(win::UINT_PTR idEvent) {
     const auto* light = std::find_if(std::begin(kLightTimers), std::end(kLightTimers),
                                      [idEvent](const LightTimer& t) { return t.id == idEvent; });
     if (light != std::end(kLightTimers)) {
-        OnLightTimer(light->id, light->entry);
+        OnLightTimer(light->id);
         return;
     }
     win::KillTimer(m_hWnd, idEvent);

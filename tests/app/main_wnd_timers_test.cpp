@@ -171,6 +171,30 @@ TEST_F(MainWndTimerTest, LightTimerRunsWhileItsDeviceIsPlugged) {
     EXPECT_TRUE(Armed(MOUSE_LIGHT_TIMER_ID));
 }
 
+// A preview is painted only while it can be seen; it then shows the frame of that moment.
+TEST_F(MainWndTimerTest, APreviewIsPaintedOnlyWhileItCanBeSeen) {
+    ASSERT_TRUE(DriveUntil([&] { return Visible(); }));
+    Plug("mouse");
+    ASSERT_TRUE(DriveUntil([&] { return window->GetChannel(2)->IsConnected(); }));
+    const win::HWND hwnd = window->GetHWND();
+    dui::CControlUI* led = nullptr;
+    for (dui::CControlUI* control : window->GetLightPreview(PreviewDevice::kMouse).leds)
+        led = led != nullptr ? led : control;
+    ASSERT_NE(led, nullptr);
+    ASSERT_EQ(window->GetSelectedOption(), 0) << "the mouse's entry";
+    win::SendMessage(hwnd, win::WM_ACTIVATE, 0, 0);
+    Tick(MOUSE_OPEN_TIMER_ID);
+    // A colour no frame paints with that alpha: it stays until the preview is painted.
+    led->SetChangerColor(0x123456);
+    led->SetChangerAlpha(77);
+    Tick(MOUSE_LIGHT_TIMER_ID);
+    EXPECT_EQ(led->GetChangerColor(), 0x123456u) << "not painted in an inactive window";
+
+    win::SendMessage(hwnd, win::WM_ACTIVATE, 1, 0);
+    Tick(MOUSE_LIGHT_TIMER_ID);
+    EXPECT_FALSE(led->GetChangerColor() == 0x123456u && led->GetChangerAlpha() == 77);
+}
+
 // With light control handed to another application and the window inactive a light tick would
 // neither send nor repaint: the timer rests, and comes back with either.
 TEST_F(MainWndTimerTest, LightTimersRestWhileTheirTickWouldDoNothing) {
