@@ -4,7 +4,6 @@
 #include <systemd/sd-bus.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -15,14 +14,11 @@
 #include <vector>
 
 #include "platform/win/bus_listener.h"
+#include "platform/win/trace.h"
 
 namespace win {
 
 namespace {
-
-// Queued output gets this long to leave when the bus closes: a second copy of the program
-// broadcasts and exits at once, and its signal must not die in our write queue.
-constexpr std::chrono::milliseconds kCloseFlushLimit{1000};
 
 bool IsValidName(std::string_view name) {
     return !name.empty() && name.size() <= kBroadcastMaxNameBytes &&
@@ -43,7 +39,7 @@ class BroadcastBus::Impl final : public BusListener {
 
   private:
     void Deliver() override;
-    void FlushBeforeClose();
+    void ConfirmBeforeClose();
 
     static int OnMessage(sd_bus_message* message, void* self, sd_bus_error* error) noexcept;
 
@@ -98,7 +94,7 @@ BroadcastBus::Impl::~Impl() {
     StopListener();
     std::lock_guard guard(Lock());
     if (BusLocked() != nullptr && IsConnected()) {
-        FlushBeforeClose();
+        ConfirmBeforeClose();
     }
 }
 
@@ -150,23 +146,18 @@ void BroadcastBus::Impl::Deliver() {
     }
 }
 
-void BroadcastBus::Impl::FlushBeforeClose() {
-    const auto deadline = std::chrono::steady_clock::now() + kCloseFlushLimit;
-    for (;;) {
-        std::uint64_t queued = 0;
-        if (sd_bus_get_n_queued_write(BusLocked(), &queued) < 0 || queued == 0) {
-            return;
-        }
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= deadline) {
-            SetErrorLocked("flush on close", -ETIMEDOUT);
-            return;
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - now);
-        if (sd_bus_process(BusLocked(), nullptr) < 0 ||
-            sd_bus_wait(BusLocked(), static_cast<std::uint64_t>(left.count())) < 0) {
-            return;
-        }
+// A second copy of the program broadcasts and exits at once, so its signals must be out before
+// we hang up. Written is not enough: the daemon echoes our own signals back (we subscribe to
+// them), its write to a closed socket fails, and it then drops what it had not read of ours yet.
+// It reads a connection's messages in order, so its answer to a ping means it has routed them all.
+void BroadcastBus::Impl::ConfirmBeforeClose() {
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    const int r = sd_bus_call_method(BusLocked(), "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                     "org.freedesktop.DBus.Peer", "Ping", &error, nullptr, nullptr);
+    sd_bus_error_free(&error);
+    if (r < 0) {
+        SetErrorLocked("confirm on close", r);
+        Trace("broadcast: the bus daemon did not confirm our signals on close (errno %d)", -r);
     }
 }
 

@@ -60,7 +60,8 @@ class BroadcastBus {
     // ErrorText() tells why.
     [[nodiscard]] static std::unique_ptr<BroadcastBus> Connect(Receiver onReceive);
 
-    // Stops and joins the listener, then gives queued signals a short time to leave.
+    // Stops and joins the listener, then waits until the bus daemon has taken every signal sent,
+    // so that a process may exit right after its last Send.
     ~BroadcastBus();
 
     BroadcastBus(const BroadcastBus&) = delete;

@@ -332,6 +332,33 @@ TEST_F(BroadcastBusTest, CopyThatSendsAndExitsAtOnceIsHeard) {
     EXPECT_EQ(in.Signals(), (std::vector<BroadcastSignal>{{"VELMO_DrennockTessaloom_001", 0, 1}}));
 }
 
+// Runs only in the copy that the next test starts: a program subscribed to the broadcasts, as
+// every copy of ours is, that sends a burst and exits at once.
+constexpr int kBurst = 200;
+TEST(BroadcastBusChild, DISABLED_SendABurstAndExit) {
+    auto bus = BroadcastBus::Connect([](const BroadcastSignal&) {});
+    ASSERT_TRUE(bus && bus->IsConnected());
+    for (int i = 0; i < kBurst; ++i)
+        ASSERT_TRUE(bus->Send({"burst", static_cast<WPARAM>(i), 0}));
+}
+
+// The daemon echoes a subscribed sender's own signals back to it. Hanging up with those unread
+// makes the daemon's write fail, and it then drops whatever of ours it had not read yet.
+TEST_F(BroadcastBusTest, SubscribedCopyThatSendsABurstAndExitsIsHeardWhole) {
+    Inbox in;
+    auto bus = BroadcastBus::Connect(in.Receiver());
+    ASSERT_TRUE(bus && bus->IsConnected());
+    const std::string self = SelfPath();
+    ASSERT_FALSE(self.empty());
+    ASSERT_EQ(RunProgram({self, "--gtest_filter=BroadcastBusChild.DISABLED_SendABurstAndExit",
+                          "--gtest_also_run_disabled_tests"}),
+              0);
+    ASSERT_TRUE(in.WaitFor(kBurst)) << in.Signals().size() << " of " << kBurst;
+    const std::vector<BroadcastSignal> heard = in.Signals();
+    for (int i = 0; i < kBurst; ++i)
+        EXPECT_EQ(heard[static_cast<std::size_t>(i)].wParam, static_cast<WPARAM>(i));
+}
+
 TEST_F(BroadcastBusTest, BusThatGoesAwayLeavesAnInertObject) {
     Inbox in;
     auto bus = BroadcastBus::Connect(in.Receiver());
