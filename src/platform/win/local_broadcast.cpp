@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -13,6 +14,8 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/win/trace.h"
+
 namespace win {
 
 namespace {
@@ -20,6 +23,9 @@ namespace {
 constexpr const char* kPrefix = "broadcast-";
 constexpr const char* kSuffix = ".sock";
 constexpr std::size_t kMaxDatagram = kBroadcastMaxNameBytes + 1 + 16;
+// A listener's queue holds only a few datagrams (net.unix.max_dgram_qlen, 10 by default); when its
+// thread is busy a burst fills it, and the send waits this long for room before it gives up.
+constexpr time_t kFullQueueWaitSeconds = 2;
 
 bool FillAddress(const std::string& path, sockaddr_un* address) {
     *address = {};
@@ -164,11 +170,13 @@ int SendLocalBroadcast(const std::string& folder, const BroadcastSignal& signal)
     DIR* dir = opendir(folder.c_str());
     if (dir == nullptr)
         return 0;
-    const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         closedir(dir);
         return 0;
     }
+    const timeval wait{kFullQueueWaitSeconds, 0};
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
     const std::string datagram = EncodeLocalBroadcast(signal);
     const std::string own = OwnSocketName();
     int reached = 0;
@@ -180,12 +188,18 @@ int SendLocalBroadcast(const std::string& folder, const BroadcastSignal& signal)
         sockaddr_un address{};
         if (!FillAddress(path, &address))
             continue;
-        if (sendto(fd, datagram.data(), datagram.size(), MSG_NOSIGNAL,
-                   reinterpret_cast<const sockaddr*>(&address),
-                   sizeof address) == static_cast<ssize_t>(datagram.size())) {
+        ssize_t sent = -1;
+        do {
+            sent = sendto(fd, datagram.data(), datagram.size(), MSG_NOSIGNAL,
+                          reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        } while (sent < 0 && errno == EINTR);
+        if (sent == static_cast<ssize_t>(datagram.size())) {
             ++reached;
         } else if (errno == ECONNREFUSED) {
             unlink(path.c_str());  // nobody listens: its process ended without cleaning up
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            Trace("broadcast: %s not taken by %s: its queue stayed full", signal.name.c_str(),
+                  name.c_str());
         }
     }
     close(fd);

@@ -41,7 +41,8 @@ class LocalBroadcastListener {
 };
 
 // Sends `signal` to every other process's socket in `folder`; sockets whose process is gone are
-// removed. Answers how many took it. Same name rules as the bus.
+// removed. A listener whose queue is full is given a moment to make room, then left out (traced).
+// Answers how many took it. Same name rules as the bus.
 int SendLocalBroadcast(const std::string& folder, const BroadcastSignal& signal);
 
 // Datagram form: the name's bytes, a NUL, wParam and lParam as 8 bytes each, little end first.

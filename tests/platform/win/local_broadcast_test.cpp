@@ -4,17 +4,24 @@
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/win/temp_dir.h"
+#include "support/real_time_waits.h"
 
 namespace win {
 namespace {
@@ -112,6 +119,55 @@ TEST(LocalBroadcastTest, ReachesOtherListenersNotItselfAndClearsSocketsOfEndedPr
     close(sender);
     close(other);
     close(stranger);
+}
+
+// The system call a thread of this process is blocked in, -1 while it runs.
+long BlockedSystemCall(pid_t tid) {
+    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/syscall");
+    long number = -1;
+    in >> number;
+    return in ? number : -1;
+}
+
+// A listener's queue holds only a few datagrams; one whose thread is busy must still get a
+// broadcast sent while its queue is full, not lose it to a send that cannot wait.
+TEST(LocalBroadcastTest, AListenerWithAFullQueueGetsTheBroadcastOnceItMakesRoom) {
+    testing_support::TempDir folder;
+    const int busy = BindForeignSocket(folder / "broadcast-1.sock");
+    const int filler = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, (folder / "broadcast-1.sock").c_str(),
+                 sizeof address.sun_path - 1);
+    int queued = 0;
+    while (sendto(filler, "x", 1, MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&address),
+                  sizeof address) == 1)
+        ++queued;
+    ASSERT_EQ(errno, EAGAIN);
+
+    std::atomic<pid_t> tid{0};
+    std::atomic<int> reached{-1};
+    std::thread sender([&] {
+        tid = gettid();
+        reached = SendLocalBroadcast(folder.path(), {"Hello", 1, 2});
+    });
+    // Room is made only once the send waits for it (or is over, as it was when it could not wait).
+    const auto giveUp = test_support::GiveUpTime();
+    while (reached == -1 && !(tid != 0 && BlockedSystemCall(tid) == SYS_sendto) &&
+           std::chrono::steady_clock::now() < giveUp)
+        test_support::StepAside();
+    char buffer[300];
+    for (int i = 0; i < queued; ++i)
+        ASSERT_EQ(recv(busy, buffer, sizeof buffer, 0), 1);
+    sender.join();
+    EXPECT_EQ(reached, 1);
+    const ssize_t n = recv(busy, buffer, sizeof buffer, MSG_DONTWAIT);
+    ASSERT_GT(n, 0);
+    BroadcastSignal heard;
+    ASSERT_TRUE(DecodeLocalBroadcast(std::string(buffer, static_cast<std::size_t>(n)), &heard));
+    EXPECT_EQ(heard, (BroadcastSignal{"Hello", 1, 2}));
+    close(filler);
+    close(busy);
 }
 
 }  // namespace
