@@ -6,6 +6,7 @@
 #include "pages/sorvanel_usb_device.h"
 #include "profile/basic_profile_data.h"
 #include "ui/device_key_button.h"
+#include "ui/device_option.h"
 
 namespace pages {
 
@@ -57,6 +58,10 @@ BYTE CSorvanelUSBDevice::LoadProfileLight(profile::CBasicProfiledata& profile) {
     return previousMode;
 }
 
+bool CSorvanelUSBDevice::IsPreviewShown() {
+    return m_pOptionUI == nullptr || (IsWindowActive() && m_pOptionUI->IsSelected());
+}
+
 bool CSorvanelUSBDevice::ShowOnButton(ui::CDeviceKeyButtonUI* button, DWORD word) {
     if (button == nullptr || !button->IsVisible())
         return false;
@@ -80,6 +85,7 @@ bool CSorvanelUSBDevice::PushLightFrame() {
 bool CSorvanelUSBDevice::PushFrameInLedOrder() {
     std::array<BYTE, lighting::kPageFrameBytes> buffer{};
     bool changed = false;
+    const bool shown = IsPreviewShown();
     const bool synchronised = IsSynchronised();
     const int count = std::min<int>(m_nLedCount, static_cast<int>(m_vecFrame.size()));
     for (int i = 0; i < count; ++i) {
@@ -88,7 +94,7 @@ bool CSorvanelUSBDevice::PushFrameInLedOrder() {
         if (!synchronised && m_pLight->Zones().IsPresent(i))
             m_vecFrame[led].store(m_vecKeyColors[led].load());
         const DWORD word = m_vecFrame[led].load();
-        if (led < m_vecLedButtons.size())
+        if (shown && led < m_vecLedButtons.size())
             changed |= ShowOnButton(m_vecLedButtons[led], word);
         if (i == kDarkLed)
             continue;

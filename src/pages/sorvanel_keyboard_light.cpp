@@ -46,6 +46,7 @@ bool CSorvanelKeyboardDevice::PushLightFrame() {
         return false;
     std::array<BYTE, lighting::kPageFrameBytes> buffer{};
     bool changed = false;
+    const bool shown = IsPreviewShown();
     const bool synchronised = IsSynchronised();
     const std::size_t count = std::min(m_vecFrame.size(), m_vecOutFrame.size());
     for (std::size_t i = 0; i < count; ++i) {
@@ -53,7 +54,7 @@ bool CSorvanelKeyboardDevice::PushLightFrame() {
         if (!synchronised && m_Light.Zones().IsPresent(static_cast<int>(i)))
             word = m_vecKeyColors[i].load();
         m_vecOutFrame[i].store(word);
-        if (i < m_vecLedButtons.size())
+        if (shown && i < m_vecLedButtons.size())
             changed |= ShowOnButton(m_vecLedButtons[i], word);
         const std::size_t position = i < m_mapKeyLed.size() ? m_mapKeyLed[i] : kNoKeyLed;
         // A position the device reported past what one transfer holds is not written.

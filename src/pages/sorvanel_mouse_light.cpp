@@ -69,7 +69,8 @@ bool CSorvanelMouseDevice::PushLightFrame() {
     const lighting::Rgb dpi = ActiveDpiColour();
     const lighting::Rgb profileColour = ProfileRgb(m_dwProfileColor);
     bool light0Changed = false;
-    for (std::size_t i = 0; i < m_vecLight0Buttons.size(); ++i) {
+    const bool shown = IsPreviewShown();
+    for (std::size_t i = 0; shown && i < m_vecLight0Buttons.size(); ++i) {
         DWORD word = GetLedColor(static_cast<int>(i));
         if (product == kProduct1251 && i == kDpiButton1251)
             word = lighting::PackLed(dpi, level);

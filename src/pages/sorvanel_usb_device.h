@@ -266,6 +266,10 @@ class CSorvanelUSBDevice : public dui::CHorizontalLayoutUI, public ui::IDevicePa
     bool PushFrameInLedOrder();
     // Hands `length` bytes of `frame` to the light sender unless the channel is wireless.
     void OfferLightFrame(const BYTE* frame, std::size_t length);
+    // The page's LED buttons can be seen: the window is active (or hovered) and the page's entry
+    // is the selected one (a page without an entry counts as seen). They show the frame of the
+    // moment, so they are only painted then and nothing is lost meanwhile.
+    [[nodiscard]] bool IsPreviewShown();
     // Shows packed word `word` on LED button `button` when it is visible; true when that changed
     // what the button shows.
     static bool ShowOnButton(ui::CDeviceKeyButtonUI* button, DWORD word);

@@ -16,6 +16,7 @@
 #include "platform/win/clock.h"
 #include "sim/device_model.h"
 #include "ui/device_key_button.h"
+#include "ui/device_option.h"
 
 namespace pages {
 namespace {
@@ -262,6 +263,26 @@ TEST_F(PageLightFrameTest, LedButtonsShowTheirLedAndNothingWhenItIsDark) {
     EXPECT_EQ(lit->GetLightAlpha(), 200);
     EXPECT_TRUE(lit->IsLightShown());
     EXPECT_FALSE(page->GetLedButtons()[2]->IsLightShown());
+}
+
+// The buttons are painted only while they can be seen: an entry that is not the selected one
+// hides them; the frame still goes out, and the first push they can be seen paints it.
+TEST_F(PageLightFrameTest, LedButtonsArePaintedOnlyWhileTheirPageCanBeSeen) {
+    auto page = testing::BuildPage<CSorvanelMousePadDevice>(u"XML\\DeviceXml\\mousepaddevice.xml");
+    ASSERT_NE(page, nullptr);
+    page->SetLayoutFile(u"XML\\DeviceXml\\mousepaddevice.xml");
+    page->SetLedCount(12);
+    page->BindControls();
+    ui::CDeviceOptionUI unselected;
+    page->SetOptionUI(&unselected);
+    page->SetLedColor(1, lighting::PackLed({0x11, 0x22, 0x33}, 200));
+    EXPECT_FALSE(page->PushLightFrame());
+    EXPECT_NE(page->GetLedButtons()[1]->GetLightColor(), 0x223311u);
+
+    page->SetOptionUI(nullptr);
+    EXPECT_TRUE(page->PushLightFrame());
+    EXPECT_EQ(page->GetLedButtons()[1]->GetLightColor(), 0x223311u);
+    EXPECT_FALSE(page->PushLightFrame()) << "nothing new to show";
 }
 
 TEST_F(PageLightFrameTest, ASilentPadNeverHoldsTheInterfaceThread) {
