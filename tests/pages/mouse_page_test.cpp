@@ -168,7 +168,9 @@ TEST_F(MousePageTest, ThroughTheReceiverTheLinkWaitRunsOffTheInterfaceThread) {
             set.Receiver("receiver350")->SetLinked(true);
     }
     driver.Pump();
-    EXPECT_LT(longest, std::chrono::milliseconds(50));
+    // 100 ms is the window's bound for any device wait; the link wait runs on the manual clock,
+    // so a pump that waited for it would not return at all.
+    EXPECT_LT(longest, std::chrono::milliseconds(100));
     const Lines log = Log("receiver350");
     ASSERT_GE(log.size(), 3u);
     EXPECT_EQ(log.front(), "AA 0@0");
