@@ -287,10 +287,22 @@ class MainWndTest : public ::testing::Test {
         const std::uint64_t end = window->captureRestEndMs.load();
         return end != 0 && driver.Clock().NowMs() < end;
     }
-    // Serves the test thread (a pass under way may be sending to the window) without moving the
-    // clock until the capture thread rests.
+    // Serves the test thread (a pass under way may be sending to the window) until the capture
+    // thread rests. The clock stands still during a pass. It moves only while the thread waits
+    // past the end it announced: the clock moved between reading that end and starting the wait,
+    // so the wait ends later and would never end on a standing clock.
     bool WaitForCaptureRest() {
-        return PumpUntil([&] { return CaptureRests(); });
+        const auto giveUp = test_support::GiveUpTime();
+        while (!CaptureRests()) {
+            if (std::chrono::steady_clock::now() > giveUp)
+                return false;
+            const std::uint64_t end = window->captureRestEndMs.load();
+            if (end != 0 && driver.Clock().NowMs() >= end)
+                driver.Clock().Advance(10);
+            if (driver.Pump() == 0)
+                test_support::StepAside();
+        }
+        return true;
     }
     // Plugging and unplugging happen between two capture passes.
     void PlugAndWait(std::string_view model, const std::function<bool()>& done) {
