@@ -38,8 +38,8 @@ namespace {
 
 using testing_support::PrivateSessionBus;
 using testing_support::RunProgram;
+using testing_support::RunTestInCopy;
 using testing_support::ScopedEnv;
-using testing_support::SelfPath;
 using testing_support::TempDir;
 
 constexpr auto kDeadline = std::chrono::seconds(10);
@@ -323,11 +323,7 @@ TEST_F(BroadcastBusTest, CopyThatSendsAndExitsAtOnceIsHeard) {
     auto bus = BroadcastBus::Connect(in.Receiver());
     ASSERT_TRUE(bus && bus->IsConnected());
     // A fresh program, not a bare fork: a forked child of a threaded process may hang in malloc.
-    const std::string self = SelfPath();
-    ASSERT_FALSE(self.empty());
-    ASSERT_EQ(RunProgram({self, "--gtest_filter=BroadcastBusChild.DISABLED_SendOnceAndExit",
-                          "--gtest_also_run_disabled_tests"}),
-              0);
+    ASSERT_EQ(RunTestInCopy("BroadcastBusChild.DISABLED_SendOnceAndExit"), 0);
     ASSERT_TRUE(in.WaitFor(1));
     EXPECT_EQ(in.Signals(), (std::vector<BroadcastSignal>{{"VELMO_DrennockTessaloom_001", 0, 1}}));
 }
@@ -348,11 +344,7 @@ TEST_F(BroadcastBusTest, SubscribedCopyThatSendsABurstAndExitsIsHeardWhole) {
     Inbox in;
     auto bus = BroadcastBus::Connect(in.Receiver());
     ASSERT_TRUE(bus && bus->IsConnected());
-    const std::string self = SelfPath();
-    ASSERT_FALSE(self.empty());
-    ASSERT_EQ(RunProgram({self, "--gtest_filter=BroadcastBusChild.DISABLED_SendABurstAndExit",
-                          "--gtest_also_run_disabled_tests"}),
-              0);
+    ASSERT_EQ(RunTestInCopy("BroadcastBusChild.DISABLED_SendABurstAndExit"), 0);
     ASSERT_TRUE(in.WaitFor(kBurst)) << in.Signals().size() << " of " << kBurst;
     const std::vector<BroadcastSignal> heard = in.Signals();
     for (int i = 0; i < kBurst; ++i)

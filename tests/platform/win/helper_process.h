@@ -61,6 +61,15 @@ inline int RunProgram(std::vector<std::string> args) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Runs one (disabled) test of this program in a fresh copy of it to its end; its exit status as
+// RunProgram gives it, or -1 when this program's path is unknown.
+inline int RunTestInCopy(const std::string& test) {
+    const std::string self = SelfPath();
+    if (self.empty())
+        return -1;
+    return RunProgram({self, "--gtest_filter=" + test, "--gtest_also_run_disabled_tests"});
+}
+
 // Reads one byte, giving up after a generous deadline instead of hanging the test; -1 on failure.
 inline int ReadByte(int fd) {
     pollfd pfd{fd, POLLIN, 0};
