@@ -61,6 +61,7 @@ struct XWin {
     bool painted = false;  // a picture was drawn: a shown window maps only once it has one
     bool iconic = false;
     bool topmost = false;
+    bool active = false;  // holds the keyboard focus, as last told to the window
     std::u16string title;
     // Geometry asked of the server and not yet reported back, oldest first. The reports of our
     // own requests arrive late; applying one would undo a newer change made meanwhile.
@@ -255,6 +256,7 @@ struct X11Display::Impl {
     void HandleButton(XButtonEvent& ev, HWND hwnd, bool press);
     void HandleKey(XKeyEvent& ev, HWND hwnd, bool press);
     void HandleConfigure(XConfigureEvent& ev, HWND hwnd);
+    void HandleFocus(const XFocusChangeEvent& ev, HWND hwnd);
     void SendNetState(XWindow w, bool add, Atom state) const;
     // Draws an image surface of the drawable's size into it.
     void PutPicture(Drawable target, cairo_surface_t* picture) const;
@@ -482,10 +484,8 @@ void X11Display::Impl::Handle(XEvent& ev) {
             HandleKey(ev.xkey, hwnd, ev.type == KeyPress);
             break;
         case FocusIn:
-            win::PostMessage(hwnd, win::WM_SETFOCUS, 0, 0);
-            break;
         case FocusOut:
-            win::PostMessage(hwnd, win::WM_KILLFOCUS, 0, 0);
+            HandleFocus(ev.xfocus, hwnd);
             break;
         case ConfigureNotify:
             HandleConfigure(ev.xconfigure, hwnd);
@@ -498,6 +498,26 @@ void X11Display::Impl::Handle(XEvent& ev) {
         default:
             break;
     }
+}
+
+void X11Display::Impl::HandleFocus(const XFocusChangeEvent& ev, HWND hwnd) {
+    const bool in = ev.type == FocusIn;
+    // Every X window here is a top-level one, so the focus reaching it is what activates it on
+    // Windows. A grab's focus events and focus moving within the window change no activation.
+    bool changed = false;
+    if (ev.mode != NotifyGrab && ev.mode != NotifyUngrab && ev.detail != NotifyInferior) {
+        std::lock_guard lock(mutex);
+        auto it = windows.find(hwnd);
+        changed = it != windows.end() && it->second.active != in;
+        if (changed)
+            it->second.active = in;
+    }
+    // Windows' order: activation before the focus arrives, after it leaves.
+    if (changed && in)
+        win::PostMessage(hwnd, win::WM_ACTIVATE, win::WA_ACTIVE, 0);
+    win::PostMessage(hwnd, in ? win::WM_SETFOCUS : win::WM_KILLFOCUS, 0, 0);
+    if (changed && !in)
+        win::PostMessage(hwnd, win::WM_ACTIVATE, win::WA_INACTIVE, 0);
 }
 
 void X11Display::Impl::HandleButton(XButtonEvent& ev, HWND hwnd, bool press) {

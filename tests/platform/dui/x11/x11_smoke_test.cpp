@@ -53,6 +53,19 @@ struct Seen : IMessageFilterUI {
     }
 };
 
+// The activation states a window was told (WM_ACTIVATE's wParam), with kFocus for a WM_SETFOCUS.
+struct Activations : IMessageFilterUI {
+    static constexpr WPARAM kFocus = 99;
+    std::vector<WPARAM> states;
+    LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM, bool&) override {
+        if (uMsg == win::WM_ACTIVATE)
+            states.push_back(wParam);
+        else if (uMsg == win::WM_SETFOCUS)
+            states.push_back(kFocus);
+        return 0;
+    }
+};
+
 unsigned long ScreenPixel(::Display* dpy, int x, int y) {
     XImage* image = XGetImage(dpy, DefaultRootWindow(dpy), x, y, 1, 1, AllPlanes, ZPixmap);
     if (image == nullptr)
@@ -287,6 +300,57 @@ TEST(X11Smoke, ToolTipShowsUnderThePointerAndGoes) {
         EXPECT_NE(display->ToolTipWindow(), 0u);
         win::DestroyWindow(hwnd);
         EXPECT_EQ(display->ToolTipWindow(), 0u) << "gone with its window";
+    }
+    display->Shutdown();
+    XCloseDisplay(probe);
+}
+
+// The keyboard focus given to the window (by a window manager or any client) activates it, as
+// on Windows: WM_ACTIVATE once per change, before WM_SETFOCUS; focus going elsewhere
+// deactivates it.
+TEST(X11Smoke, FocusActivatesAndDeactivatesTheWindow) {
+    if (!testing::XvfbServer::Installed())
+        GTEST_SKIP() << "Xvfb is not installed";
+    testing::XvfbServer server;
+    ASSERT_TRUE(server.Start());
+    auto display = X11Display::Open(server.Name().c_str());
+    ASSERT_TRUE(display);
+    ::Display* probe = XOpenDisplay(server.Name().c_str());
+    ASSERT_NE(probe, nullptr);
+    {
+        ScopedDisplay scoped(display);
+        win::EnsureMessageQueue();
+        dui::testing::TestWindow window(kSkin, u"FocusWnd");
+        ASSERT_NE(
+            window.Create(nullptr, u"focus", win::WS_POPUP | win::WS_VISIBLE, 0, 10, 10, 200, 120),
+            nullptr);
+        const HWND hwnd = window.GetHWND();
+        Activations seen;
+        window.GetPaintManager().AddPreMessageFilter(&seen);
+        const auto xw = static_cast<::Window>(display->XWindowOf(hwnd));
+        ASSERT_TRUE(PumpUntil([&] { return ScreenPixel(probe, 110, 120) == 0x1E90FF; }));
+        const ::Window other =
+            XCreateSimpleWindow(probe, DefaultRootWindow(probe), 400, 0, 100, 100, 0, 0, 0);
+        XMapRaised(probe, other);
+        XSync(probe, False);
+        seen.states.clear();
+
+        XSetInputFocus(probe, xw, RevertToParent, CurrentTime);
+        XSync(probe, False);
+        ASSERT_TRUE(PumpUntil([&] { return seen.states.size() >= 2; }));
+        EXPECT_EQ(seen.states, (std::vector<WPARAM>{win::WA_ACTIVE, Activations::kFocus}));
+
+        // Focus given again to the active window changes nothing.
+        seen.states.clear();
+        XSetInputFocus(probe, xw, RevertToParent, CurrentTime);
+        XSetInputFocus(probe, other, RevertToParent, CurrentTime);
+        XSync(probe, False);
+        ASSERT_TRUE(PumpUntil([&] { return !seen.states.empty(); }));
+        EXPECT_EQ(seen.states, std::vector<WPARAM>{win::WA_INACTIVE});
+
+        window.GetPaintManager().RemovePreMessageFilter(&seen);
+        XDestroyWindow(probe, other);
+        win::DestroyWindow(hwnd);
     }
     display->Shutdown();
     XCloseDisplay(probe);
