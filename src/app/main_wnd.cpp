@@ -158,11 +158,14 @@ void CMainWnd::BindKeyPictureTips() {
 
 void CMainWnd::BindLedPreviews() {
     // A control switched to colour-changer painting with alpha 0 is fully transparent until the
-    // lighting code colours it.
+    // lighting code colours it. The changer colours pictures only: a control whose layout gives
+    // it none takes the shared light picture, or its LED would never show.
     const auto changer = [](dui::CControlUI* control) {
         if (control != nullptr) {
             control->SetIsChangerColor(true);
             control->SetChangerAlpha(0);
+            if (control->GetBkImage().IsEmpty())
+                control->SetBkImage(ui::kSharedLightImage);
         }
     };
     // `entries`: light-list entries always added, or -1 for one per control found.
@@ -178,9 +181,10 @@ void CMainWnd::BindLedPreviews() {
             preview.leds[static_cast<std::size_t>(n)] = control;
             if (useChanger)
                 changer(control);
-            else
-                preview.keyButtons[static_cast<std::size_t>(n)] =
-                    dynamic_cast<ui::CDeviceKeyButtonUI*>(control);
+            else if (auto* button = dynamic_cast<ui::CDeviceKeyButtonUI*>(control)) {
+                button->EnsureLightImage();
+                preview.keyButtons[static_cast<std::size_t>(n)] = button;
+            }
             if (entries < 0 && control != nullptr)
                 preview.lightList.push_back(profile::LightListEntry{});
         }

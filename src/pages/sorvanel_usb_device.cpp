@@ -17,7 +17,6 @@ namespace {
 
 constexpr DWORD kLedOverlayWhite = 0xFFFFFF;
 constexpr int kLedOverlayAlpha = 255;
-constexpr const char16_t* kLedLightImage = u"common/led_light.png";
 
 // The button numbered by `text` ("key_3" with prefix "key_" gives 3), or -1 when the prefix
 // differs (without case) or the number is not an index of a vector of `size`.
@@ -165,8 +164,7 @@ void CSorvanelUSBDevice::ClearBindings() {
 
 void CSorvanelUSBDevice::ShowLedOverlay(ui::CDeviceKeyButtonUI* button) {
     // A layout that draws no light of its own shows the LED's colour over the key.
-    if (button->GetLightImage().IsEmpty())
-        button->SetLightImage(kLedLightImage);
+    button->EnsureLightImage();
     button->SetLightColor(kLedOverlayWhite, kLedOverlayAlpha, true);
 }
 

@@ -58,6 +58,11 @@ void CDeviceKeyButtonUI::SetLightImage(LPCTSTR image) {
     Invalidate();
 }
 
+void CDeviceKeyButtonUI::EnsureLightImage() {
+    if (m_sLightImage.IsEmpty())
+        SetLightImage(kSharedLightImage);
+}
+
 void CDeviceKeyButtonUI::SetKeySetImage(LPCTSTR image) {
     m_sKeySetImage = image;
     Invalidate();

@@ -6,6 +6,10 @@
 
 namespace ui {
 
+// The light picture of an LED or key whose layout draws none of its own: a half-transparent
+// white face that the light colour tints, leaving the key's own face readable under it.
+inline constexpr const char16_t* kSharedLightImage = u"common/led_light.png";
+
 using dui::CDuiString;
 using dui::LPCTSTR;
 
@@ -30,6 +34,8 @@ class CDeviceKeyButtonUI : public dui::CButtonUI {
     void SetSelected(bool selected) { m_bSelected = selected; }
     [[nodiscard]] bool IsSelected() const { return m_bSelected; }
     void SetLightImage(LPCTSTR image);
+    // Gives the button the shared light picture when its layout gave it none.
+    void EnsureLightImage();
     void SetKeySetImage(LPCTSTR image);
     [[nodiscard]] CDuiString GetLightImage() const { return m_sLightImage; }
     [[nodiscard]] CDuiString GetKeySetImage() const { return m_sKeySetImage; }

@@ -83,10 +83,13 @@ TEST_F(SelectEndTest, MouseAndKeyboardOpenOnlyOnEveryZone) {
     all[3] = kHidden;
     std::vector<KeyState> missing = all;
     missing[7] = kNone;
-    Send(u"click_select_end", Panel(u"ms_seting_layout_1", u"velmoms_dkey_", missing));
+    auto* panel =
+        dynamic_cast<dui::CContainerUI*>(Panel(u"ms_seting_layout_1", u"velmoms_dkey_", missing));
+    Send(u"click_select_end", panel);
     EXPECT_TRUE(recording.deviceSetTargets.empty());
-    window->GetPaintManager().FindControl(u"velmoms_dkey_7")->SetVisible(false);
-    Send(u"click_select_end", window->GetPaintManager().FindControl(u"ms_seting_layout_1"));
+    // The panel's own key: the mouse tab's LEDs carry the same names.
+    panel->GetItemAt(7)->SetVisible(false);
+    Send(u"click_select_end", panel);
     ASSERT_EQ(recording.deviceSetTargets.size(), 1u);
     EXPECT_EQ(recording.deviceSetTargets[0].zones, std::vector<win::BYTE>(26, 1));
     EXPECT_EQ(recording.deviceSetTargets[0].deviceKind, device::DEVTYPE_MOUSE);
