@@ -1,5 +1,5 @@
 // The built-in devices' previews as drawn on the program's own layout: a key button and a mouse
-// LED show the colour their frame gives them.
+// LED show the colour their frame gives them; a dark LED leaves the key as it is.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,10 +56,14 @@ TEST_F(MainWndPreviewPixelsTest, KeyButtonsAndMouseLedsShowTheirFramesColour) {
     ASSERT_FALSE(keys.empty());
     ASSERT_NE(keys[0], nullptr);
     ASSERT_TRUE(keys[0]->IsVisible());
+    ASSERT_NE(keys[1], nullptr);
+    const win::DWORD unlit = MiddleOf(*keys[1]);
     lighting::LightFrame keyboard{static_cast<int>(keys.size())};
     keyboard.Set(0, lighting::LedColor{255, 0, 0, 255});
+    keyboard.Set(1, lighting::LedColor{255, 255, 255, 0});
     lighting::PaintKeyButtonPreview(keyboard, keys);
     EXPECT_GT(Lead(MiddleOf(*keys[0]), 16), 60) << "a red key";
+    EXPECT_EQ(MiddleOf(*keys[1]), unlit) << "an LED at level 0 is dark, not white";
 
     ShowTab(0);
     const auto& leds = window->GetLightPreview(PreviewDevice::kMouse).leds;

@@ -40,6 +40,7 @@ void Apply(TDrawInfo& info, std::u16string_view name, const CDuiString& value) {
     } else if (is(u"hsl")) {
         info.bHSL = ParseBool(value);
     } else if (is(u"tint")) {
+        info.bTint = true;
         info.dwTint = ParseColour(value.view());
     } else if (is(u"frame")) {
         const int frame = ParseInt(value, 0);

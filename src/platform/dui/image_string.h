@@ -25,8 +25,11 @@ struct TDrawInfo {
     bool bTiledX = false;
     bool bTiledY = false;
     bool bHSL = false;
-    int iFrame = 0;         // frame of an animated picture ("frame='n'")
-    win::DWORD dwTint = 0;  // colour changer tint, ARGB with the alpha ("tint='#AARRGGBB'")
+    int iFrame = 0;  // frame of an animated picture ("frame='n'")
+    // Colour changer: the picture is drawn as its shape in this colour, the alpha its opacity
+    // (0: nothing shows), instead of its own colours ("tint='#AARRGGBB'").
+    bool bTint = false;
+    win::DWORD dwTint = 0;
 };
 
 // Parses `image` and then `modify` into one description.

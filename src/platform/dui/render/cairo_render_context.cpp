@@ -71,6 +71,7 @@ TDrawInfo ResolveNamedImage(const CPaintManagerUI* manager, const TDrawInfo& inf
     const TDrawInfo base = ParseDrawInfo(named);
     resolved.sImageName = base.sImageName;
     // Tint and frame stay the caller's: the colour changer sets the tint without a string.
+    resolved.bTint = info.bTint;
     resolved.dwTint = info.dwTint;
     resolved.iFrame = info.iFrame;
     return resolved;
@@ -142,12 +143,16 @@ bool CairoRenderContext::DrawImageTinted(const RECT& rcItem, const RECT& rcPaint
     if (image.IsEmpty())
         return false;
     TDrawInfo info = ParseDrawInfo(image, modify);
+    info.bTint = true;
     info.dwTint = (static_cast<DWORD>(alpha) << 24) | (argb & 0x00FFFFFF);
     return DrawImageInfo(rcItem, rcPaint, info);
 }
 
 bool CairoRenderContext::DrawImageInfo(const RECT& rcItem, const RECT& rcPaint,
                                        const TDrawInfo& parsed) {
+    // A changer at alpha 0 is fully transparent: an LED that is off shows what lies under it.
+    if (parsed.bTint && ArgbAlpha(parsed.dwTint) == 0)
+        return true;
     TDrawInfo info = ResolveNamedImage(m_manager, parsed);
     CDuiString file = info.sImageName;
     if (CDuiString listed = CResourceManager::GetInstance()->GetImagePath(file); !listed.IsEmpty())
@@ -194,7 +199,7 @@ bool CairoRenderContext::DrawImageInfo(const RECT& rcItem, const RECT& rcPaint,
     cairo_save(m_cr);
     cairo_rectangle(m_cr, clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top);
     cairo_clip(m_cr);
-    const bool group = info.uFade < 255 || ArgbAlpha(info.dwTint) != 0;
+    const bool group = info.uFade < 255 || info.bTint;
     if (group)
         cairo_push_group(m_cr);
 
@@ -220,12 +225,16 @@ bool CairoRenderContext::DrawImageInfo(const RECT& rcItem, const RECT& rcPaint,
 
     if (group) {
         cairo_pattern_t* drawn = cairo_pop_group(m_cr);
-        cairo_set_source(m_cr, drawn);
-        cairo_paint_with_alpha(m_cr, info.uFade / 255.0);
-        if (ArgbAlpha(info.dwTint) != 0) {
-            // The tint colours the picture's own pixels only, in proportion to their cover.
-            SetSourceArgb(m_cr, info.dwTint);
+        if (info.bTint) {
+            // The picture's cover in the changer colour, at the changer's alpha and the fade.
+            const double alpha = ArgbAlpha(info.dwTint) / 255.0 * info.uFade / 255.0;
+            cairo_set_source_rgba(m_cr, ArgbRed(info.dwTint) / 255.0,
+                                  ArgbGreen(info.dwTint) / 255.0, ArgbBlue(info.dwTint) / 255.0,
+                                  alpha);
             cairo_mask(m_cr, drawn);
+        } else {
+            cairo_set_source(m_cr, drawn);
+            cairo_paint_with_alpha(m_cr, info.uFade / 255.0);
         }
         cairo_pattern_destroy(drawn);
     }

@@ -133,17 +133,29 @@ TEST_F(ImageDraw, TilesInsteadOfStretching) {
         EXPECT_EQ(canvas.At(x, 0), x % 2 == 0 ? kRed : kBlue) << x;
 }
 
-TEST_F(ImageDraw, TintColoursOnlyThePicturesOwnPixels) {
+// A tinted picture is its shape in the tint colour, the tint's alpha its opacity: an LED at
+// level 0 shows nothing of its picture, at full level its colour alone.
+TEST_F(ImageDraw, TintDrawsThePicturesShapeInItsColour) {
     testing::WritePngFile(m_folder.File("half.png"), 4, 1,
                           [](int x, int) { return x < 2 ? kWhite : 0x00000000u; });
-    Canvas canvas(4, 1, kBlack);
-    CairoRenderContext ctx(canvas.cr.get());
-    EXPECT_TRUE(
-        ctx.DrawImage(RECT{0, 0, 4, 1}, RECT{0, 0, 4, 1}, u"half.png", u"tint='#800000FF'"));
-    const DWORD tinted = canvas.At(0, 0);
-    EXPECT_NEAR(ArgbRed(tinted), 127, 2);
-    EXPECT_EQ(ArgbBlue(tinted), 0xFF);
-    EXPECT_EQ(canvas.At(3, 0), kBlack);  // transparent picture pixels stay untouched
+    struct Case {
+        const char16_t* tint;
+        int blue;  // over black
+    };
+    const Case cases[] = {{u"tint='#800000FF'", 128},
+                          {u"tint='#FF0000FF'", 255},
+                          {u"tint='#000000FF'", 0},
+                          {u"tint='#00FFFFFF'", 0}};
+    for (const Case& c : cases) {
+        Canvas canvas(4, 1, kBlack);
+        CairoRenderContext ctx(canvas.cr.get());
+        EXPECT_TRUE(ctx.DrawImage(RECT{0, 0, 4, 1}, RECT{0, 0, 4, 1}, u"half.png", c.tint));
+        const DWORD tinted = canvas.At(0, 0);
+        EXPECT_EQ(ArgbRed(tinted), 0) << CDuiString(c.tint).ToUtf8();
+        EXPECT_EQ(ArgbGreen(tinted), 0) << CDuiString(c.tint).ToUtf8();
+        EXPECT_NEAR(ArgbBlue(tinted), c.blue, 2) << CDuiString(c.tint).ToUtf8();
+        EXPECT_EQ(canvas.At(3, 0), kBlack);  // transparent picture pixels stay untouched
+    }
     EXPECT_EQ(ParseTint(u"fade='3' tint='#FF102030'"), 0xFF102030u);
     EXPECT_EQ(ParseTint(u"xtint='#FF102030'"), 0u);
 
@@ -152,7 +164,8 @@ TEST_F(ImageDraw, TintColoursOnlyThePicturesOwnPixels) {
     CairoRenderContext changer(changed.cr.get());
     EXPECT_TRUE(changer.DrawImageTinted(RECT{0, 0, 4, 1}, RECT{0, 0, 4, 1}, u"half.png",
                                         u"tint='#FF00FF00'", 0xFF0000FF, 0x80));
-    EXPECT_EQ(changed.At(0, 0), tinted);
+    EXPECT_EQ(ArgbGreen(changed.At(0, 0)), 0);
+    EXPECT_NEAR(ArgbBlue(changed.At(0, 0)), 128, 2);
     EXPECT_EQ(changed.At(3, 0), kBlack);
     EXPECT_FALSE(changer.DrawImageTinted(RECT{0, 0, 4, 1}, RECT{0, 0, 4, 1}, {}, {}, 0, 0x80));
 }

@@ -64,10 +64,10 @@ TEST_F(LayoutPixels, RendersColoursTextAndTintedImages) {
     EXPECT_GT(ink, 20);
     EXPECT_EQ(display->PixelAt(hwnd, 2, 2), kWhite);     // corner of the label: no text there
     EXPECT_EQ(display->PixelAt(hwnd, 100, 110), kBlue);  // the layout's own background
-    // White picture with a half red tint.
+    // A picture tinted half red: half red over the blue background.
     const DWORD tinted = display->PixelAt(hwnd, 100, 50);
-    EXPECT_EQ(ArgbRed(tinted), 0xFF);
-    EXPECT_NEAR(ArgbGreen(tinted), 127, 2);
+    EXPECT_NEAR(ArgbRed(tinted), 0x8F, 2);
+    EXPECT_NEAR(ArgbBlue(tinted), 0x7F, 2);
     // Half black over the blue background.
     const DWORD shaded = display->PixelAt(hwnd, 100, 70);
     EXPECT_NEAR(ArgbBlue(shaded), 0x7F, 2);
