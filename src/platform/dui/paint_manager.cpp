@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/dui/display.h"
+#include "platform/dui/handler_list_copy.h"
 #include "platform/win/clock.h"
 #include "platform/win/codepage.h"
 #include "platform/win/folders.h"
@@ -507,7 +508,7 @@ void CPaintManagerUI::SendNotify(TNotifyUI& Msg, bool) {
         Msg.sVirtualWnd = Msg.pSender->GetVirtualWnd();
     }
     // A notifier may remove itself or others while handling; only those still listed are asked.
-    const std::vector<INotifyUI*> notifiers = m_notifiers;
+    const HandlerListCopy<INotifyUI> notifiers(m_notifiers);
     for (INotifyUI* n : notifiers) {
         if (std::find(m_notifiers.begin(), m_notifiers.end(), n) == m_notifiers.end())
             continue;
@@ -556,7 +557,7 @@ bool CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI* pFilter) {
 
 bool CPaintManagerUI::PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
     DepthGuard guard(m_nMessageDepth, [this] { CleanupDelayed(); });
-    const std::vector<IMessageFilterUI*> filters = m_preMessageFilters;
+    const HandlerListCopy<IMessageFilterUI> filters(m_preMessageFilters);
     for (IMessageFilterUI* f : filters) {
         bool handled = false;
         LRESULT r = f->MessageHandler(uMsg, wParam, lParam, handled);
@@ -650,7 +651,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
     if (m_hWndPaint == nullptr)
         return false;
     DepthGuard guard(m_nMessageDepth, [this] { CleanupDelayed(); });
-    const std::vector<IMessageFilterUI*> filters = m_messageFilters;
+    const HandlerListCopy<IMessageFilterUI> filters(m_messageFilters);
     for (IMessageFilterUI* f : filters) {
         bool handled = false;
         LRESULT r = f->MessageHandler(uMsg, wParam, lParam, handled);
