@@ -158,9 +158,8 @@ void ServeOneSentLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& queue) 
     auto record = detail::FindWindowLocked(item->hwnd);
     LRESULT result = 0;
     if (record && record->proc) {
-        auto proc = record->proc;
         lock.unlock();
-        result = proc(item->hwnd, item->message, item->wParam, item->lParam);
+        result = record->proc(item->hwnd, item->message, item->wParam, item->lParam);
         lock.lock();
     }
     item->result = result;
@@ -247,9 +246,8 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     if (record->queue->threadId == GetCurrentThreadId()) {
-        auto proc = record->proc;
         lock.unlock();
-        return proc ? proc(hwnd, message, wParam, lParam) : 0;
+        return record->proc ? record->proc(hwnd, message, wParam, lParam) : 0;
     }
     if (!record->queue->alive)
         return 0;
@@ -357,10 +355,10 @@ LRESULT DispatchMessage(const MSG* msg) {
     }
     if (msg->hwnd == nullptr)
         return 0;
-    WindowProcedure proc;
+    std::shared_ptr<detail::WindowRecord> record;
     {
         std::lock_guard lock(KernelMutex());
-        auto record = detail::FindWindowLocked(msg->hwnd);
+        record = detail::FindWindowLocked(msg->hwnd);
         if (!record)
             return 0;
         // A timer killed after its tick was taken from the queue must not tick.
@@ -372,9 +370,8 @@ LRESULT DispatchMessage(const MSG* msg) {
             if (!armed)
                 return 0;
         }
-        proc = record->proc;
     }
-    return proc ? proc(msg->hwnd, msg->message, msg->wParam, msg->lParam) : 0;
+    return record->proc ? record->proc(msg->hwnd, msg->message, msg->wParam, msg->lParam) : 0;
 }
 
 void EnsureMessageQueue() {

@@ -51,6 +51,8 @@ struct ThreadQueue {
 struct WindowRecord {
     HWND hwnd = nullptr;
     std::shared_ptr<ThreadQueue> queue;
+    // Set at creation and never changed, so it runs unlocked through a held record, which keeps
+    // it alive through a call that destroys its window (no copy per message).
     WindowProcedure proc;
     std::u16string className;
     std::u16string title;

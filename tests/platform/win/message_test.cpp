@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 #include "kernel_test_support.h"
@@ -40,6 +41,38 @@ struct Recorder {
 };
 
 using MessageTest = testing::ManualClockTest;
+
+// The procedure runs from the window's record: one that destroys its own window still finishes
+// with its captures alive, whether the message was dispatched or sent.
+TEST_F(MessageTest, AProcedureMayDestroyItsOwnWindow) {
+    for (const bool dispatched : {true, false}) {
+        auto marker = std::make_shared<int>(7);
+        int seenAfter = 0;
+        WindowCreateInfo info;
+        info.className = u"TestWnd";
+        info.proc = [marker, &seenAfter](HWND h, UINT m, WPARAM, LPARAM) -> LRESULT {
+            if (m == WM_NCCREATE)
+                return TRUE;
+            if (m == UWM_PING) {
+                DestroyWindow(h);
+                seenAfter = *marker;
+            }
+            return 0;
+        };
+        HWND w = CreateWindowHandle(std::move(info));
+        marker.reset();
+        if (dispatched) {
+            ASSERT_TRUE(PostMessage(w, UWM_PING, 0, 0));
+            MSG msg;
+            ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+            DispatchMessage(&msg);
+        } else {
+            SendMessage(w, UWM_PING, 0, 0);
+        }
+        EXPECT_EQ(seenAfter, 7) << (dispatched ? "dispatched" : "sent");
+        EXPECT_FALSE(IsWindow(w));
+    }
+}
 
 TEST_F(MessageTest, SameThreadSendCallsTheProcedureDirectly) {
     Recorder r;
