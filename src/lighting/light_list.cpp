@@ -70,21 +70,49 @@ int LightList::OffType() const {
 
 void LightList::Apply() {
     std::lock_guard lock(m_cs);
+    // The keyboard's and the mouse's flash only start their clocks on a new list.
+    bool flash = true;
     if (m_bReset) {
         m_bReset = false;
         Reset();
-        // The keyboard's and the mouse's flash only start their clocks on a new list.
-        if (m_Device == Device::kHub)
-            Flash();
-    } else {
-        Flash();
+        flash = m_Device == Device::kHub;
     }
-    Breathing();
-    Static();
-    if (m_Device == Device::kKeyboard)
-        KeyFade();
-    ColourCycle();
-    Off();
+    // One walk over the LEDs: each entry writes only its own LED, so stepping LED by LED gives
+    // the frame the per-type passes gave, touching the list and the state once a tick.
+    const DWORD now = flash ? win::GetTickCount() : 0;
+    const int cycleType = CycleType();
+    const int offType = OffType();
+    for (std::size_t led = 0; led < m_Entries.size(); ++led) {
+        const Entry& entry = m_Entries[led];
+        LedState& s = m_State[led];
+        if (flash)
+            StepFlashClock(s, now);
+        const int type = entry.byEffect;
+        if (m_Device == Device::kKeyboard && type != kKeyFade) {
+            s.fadeIntensity = 0;
+            s.fadeState = 0;
+        }
+        // Flash and key fade entries light whether present or not.
+        if (type == kFlash) {
+            if (flash)
+                FlashLed(led, entry, s);
+            continue;
+        }
+        if (m_Device == Device::kKeyboard && type == kKeyFade) {
+            KeyFadeLed(led, entry, s);
+            continue;
+        }
+        if (!Present(entry))
+            continue;
+        if (type == kBreathing)
+            BreathingLed(led, entry, s);
+        else if (type == kStatic)
+            Light(led, entry, Rgb{entry.byRed, entry.byGreen, entry.byBlue}, 256);
+        else if (type == cycleType)
+            CycleLed(led, entry, s);
+        else if (type == offType)
+            m_Frame.Set(static_cast<int>(led), LedColor{});
+    }
 }
 
 void LightList::Reset() {
@@ -137,129 +165,85 @@ void LightList::Light(std::size_t led, const Entry& entry, Rgb colour, int curve
     m_Frame.Set(static_cast<int>(led), Lit(colour, Scaled(LightLevel(entry.byBrightness), curve)));
 }
 
-void LightList::Breathing() {
-    for (std::size_t led = 0; led < m_Entries.size(); ++led) {
-        const Entry& entry = m_Entries[led];
-        if (entry.byEffect != kBreathing || !Present(entry))
-            continue;
-        LedState& s = m_State[led];
-        switch (m_Device) {
-            case Device::kKeyboard:
-                s.breathTick += 2;
-                if (s.breathTick >= s.breathLimit) {
-                    s.breathTick = 0;
-                    if (entry.byDirection != 0) {
-                        if (++s.breathPhase > 127) {
-                            s.breathPhase = 0;
-                            s.breathHue =
-                                static_cast<BYTE>(s.breathHue + 15 >= 192 ? 0 : s.breathHue + 15);
-                        }
-                    } else if (--s.breathPhase < 0) {
-                        s.breathPhase = 127;
-                        s.breathHue = static_cast<BYTE>(s.breathHue < 15 ? 191 : s.breathHue - 15);
-                    }
-                }
-                break;
-            case Device::kMouse:
-                if (++s.breathTick >= s.breathLimit) {
-                    s.breathTick = 0;
-                    s.breathPhase += 4;
-                    if (s.breathPhase > 127) {
+void LightList::BreathingLed(std::size_t led, const Entry& entry, LedState& s) {
+    switch (m_Device) {
+        case Device::kKeyboard:
+            s.breathTick += 2;
+            if (s.breathTick >= s.breathLimit) {
+                s.breathTick = 0;
+                if (entry.byDirection != 0) {
+                    if (++s.breathPhase > 127) {
                         s.breathPhase = 0;
                         s.breathHue =
-                            static_cast<BYTE>(s.breathHue + 16 > 192 ? 0 : s.breathHue + 16);
+                            static_cast<BYTE>(s.breathHue + 15 >= 192 ? 0 : s.breathHue + 15);
                     }
+                } else if (--s.breathPhase < 0) {
+                    s.breathPhase = 127;
+                    s.breathHue = static_cast<BYTE>(s.breathHue < 15 ? 191 : s.breathHue - 15);
                 }
-                break;
-            case Device::kHub: {
-                // The colour is the hue's before this step moves it.
-                const Rgb colour = ColourOf(entry, s.breathHue);
-                s.breathPhase += entry.bySpeed + 4;
-                if (s.breathPhase >= 128) {
+            }
+            break;
+        case Device::kMouse:
+            if (++s.breathTick >= s.breathLimit) {
+                s.breathTick = 0;
+                s.breathPhase += 4;
+                if (s.breathPhase > 127) {
                     s.breathPhase = 0;
-                    s.breathHue = static_cast<BYTE>(s.breathHue + 1 > 192 ? 0 : s.breathHue + 1);
+                    s.breathHue = static_cast<BYTE>(s.breathHue + 16 > 192 ? 0 : s.breathHue + 16);
                 }
-                Light(led, entry, colour, g_BreathCurve[static_cast<std::size_t>(s.breathPhase)]);
-                continue;
             }
+            break;
+        case Device::kHub: {
+            // The colour is the hue's before this step moves it.
+            const Rgb colour = ColourOf(entry, s.breathHue);
+            s.breathPhase += entry.bySpeed + 4;
+            if (s.breathPhase >= 128) {
+                s.breathPhase = 0;
+                s.breathHue = static_cast<BYTE>(s.breathHue + 1 > 192 ? 0 : s.breathHue + 1);
+            }
+            Light(led, entry, colour, g_BreathCurve[static_cast<std::size_t>(s.breathPhase)]);
+            return;
         }
-        Light(led, entry, ColourOf(entry, s.breathHue),
-              g_BreathCurve[static_cast<std::size_t>(s.breathPhase)]);
+    }
+    Light(led, entry, ColourOf(entry, s.breathHue),
+          g_BreathCurve[static_cast<std::size_t>(s.breathPhase)]);
+}
+
+void LightList::StepFlashClock(LedState& s, DWORD now) {
+    if (now - s.flashTime >= s.flashPeriod) {
+        s.flashOn = !s.flashOn;
+        s.flashTime = now;
+        s.flashHue = static_cast<BYTE>(s.flashHue + 14 > 191 ? 0 : s.flashHue + 14);
     }
 }
 
-void LightList::Static() {
-    for (std::size_t led = 0; led < m_Entries.size(); ++led) {
-        const Entry& entry = m_Entries[led];
-        if (entry.byEffect == kStatic && Present(entry))
-            Light(led, entry, Rgb{entry.byRed, entry.byGreen, entry.byBlue}, 256);
-    }
+void LightList::FlashLed(std::size_t led, const Entry& entry, const LedState& s) {
+    if (s.flashOn)
+        Light(led, entry, ColourOf(entry, s.flashHue), 256);
+    else
+        m_Frame.Set(static_cast<int>(led), LedColor{});
 }
 
-void LightList::Flash() {
-    const DWORD now = win::GetTickCount();
-    for (std::size_t led = 0; led < m_Entries.size(); ++led) {
-        const Entry& entry = m_Entries[led];
-        LedState& s = m_State[led];
-        if (now - s.flashTime >= s.flashPeriod) {
-            s.flashOn = !s.flashOn;
-            s.flashTime = now;
-            s.flashHue = static_cast<BYTE>(s.flashHue + 14 > 191 ? 0 : s.flashHue + 14);
-        }
-        if (entry.byEffect != kFlash)
-            continue;
-        if (s.flashOn)
-            Light(led, entry, ColourOf(entry, s.flashHue), 256);
-        else
-            m_Frame.Set(static_cast<int>(led), LedColor{});
-    }
-}
-
-void LightList::KeyFade() {
-    for (std::size_t led = 0; led < m_Entries.size(); ++led) {
-        const Entry& entry = m_Entries[led];
-        LedState& s = m_State[led];
-        if (entry.byEffect != kKeyFade) {
+void LightList::KeyFadeLed(std::size_t led, const Entry& entry, LedState& s) {
+    if (s.fadeState == 1) {
+        s.fadeIntensity = static_cast<BYTE>(s.fadeIntensity >= 240 ? 255 : s.fadeIntensity + 15);
+    } else if (s.fadeState == 2) {
+        if (s.fadeIntensity > 5) {
+            s.fadeIntensity = static_cast<BYTE>(s.fadeIntensity - 5);
+        } else {
             s.fadeIntensity = 0;
-            s.fadeState = 0;
-            continue;
+            s.fadeHue = static_cast<BYTE>(s.fadeHue + 5);
         }
-        if (s.fadeState == 1) {
-            s.fadeIntensity =
-                static_cast<BYTE>(s.fadeIntensity >= 240 ? 255 : s.fadeIntensity + 15);
-        } else if (s.fadeState == 2) {
-            if (s.fadeIntensity > 5) {
-                s.fadeIntensity = static_cast<BYTE>(s.fadeIntensity - 5);
-            } else {
-                s.fadeIntensity = 0;
-                s.fadeHue = static_cast<BYTE>(s.fadeHue + 5);
-            }
-        }
-        Light(led, entry, ColourOf(entry, s.fadeHue), s.fadeIntensity);
     }
+    Light(led, entry, ColourOf(entry, s.fadeHue), s.fadeIntensity);
 }
 
-void LightList::ColourCycle() {
-    const int type = CycleType();
-    for (std::size_t led = 0; led < m_Entries.size(); ++led) {
-        const Entry& entry = m_Entries[led];
-        if (entry.byEffect != type || !Present(entry))
-            continue;
-        LedState& s = m_State[led];
-        if (++s.cycleTick >= s.cycleLimit) {
-            s.cycleTick = 0;
-            s.cycleHue = static_cast<BYTE>(s.cycleHue + 1 >= 192 ? 0 : s.cycleHue + 1);
-        }
-        Light(led, entry, g_ColorWheel[s.cycleHue], 256);
+void LightList::CycleLed(std::size_t led, const Entry& entry, LedState& s) {
+    if (++s.cycleTick >= s.cycleLimit) {
+        s.cycleTick = 0;
+        s.cycleHue = static_cast<BYTE>(s.cycleHue + 1 >= 192 ? 0 : s.cycleHue + 1);
     }
-}
-
-void LightList::Off() {
-    const int type = OffType();
-    for (std::size_t led = 0; led < m_Entries.size(); ++led) {
-        if (m_Entries[led].byEffect == type && Present(m_Entries[led]))
-            m_Frame.Set(static_cast<int>(led), LedColor{});
-    }
+    Light(led, entry, g_ColorWheel[s.cycleHue], 256);
 }
 
 }  // namespace lighting

@@ -69,12 +69,12 @@ class LightList {
     using Entry = profile::LightListEntry;
 
     void Reset();
-    void Breathing();
-    void Static();
-    void Flash();
-    void KeyFade();
-    void ColourCycle();
-    void Off();
+    // One LED's step of its entry type.
+    void BreathingLed(std::size_t led, const Entry& entry, LedState& s);
+    static void StepFlashClock(LedState& s, DWORD now);
+    void FlashLed(std::size_t led, const Entry& entry, const LedState& s);
+    void KeyFadeLed(std::size_t led, const Entry& entry, LedState& s);
+    void CycleLed(std::size_t led, const Entry& entry, LedState& s);
     void Light(std::size_t led, const Entry& entry, Rgb colour, int curve);
     [[nodiscard]] int CycleType() const;
     [[nodiscard]] int OffType() const;

@@ -89,6 +89,32 @@ TEST_F(LightListTest, KeyboardFlashAtSpeedTwoTogglesEverySecond) {
     EXPECT_EQ(m_Frame.Get(7), Lit(g_ColorWheel[42], 255));
 }
 
+// Every type side by side on one tick: each LED shows its own entry, and the hub's flash runs
+// from the new list's first tick on (the keyboard's only starts its clock then).
+TEST_F(LightListTest, OneListOfEveryTypeOnTheHub) {
+    LightFrame frame{12};
+    LightList hub(LightList::Device::kHub, frame);
+    std::vector<profile::LightListEntry> entries(12);
+    entries[0] = ListEntry(LightList::kFlash);
+    entries[1] = ListEntry(LightList::kStatic);
+    entries[2] = ListEntry(LightList::kCycle);
+    entries[3] = ListEntry(LightList::kOff);
+    entries[4] = ListEntry(LightList::kBreathing);
+    entries[5] = ListEntry(LightList::kStatic);
+    entries[5].byPresent = 0;
+    hub.Load(entries);
+    frame.Fill(kEffect);
+    hub.Apply();
+    // Its clock counts from time 0, long past on the test clock: it toggles on at once.
+    EXPECT_EQ(frame.Get(0), Lit({10, 20, 30}, 255));
+    EXPECT_EQ(frame.Get(1), Lit({10, 20, 30}, 255));
+    EXPECT_EQ(frame.Get(2), Lit(g_ColorWheel[0], 255));
+    EXPECT_EQ(frame.Get(3), LedColor{});
+    EXPECT_EQ(frame.Get(4), Lit({10, 20, 30}, Scaled(255, g_BreathCurve[4])));
+    EXPECT_EQ(frame.Get(5), kEffect);
+    EXPECT_EQ(frame.Get(6), kEffect);
+}
+
 TEST_F(LightListTest, KeyFadeLightsOnlyWhileItsKeyIsHeldOrFalling) {
     LightList list(LightList::Device::kKeyboard, m_Frame);
     std::vector<profile::LightListEntry> entries(126);
