@@ -502,10 +502,14 @@ void X11Display::Impl::Handle(XEvent& ev) {
 
 void X11Display::Impl::HandleFocus(const XFocusChangeEvent& ev, HWND hwnd) {
     const bool in = ev.type == FocusIn;
-    // Every X window here is a top-level one, so the focus reaching it is what activates it on
-    // Windows. A grab's focus events and focus moving within the window change no activation.
+    // Every X window here is a top-level one, so the focus given to it is what activates it on
+    // Windows. A grab's focus events and focus moving within the window change no activation,
+    // nor does keyboard input that follows the pointer (focus on the root): a window manager
+    // passes focus that way for a moment while it minimises a window.
+    const bool given = ev.detail == NotifyAncestor || ev.detail == NotifyVirtual ||
+                       ev.detail == NotifyNonlinear || ev.detail == NotifyNonlinearVirtual;
     bool changed = false;
-    if (ev.mode != NotifyGrab && ev.mode != NotifyUngrab && ev.detail != NotifyInferior) {
+    if (ev.mode != NotifyGrab && ev.mode != NotifyUngrab && given) {
         std::lock_guard lock(mutex);
         auto it = windows.find(hwnd);
         changed = it != windows.end() && it->second.active != in;

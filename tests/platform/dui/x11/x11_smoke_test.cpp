@@ -348,6 +348,18 @@ TEST(X11Smoke, FocusActivatesAndDeactivatesTheWindow) {
         ASSERT_TRUE(PumpUntil([&] { return !seen.states.empty(); }));
         EXPECT_EQ(seen.states, std::vector<WPARAM>{win::WA_INACTIVE});
 
+        // Keyboard input following the pointer into the window does not activate it; focus
+        // given to it afterwards does.
+        XWarpPointer(probe, 0, xw, 0, 0, 0, 0, 50, 50);
+        XSetInputFocus(probe, PointerRoot, RevertToPointerRoot, CurrentTime);
+        XSync(probe, False);
+        ASSERT_TRUE(PumpUntil([&] { return seen.states.size() >= 2; }));
+        XSetInputFocus(probe, xw, RevertToParent, CurrentTime);
+        XSync(probe, False);
+        ASSERT_TRUE(PumpUntil([&] { return seen.states.size() >= 4; }));
+        EXPECT_EQ(seen.states, (std::vector<WPARAM>{win::WA_INACTIVE, Activations::kFocus,
+                                                    win::WA_ACTIVE, Activations::kFocus}));
+
         window.GetPaintManager().RemovePreMessageFilter(&seen);
         XDestroyWindow(probe, other);
         win::DestroyWindow(hwnd);
