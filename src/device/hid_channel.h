@@ -139,6 +139,30 @@ int HidChannelRead(HidChannel* record, BYTE* buffer, DWORD length, DWORD* bytesR
                    DWORD timeoutMs, HANDLE callerStop = nullptr);
 int HidChannelWrite(HidChannel* record, const BYTE* buffer, DWORD length, DWORD* bytesWritten,
                     DWORD timeoutMs, HANDLE callerStop = nullptr);
+// One overlapped transfer split into its start and its end, for a thread that waits for the
+// transfers of many records at once instead of blocking in each. From a start that went pending
+// to its finish the record counts the transfer as pending (a close waits for it and sets the
+// record's StopEvent), and the OVERLAPPED and buffer stay in use: the caller keeps both alive
+// and finishes on the thread that started.
+struct HidTransfer {
+    hid::OVERLAPPED Overlapped;
+    HANDLE File = nullptr;
+    std::atomic<ULONG>* Pending = nullptr;
+    DWORD Count = 0;  // bytes moved, once ended with 1
+};
+// How the wait for a pending transfer ended.
+enum class HidTransferEnd { kIoEnded, kTimedOut, kStopped };
+// HidChannelStartRead / HidChannelStartWrite: 1 ended with success, 0 failed or refused (the
+// record is closed or closing), kHidTransferPending still running: its I/O event
+// (record->ReadEvent / WriteEvent) is set when it ends.
+constexpr int kHidTransferPending = -1;
+int HidChannelStartRead(HidChannel* record, HidTransfer* transfer, BYTE* buffer, DWORD length);
+int HidChannelStartWrite(HidChannel* record, HidTransfer* transfer, const BYTE* buffer,
+                         DWORD length);
+// Ends a pending transfer after its wait: with kIoEnded its outcome is read, otherwise it is
+// cancelled and collected (a time-out still counts a transfer that ended meanwhile, as
+// HidChannelRead does). 1 only for success.
+int HidChannelFinishTransfer(HidChannel* record, HidTransfer* transfer, HidTransferEnd end);
 // Fills the entries of the report's report id (report[0]); false at the first value entry whose
 // value cannot be read.
 bool HidUnpackReport(HidDataEntry* dataList, const BYTE* report, ULONG reportLength,
