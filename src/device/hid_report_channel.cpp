@@ -138,8 +138,7 @@ int CHidReportChannel::ExchangeLightFrame(const BYTE* request, DWORD requestLeng
                                           DWORD replyLength, DWORD* bytesRead, HANDLE stop) {
     if (bytesRead != nullptr)
         *bytesRead = 0;
-    // No light frame goes out while the device is away or calibrating.
-    if (!m_bConnected || m_bSuspended)
+    if (!TakesLight())
         return kResultNothingDone;
     ReportBytes frame = AsReport(request, requestLength);
     std::lock_guard io(m_csIo);
@@ -261,19 +260,26 @@ int CHidReportChannel::ReadSettings(BYTE* out, WORD length, WORD address) {
     return Transfer(cmd::kReadSettings, nullptr, out, length, address);
 }
 
+bool CHidReportChannel::PrepareLightChunk(RequestFrame& request, const Chunk& chunk,
+                                          const BYTE* frame) {
+    request.SetChunk(chunk.length, chunk.deviceOffset, frame + chunk.dataOffset);
+    if (m_bBusy) {
+        // A command exchange is running: light yields rather than wait seconds behind it.
+        win::Trace("放弃灯光数据");
+        return false;
+    }
+    if (m_bWireless)
+        return false;
+    request.Seal();
+    return true;
+}
+
 int CHidReportChannel::SendLightFrame(const BYTE* frameBytes, WORD length, HANDLE stop) {
     RequestFrame frame;
     frame.Begin(cmd::kLightFrame);
-    for (Chunk chunk : ChunkPlan(length, 0, m_nChunkSize)) {
-        frame.SetChunk(chunk.length, chunk.deviceOffset, frameBytes + chunk.dataOffset);
-        if (m_bBusy) {
-            // A command exchange is running: light yields rather than wait seconds behind it.
-            win::Trace("放弃灯光数据");
+    for (Chunk chunk : LightChunks(length)) {
+        if (!PrepareLightChunk(frame, chunk, frameBytes))
             continue;
-        }
-        if (m_bWireless)
-            continue;
-        frame.Seal();
         ReportBytes reply{};
         int result;
         {

@@ -84,6 +84,13 @@ class CHidReportChannel {
     // 0x12: the frame from offset 0; chunks that find an exchange running (or a wireless link)
     // are dropped and count as sent. A set `stop` ends the wait for a reply (nothing done).
     int SendLightFrame(const BYTE* frame, WORD length, HANDLE stop = nullptr);
+    // The light frame's chunks, and one of them put into `request` (begun with the light
+    // command): false when it is dropped instead, as a chunk that finds a command exchange
+    // running or a wireless link is. Shared by SendLightFrame and LightFrameExchange.
+    [[nodiscard]] ChunkPlan LightChunks(WORD length) const { return {length, 0, m_nChunkSize}; }
+    bool PrepareLightChunk(RequestFrame& request, const Chunk& chunk, const BYTE* frame);
+    // No light frame goes out while the device is away or calibrating.
+    [[nodiscard]] bool TakesLight() const { return m_bConnected && !m_bSuspended; }
     // 0x06 / 0x05: the settings memory at `address`.
     int WriteSettings(const BYTE* data, WORD length, WORD address);
     int ReadSettings(BYTE* out, WORD length, WORD address);
@@ -118,6 +125,9 @@ class CHidReportChannel {
     std::atomic<BYTE> m_nChunkSize{kWirelessChunkSize};
 
   private:
+    // Drives the light exchange without blocking: takes the light and I/O locks only when free.
+    friend class LightFrameExchange;
+
     HidChannel& RecordOf(Record record) {
         return record == Record::kReceiver ? m_HidWireless : m_Hid;
     }
