@@ -376,7 +376,7 @@ class CMainWnd : public dui::WindowImplBase,
     // The light list and the custom effect of a loaded profile (main_wnd_lighting.cpp).
     void LoadLightExtras(const Json::Value& profile, const lighting::LightLoadTarget& target,
                          int selectItem);
-    // The light frame senders' workers live with the other workers.
+    // The light frame senders start and stop with the other workers.
     void StartLightSenders();
     void StopLightSenders();
 
@@ -889,29 +889,14 @@ class CMainWnd : public dui::WindowImplBase,
     lighting::LightWake m_LightWake;
     lighting::CMainLightEngine m_LightEngine{
         LightEngineFlags(), [this](auto... colour) { PushSynchroColorToPages(colour...); }};
-    // The light frames' way to the devices, one worker each: a frame exchange waits up to a
-    // second for a device's reply, which this thread never does. After a failure frames rest
-    // 200 ms (the mouse 20 ms).
-    lighting::LightFrameSender m_KeyboardLightSender{
-        [this](const win::BYTE* frame, win::WORD length, win::HANDLE stop) {
-            return m_KeyboardChannel.SendLightFrame(frame, length, stop);
-        },
-        200};
+    // The light frames' way to the devices, through the one light send hub: a frame exchange
+    // waits up to a second for a device's reply, which this thread never does. After a failure
+    // frames rest 200 ms (the mouse 20 ms).
+    lighting::LightFrameSender m_KeyboardLightSender{m_KeyboardChannel, 200};
     lighting::LightFrameSender m_MouseLightSender{
-        [this](const win::BYTE* frame, win::WORD length, win::HANDLE stop) {
-            return m_MouseChannel.SendLightFrame(frame, length, stop);
-        },
-        20, [](int result) { win::Trace("鼠标灯光通讯失败————%d", result); }};
-    lighting::LightFrameSender m_MousePadLightSender{
-        [this](const win::BYTE* frame, win::WORD length, win::HANDLE stop) {
-            return m_MousePadChannel.SendLightFrame(frame, length, stop);
-        },
-        200};
-    lighting::LightFrameSender m_HubLightSender{
-        [this](const win::BYTE* frame, win::WORD length, win::HANDLE stop) {
-            return m_HubChannel.SendLightFrame(frame, length, stop);
-        },
-        200};
+        m_MouseChannel, 20, [](int result) { win::Trace("鼠标灯光通讯失败————%d", result); }};
+    lighting::LightFrameSender m_MousePadLightSender{m_MousePadChannel, 200};
+    lighting::LightFrameSender m_HubLightSender{m_HubChannel, 200};
 
     // The built-in devices as last read and prepared, and the workers their exchanges run on
     // (declared last: the workers stop before the channels and images they use go).

@@ -127,7 +127,7 @@ void CMainWnd::PushSynchroColorToPages(win::BYTE red, win::BYTE green, win::BYTE
 }
 
 // ---- light frame senders: the previews follow the frames here while they can be seen; the
-// device bytes go to the device on its sender's worker.
+// device bytes go to the device through its sender, on the light send hub's thread.
 
 void CMainWnd::StartLightSenders() {
     for (lighting::LightFrameSender* sender :

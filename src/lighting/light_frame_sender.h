@@ -1,7 +1,8 @@
-// LightFrameSender: carries one device's light frames to it on a worker of its own, so a device
-// that stops answering (a light-frame exchange waits up to a second for its reply) never holds the
-// interface thread. The interface thread hands over the latest frame and returns at once; a frame
-// equal to the last one handed over wakes nobody until it is due for a refresh.
+// LightFrameSender: carries one device's light frames to it through the light send hub, so a
+// device that stops answering (a light-frame exchange waits up to a second for its reply) never
+// holds the interface thread nor another device's frames. The interface thread hands over the
+// latest frame and returns at once; a frame equal to the last one handed over wakes nobody until
+// it is due for a refresh.
 #pragma once
 
 #include <atomic>
@@ -9,7 +10,8 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/win/stoppable_thread.h"
+#include "device/light_frame_exchange.h"
+#include "lighting/light_send_hub.h"
 #include "platform/win/types.h"
 
 namespace lighting {
@@ -21,19 +23,17 @@ class LightFrameSender {
     // back.
     static constexpr win::DWORD kUnchangedRefreshMs = 250;
 
-    // Sends one frame; `stop` ends a wait for the device. The result is the channel's: 1 sent,
-    // anything else a failure.
-    using SendFn = std::function<int(const win::BYTE* frame, win::WORD length, win::HANDLE stop)>;
-    // Called on the worker after a failed send, with the result.
+    // Called on the hub's thread after a failed send, with the channel's result.
     using FailFn = std::function<void(int result)>;
 
-    LightFrameSender(SendFn send, win::DWORD backOffMs, FailFn onFail = {});
+    LightFrameSender(device::CHidReportChannel& channel, win::DWORD backOffMs, FailFn onFail = {},
+                     LightSendHub& hub = LightSendHub::Shared());
     ~LightFrameSender();
     LightFrameSender(const LightFrameSender&) = delete;
     LightFrameSender& operator=(const LightFrameSender&) = delete;
 
+    // Start and Stop on the owner's thread. Stop ends a frame in flight at once.
     bool Start();
-    // Ends a running exchange's wait and joins the worker.
     void Stop();
 
     // Interface thread (one caller thread): the frame to send next. A frame still waiting is
@@ -44,15 +44,20 @@ class LightFrameSender {
 
     // Frames handed to the device and failures, for the owner's checks.
     [[nodiscard]] unsigned SentCount() const { return m_nSent.load(std::memory_order_relaxed); }
-    [[nodiscard]] unsigned FailedCount() const { return m_nFailed.load(std::memory_order_relaxed); }
+    [[nodiscard]] unsigned FailedCount() const { return m_nFailed.load(std::memory_order_acquire); }
 
   private:
-    win::DWORD Run(win::HANDLE stop);
+    friend class LightSendHub;
+    // Hub thread: moves the waiting frame into `frame`; false when none waits.
+    bool TakeFrame(std::vector<win::BYTE>& frame);
+    // Hub thread: a frame's exchange ended with the channel's `result` (1 sent).
+    void Settle(int result);
 
-    SendFn m_send;
+    LightSendHub& m_hub;
+    device::LightFrameExchange m_exchange;  // the hub thread's only
     FailFn m_onFail;
     win::DWORD m_dwBackOffMs;
-    win::HANDLE m_hWake = nullptr;
+    bool m_bStarted = false;
     std::mutex m_mutex;  // guards m_pending and m_bHasPending; never held across a send
     std::vector<win::BYTE> m_pending;
     bool m_bHasPending = false;
@@ -64,7 +69,6 @@ class LightFrameSender {
     win::DWORD m_dwLastTaken = 0;
     std::atomic<unsigned> m_nSent{0};
     std::atomic<unsigned> m_nFailed{0};
-    win::CStoppableThread m_thread;
 };
 
 }  // namespace lighting

@@ -22,11 +22,7 @@ void CSorvanelUSBDevice::StartLightThread() {
         return;
     PrepareLight();
     if (!m_pFrameSender) {
-        m_pFrameSender = std::make_unique<lighting::LightFrameSender>(
-            [this](const BYTE* frame, WORD length, win::HANDLE stop) {
-                return m_Channel.SendLightFrame(frame, length, stop);
-            },
-            kLightBackOffMs);
+        m_pFrameSender = std::make_unique<lighting::LightFrameSender>(m_Channel, kLightBackOffMs);
     }
     static_cast<void>(m_pFrameSender->Start());
     lighting::PageLightLoop loop;

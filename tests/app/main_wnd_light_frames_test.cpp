@@ -1,4 +1,4 @@
-// The light timers carry the engine's frames to the devices on the senders' workers: the simulated
+// The light timers carry the engine's frames to the devices through the senders: the simulated
 // keyboard receives whole frames at its positions, and a device that stops answering never holds
 // the interface thread.
 #include <gtest/gtest.h>

@@ -1,125 +1,164 @@
-// The light frame sender: the latest frame wins while a send runs, an unchanged frame waits for its
-// refresh, failures rest the sender, and a stop ends a send that waits for its device.
+// The light frame senders on one send hub, against simulated devices: the latest frame wins while
+// a send runs, an unchanged frame waits for its refresh, failures rest the sender, a device that
+// stops answering holds no other device's frames, and a stop or a close ends a wait at once.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <mutex>
+#include <functional>
+#include <future>
 #include <vector>
 
-#include "light_test_support.h"
+#include "device/hid_report_channel_test_support.h"
 #include "lighting/light_frame_sender.h"
-#include "platform/win/constants.h"
-#include "platform/win/handle.h"
-#include "platform/win/sync.h"
+#include "platform/win/kernel_test_support.h"
+#include "support/real_time_waits.h"
 
 namespace lighting {
 namespace {
 
-class LightFrameSenderTest : public testing::ManualClockFixture {
+using sim::Fault;
+using win::BYTE;
+using win::DWORD;
+
+class LightFrameSenderTest : public device::testing::ReportChannelTest {
   protected:
-    ~LightFrameSenderTest() override { win::CloseHandle(m_hRelease); }
-    // A device that holds each send until released (or stopped), then answers `m_nResult`.
-    LightFrameSender::SendFn Device() {
-        return [this](const BYTE* frame, win::WORD, win::HANDLE stop) {
-            {
-                std::lock_guard lock(m_mutex);
-                m_sent.push_back(frame[0]);
-            }
-            m_nWaiting.fetch_add(1);
-            // A release given just before a stop still answers.
-            const win::HANDLE waits[] = {m_hRelease, stop};
-            const DWORD woken = win::WaitForMultipleObjects(2, waits, win::FALSE, win::INFINITE);
-            return woken == win::WAIT_OBJECT_0 ? m_nResult.load() : 0;
-        };
+    void SetUp() override {
+        ReportChannelTest::SetUp();
+        OpenWired("keyboard");
+        ASSERT_TRUE(
+            mouse.OpenRecord(device::CHidReportChannel::Record::kCable, CommandPath("mouse"), 1));
     }
-    void Offer(BYTE value) {
-        const BYTE frame[3] = {value, 0, 0};
-        m_Sender.Offer(frame, sizeof frame);
-    }
-    bool WaitForSends(int count) {
-        for (int spin = 0; spin < 2'000'000 && m_nWaiting.load() < count; ++spin)
-            std::this_thread::yield();
-        return m_nWaiting.load() >= count;
-    }
-    std::vector<BYTE> Sent() {
-        std::lock_guard lock(m_mutex);
-        return m_sent;
+    void TearDown() override {
+        keyboardSender.Stop();
+        mouseSender.Stop();
+        mouse.CloseRecords();
+        ReportChannelTest::TearDown();
     }
 
-    win::HANDLE m_hRelease = win::CreateEventW(nullptr, win::FALSE, win::FALSE, nullptr);
-    std::atomic<int> m_nResult{1};
-    std::atomic<int> m_nWaiting{0};
-    std::mutex m_mutex;
-    std::vector<BYTE> m_sent;
-    std::vector<int> m_failures;
-    LightFrameSender m_Sender{Device(), 200, [this](int result) { m_failures.push_back(result); }};
+    static void Offer(LightFrameSender& sender, BYTE value) {
+        const BYTE frame[3] = {value, 0, 0};
+        sender.Offer(frame, sizeof frame);
+    }
+    // Waits in real time (bounded) for the hub's thread.
+    static bool Until(const std::function<bool()>& done) {
+        const auto giveUp = test_support::GiveUpTime();
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > giveUp)
+                return false;
+            test_support::StepAside();
+        }
+        return true;
+    }
+    // The device took `count` requests and the hub waits again: a reply it awaits has its
+    // deadline set.
+    bool TakenAndWaiting(std::string_view model, std::size_t count) {
+        return Until([&] { return Sent(model).size() >= count; }) &&
+               win::testing::WaitUntilBlocked(1);
+    }
+    // The first payload byte of each light request the device took.
+    std::vector<BYTE> Frames(std::string_view model) {
+        std::vector<BYTE> firsts;
+        for (const auto& request : Sent(model))
+            firsts.push_back(request[device::kFramePayload]);
+        return firsts;
+    }
+
+    device::CHidReportChannel mouse;
+    LightSendHub hub;
+    std::vector<int> failures;  // written on the hub's thread, read once it settled
+    LightFrameSender keyboardSender{channel, 200,
+                                    [this](int result) { failures.push_back(result); }, hub};
+    LightFrameSender mouseSender{mouse, 20, {}, hub};
 };
 
 TEST_F(LightFrameSenderTest, FramesOfferedDuringASendReplaceEachOther) {
-    ASSERT_TRUE(m_Sender.Start());
-    Offer(1);
-    ASSERT_TRUE(WaitForSends(1));
-    Offer(2);
-    Offer(3);
-    win::SetEvent(m_hRelease);
-    ASSERT_TRUE(WaitForSends(2));
-    win::SetEvent(m_hRelease);
-    m_Sender.Stop();
-    EXPECT_EQ(Sent(), (std::vector<BYTE>{1, 3}));
+    ASSERT_TRUE(keyboardSender.Start());
+    Device("keyboard").AddFault({Fault::Kind::kHoldReply, 0, 0, 0x12});
+    Offer(keyboardSender, 1);
+    ASSERT_TRUE(TakenAndWaiting("keyboard", 1));
+    Offer(keyboardSender, 2);
+    Offer(keyboardSender, 3);
+    ASSERT_EQ(Device("keyboard").ReleaseHeldReplies(), 1u);
+    ASSERT_TRUE(Until([&] { return keyboardSender.SentCount() == 2; }));
+    EXPECT_EQ(Frames("keyboard"), (std::vector<BYTE>{1, 3}));
 }
 
 // The offers are made while the device holds a send, so whether one was taken is settled before
-// the worker looks again.
+// the hub looks again.
 TEST_F(LightFrameSenderTest, AnUnchangedFrameWakesNobodyUntilItsRefresh) {
     constexpr DWORD kRefresh = LightFrameSender::kUnchangedRefreshMs;
-    ASSERT_TRUE(m_Sender.Start());
-    Offer(1);
-    ASSERT_TRUE(WaitForSends(1));
-    m_clock->Advance(kRefresh - 1);
-    Offer(1);  // unchanged: dropped
-    win::SetEvent(m_hRelease);
-    Offer(2);  // changed: taken at once
-    ASSERT_TRUE(WaitForSends(2));
-    m_clock->Advance(kRefresh - 1);
-    Offer(2);  // dropped
-    m_clock->Advance(1);
-    Offer(2);  // due for its refresh
-    win::SetEvent(m_hRelease);
-    ASSERT_TRUE(WaitForSends(3));
-    win::SetEvent(m_hRelease);
-    m_Sender.Stop();
-    EXPECT_EQ(Sent(), (std::vector<BYTE>{1, 2, 2}));
+    ASSERT_TRUE(keyboardSender.Start());
+    Device("keyboard").AddFault({Fault::Kind::kHoldReply, 0, 0, 0x12});
+    Offer(keyboardSender, 1);
+    ASSERT_TRUE(TakenAndWaiting("keyboard", 1));
+    clock->Advance(kRefresh - 1);
+    Offer(keyboardSender, 1);  // unchanged: dropped
+    Device("keyboard").AddFault({Fault::Kind::kHoldReply, 0, 0, 0x12});
+    Offer(keyboardSender, 2);  // changed: taken
+    ASSERT_EQ(Device("keyboard").ReleaseHeldReplies(), 1u);
+    ASSERT_TRUE(TakenAndWaiting("keyboard", 2));
+    clock->Advance(kRefresh - 1);
+    Offer(keyboardSender, 2);  // dropped
+    clock->Advance(1);
+    Offer(keyboardSender, 2);  // due for its refresh
+    ASSERT_EQ(Device("keyboard").ReleaseHeldReplies(), 1u);
+    ASSERT_TRUE(Until([&] { return keyboardSender.SentCount() == 3; }));
+    EXPECT_EQ(Frames("keyboard"), (std::vector<BYTE>{1, 2, 2}));
 }
 
-TEST_F(LightFrameSenderTest, AFailureRestsTheSenderForItsBackOff) {
-    ASSERT_TRUE(m_Sender.Start());
-    m_nResult = -1;
-    Offer(1);
-    ASSERT_TRUE(WaitForSends(1));
-    win::SetEvent(m_hRelease);
-    for (int spin = 0; spin < 2'000'000 && m_Sender.FailedCount() == 0; ++spin)
-        std::this_thread::yield();
-    ASSERT_EQ(m_Sender.FailedCount(), 1u);
-    m_nResult = 1;
-    m_clock->Advance(199);
-    Offer(2);  // dropped: still resting
-    m_clock->Advance(1);
+// The keyboard stops answering: the mouse's frames still go out while its reply is awaited; at
+// its deadline the keyboard fails and rests, then its frames flow again.
+TEST_F(LightFrameSenderTest, ASilentDeviceHoldsNoOtherDevicesFramesAndRestsAfterItsDeadline) {
+    ASSERT_TRUE(keyboardSender.Start());
+    ASSERT_TRUE(mouseSender.Start());
+    Device("keyboard").AddFault({Fault::Kind::kNoReply, 0, 0, 0x12});
+    Offer(keyboardSender, 1);
+    ASSERT_TRUE(TakenAndWaiting("keyboard", 1));
+    for (BYTE value = 1; value <= 3; ++value) {
+        Offer(mouseSender, value);
+        ASSERT_TRUE(Until([&] { return mouseSender.SentCount() == value; }));
+    }
+    EXPECT_EQ(keyboardSender.SentCount() + keyboardSender.FailedCount(), 0u);
+
+    clock->Advance(device::CHidReportChannel::kWiredTimeoutMs);
+    ASSERT_TRUE(Until([&] { return keyboardSender.FailedCount() == 1; }));
+    EXPECT_EQ(failures, (std::vector<int>{device::kResultNothingDone}));
+    clock->Advance(199);
+    Offer(keyboardSender, 2);  // dropped: still resting
+    Offer(mouseSender, 4);
+    ASSERT_TRUE(Until([&] { return mouseSender.SentCount() == 4; }));
+    clock->Advance(1);
     // The failed frame may never have arrived: the same bytes go again at once.
-    Offer(1);
-    ASSERT_TRUE(WaitForSends(2));
-    win::SetEvent(m_hRelease);
-    m_Sender.Stop();
-    EXPECT_EQ(Sent(), (std::vector<BYTE>{1, 1}));
-    EXPECT_EQ(m_failures, (std::vector<int>{-1}));
+    Offer(keyboardSender, 1);
+    ASSERT_TRUE(Until([&] { return keyboardSender.SentCount() == 1; }));
+    EXPECT_EQ(Frames("keyboard"), (std::vector<BYTE>{1, 1}));
 }
 
-TEST_F(LightFrameSenderTest, StopEndsASendThatWaitsForItsDevice) {
-    ASSERT_TRUE(m_Sender.Start());
-    Offer(1);
-    ASSERT_TRUE(WaitForSends(1));
-    // The device never answers and the clock stands still: only the stop ends the wait.
-    m_Sender.Stop();
-    EXPECT_EQ(m_Sender.SentCount(), 0u);
+TEST_F(LightFrameSenderTest, StopEndsAWaitForASilentDevice) {
+    ASSERT_TRUE(keyboardSender.Start());
+    ASSERT_TRUE(mouseSender.Start());
+    Device("keyboard").AddFault({Fault::Kind::kNoReply, 0, 0, 0x12});
+    Offer(keyboardSender, 1);
+    ASSERT_TRUE(TakenAndWaiting("keyboard", 1));
+    // The clock stands still: only the stop ends the wait. The hub goes on for the mouse.
+    keyboardSender.Stop();
+    EXPECT_EQ(keyboardSender.SentCount() + keyboardSender.FailedCount(), 0u);
+    EXPECT_TRUE(hub.IsRunning());
+    Offer(mouseSender, 1);
+    ASSERT_TRUE(Until([&] { return mouseSender.SentCount() == 1; }));
+    mouseSender.Stop();
+    EXPECT_FALSE(hub.IsRunning());  // ends with its last sender
+}
+
+TEST_F(LightFrameSenderTest, ClosingTheRecordEndsAWaitForItsReply) {
+    ASSERT_TRUE(keyboardSender.Start());
+    Device("keyboard").AddFault({Fault::Kind::kNoReply, 0, 0, 0x12});
+    Offer(keyboardSender, 1);
+    ASSERT_TRUE(TakenAndWaiting("keyboard", 1));
+    // The close waits for the pending read, which the hub ends on the record's stop; the clock
+    // stands still.
+    device::HidChannelClose(&channel.m_Hid);
+    ASSERT_TRUE(Until([&] { return keyboardSender.FailedCount() == 1; }));
+    EXPECT_EQ(keyboardSender.SentCount(), 0u);
 }
 
 }  // namespace

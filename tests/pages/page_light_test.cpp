@@ -217,7 +217,7 @@ class PageLightFrameTest : public testing::PageDeviceTest {
   protected:
     PageLightFrameTest() : PageDeviceTest("keyboard,pad") {}
 
-    // Real time: the sender's worker hands the frame over on its own.
+    // Real time: the send hub hands the frame over on its own thread.
     static bool WaitFor(const std::function<bool()>& done) {
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!done() && std::chrono::steady_clock::now() < giveUp)
