@@ -2,7 +2,10 @@
 // that CloseHandle releases, whatever its type.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <memory>
+#include <span>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
@@ -67,15 +70,28 @@ std::shared_ptr<T> LookupHandleAs(HANDLE handle) {
     return typed;
 }
 
+// The objects one wait is on, in the order of its handles. A wait names a few handles, so they
+// are kept inline: a thread that waits on every light tick allocates nothing for it.
+class WaitObjects {
+  public:
+    void Add(std::shared_ptr<KernelObject> object);
+    [[nodiscard]] std::span<const std::shared_ptr<KernelObject>> View() const;
+
+  private:
+    static constexpr std::size_t kInline = 4;
+    std::array<std::shared_ptr<KernelObject>, kInline> m_inline;
+    std::vector<std::shared_ptr<KernelObject>> m_more;  // every object, once past kInline
+    std::size_t m_nCount = 0;
+};
+
 // The waitable objects behind `handles`; false (with ERROR_INVALID_HANDLE) when one is not an
 // open waitable handle.
-bool LookupWaitables(DWORD count, const HANDLE* handles,
-                     std::vector<std::shared_ptr<KernelObject>>* objects);
+bool LookupWaitables(DWORD count, const HANDLE* handles, WaitObjects* objects);
 
 // With the kernel lock held: when the wait on `objects` (any one, or all with `waitAll`) is
 // satisfied for `threadId`, acquires what it waited for and returns true with the index (0 for
 // all) and whether an owner had abandoned it.
-bool TryAcquireLocked(const std::vector<std::shared_ptr<KernelObject>>& objects, bool waitAll,
+bool TryAcquireLocked(std::span<const std::shared_ptr<KernelObject>> objects, bool waitAll,
                       DWORD threadId, DWORD* index, bool* abandoned);
 
 // Closes the handle; the object lives on while other handles or users hold it.

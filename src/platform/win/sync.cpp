@@ -144,9 +144,10 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
         SetLastError(ERROR_INVALID_PARAMETER);
         return WAIT_FAILED;
     }
-    std::vector<std::shared_ptr<KernelObject>> objects;
-    if (!LookupWaitables(count, handles, &objects))
+    WaitObjects found;
+    if (!LookupWaitables(count, handles, &found))
         return WAIT_FAILED;
+    const std::span<const std::shared_ptr<KernelObject>> objects = found.View();
     const DWORD self = GetCurrentThreadId();
     const std::uint64_t deadline = detail::DeadlineAfter(milliseconds);
     detail::Waiter* waiter = &detail::ThisThreadWaiter();

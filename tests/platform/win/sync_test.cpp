@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "kernel_test_support.h"
 #include "platform/win/constants.h"
@@ -55,6 +56,26 @@ TEST_F(SyncTest, WaitAllNeedsEverySignal) {
     EXPECT_EQ(WaitForMultipleObjects(2, evs, TRUE, 0), WAIT_OBJECT_0);
     for (HANDLE h : evs)
         CloseHandle(h);
+}
+
+// Few handles are kept inline, more on the heap: index and wait-all hold at every count.
+TEST_F(SyncTest, WaitsOnManyHandlesKeepTheirOrder) {
+    for (const DWORD count : {1U, 4U, 5U, static_cast<DWORD>(MAXIMUM_WAIT_OBJECTS)}) {
+        std::vector<HANDLE> evs;
+        for (DWORD i = 0; i < count; ++i)
+            evs.push_back(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        SetEvent(evs.back());
+        EXPECT_EQ(WaitForMultipleObjects(count, evs.data(), FALSE, 0), WAIT_OBJECT_0 + count - 1)
+            << count;
+        EXPECT_EQ(WaitForMultipleObjects(count, evs.data(), TRUE, 0),
+                  count == 1 ? WAIT_OBJECT_0 : WAIT_TIMEOUT)
+            << count;
+        for (HANDLE h : evs)
+            SetEvent(h);
+        EXPECT_EQ(WaitForMultipleObjects(count, evs.data(), TRUE, 0), WAIT_OBJECT_0) << count;
+        for (HANDLE h : evs)
+            CloseHandle(h);
+    }
 }
 
 TEST_F(SyncTest, TimedWaitEndsExactlyWhenTheManualClockPassesTheDeadline) {
