@@ -44,6 +44,11 @@ class Display : public win::WindowObserver {
     virtual void InvalidateRect(HWND hWnd, const RECT* rc) = 0;
     // Called by the window when it takes its paint: the invalid state is cleared.
     virtual void ValidateRect(HWND hWnd) = 0;
+    // The client area the paint pass after ValidateRect has to draw; empty: all of it.
+    [[nodiscard]] virtual RECT PaintArea(HWND hWnd) const {
+        (void)hWnd;
+        return {};
+    }
     // The surface one paint pass draws on; valid until EndPaint.
     virtual IRenderContext& BeginPaint(HWND hWnd) = 0;
     virtual void EndPaint(HWND hWnd) = 0;

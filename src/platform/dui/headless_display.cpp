@@ -1,6 +1,8 @@
 // HeadlessDisplay: window mirroring, repaint scheduling and the fakes tests steer.
 #include "platform/dui/headless_display.h"
 
+#include <algorithm>
+
 #include "platform/win/constants.h"
 #include "platform/win/message.h"
 #include "platform/win/thread.h"
@@ -21,6 +23,24 @@ HeadlessDisplay::HeadlessDisplay() {
     primary.rcWork = RECT{0, 0, 1920, 1040};
     primary.primary = true;
     m_monitors.push_back(primary);
+}
+
+void HeadlessDisplay::MarkInvalidLocked(WindowState& state, const RECT* rc) {
+    if (!state.invalid) {
+        state.invalid = true;
+        state.whole = rc == nullptr;
+        state.area = rc != nullptr ? *rc : RECT{};
+        return;
+    }
+    if (state.whole)
+        return;
+    if (rc == nullptr) {
+        state.whole = true;
+        return;
+    }
+    state.area =
+        RECT{std::min(state.area.left, rc->left), std::min(state.area.top, rc->top),
+             std::max(state.area.right, rc->right), std::max(state.area.bottom, rc->bottom)};
 }
 
 void HeadlessDisplay::SchedulePaintLocked(HWND hwnd, WindowState& state) {
@@ -73,12 +93,10 @@ void HeadlessDisplay::OnWindowStateChanged(HWND hwnd) {
         WindowState& state = it->second;
         resized = (rc.right - rc.left) != (state.rect.right - state.rect.left) ||
                   (rc.bottom - rc.top) != (state.rect.bottom - state.rect.top);
-        if (visible && !state.visible)
-            state.invalid = true;
+        if ((visible && !state.visible) || resized)
+            MarkInvalidLocked(state, nullptr);
         state.rect = rc;
         state.visible = visible;
-        if (resized)
-            state.invalid = true;
         SchedulePaintLocked(hwnd, state);
     }
     if (!resized)
@@ -93,12 +111,12 @@ void HeadlessDisplay::OnWindowStateChanged(HWND hwnd) {
     }
 }
 
-void HeadlessDisplay::InvalidateRect(HWND hWnd, const RECT*) {
+void HeadlessDisplay::InvalidateRect(HWND hWnd, const RECT* rc) {
     std::lock_guard lock(m_mutex);
     auto it = m_windows.find(hWnd);
     if (it == m_windows.end())
         return;
-    it->second.invalid = true;
+    MarkInvalidLocked(it->second, rc);
     SchedulePaintLocked(hWnd, it->second);
 }
 
@@ -107,8 +125,16 @@ void HeadlessDisplay::ValidateRect(HWND hWnd) {
     auto it = m_windows.find(hWnd);
     if (it == m_windows.end())
         return;
-    it->second.invalid = false;
-    it->second.paintPosted = false;
+    WindowState& state = it->second;
+    state.paintArea = state.whole || !state.invalid ? RECT{} : state.area;
+    state.invalid = false;
+    state.paintPosted = false;
+}
+
+RECT HeadlessDisplay::PaintArea(HWND hWnd) const {
+    std::lock_guard lock(m_mutex);
+    auto it = m_windows.find(hWnd);
+    return it == m_windows.end() || m_recording ? RECT{} : it->second.paintArea;
 }
 
 IRenderContext& HeadlessDisplay::BeginPaint(HWND hWnd) {

@@ -23,6 +23,8 @@ class HeadlessDisplay : public Display {
 
     void InvalidateRect(HWND hWnd, const RECT* rc) override;
     void ValidateRect(HWND hWnd) override;
+    // A recorded pass records every call: it draws everything.
+    [[nodiscard]] RECT PaintArea(HWND hWnd) const override;
     IRenderContext& BeginPaint(HWND hWnd) override;
     void EndPaint(HWND hWnd) override;
     void SetWindowRegion(HWND hWnd, SIZE roundCorner) override;
@@ -71,11 +73,17 @@ class HeadlessDisplay : public Display {
         RECT rect{};
         bool visible = false;
         bool invalid = true;
+        // While invalid: the union of the rectangles asked for, or everything (`whole`).
+        bool whole = true;
+        RECT area{};
+        RECT paintArea{};  // what the pass under way draws (empty: everything)
         bool paintPosted = false;
         int paints = 0;
         SIZE region{};
         std::vector<RecordingRenderContext::Call> lastPaint;
     };
+    // Adds a rectangle (null: the whole window) to the invalid area (lock held).
+    static void MarkInvalidLocked(WindowState& state, const RECT* rc);
     // Posts WM_PAINT once for a visible, invalid window (lock held).
     void SchedulePaintLocked(HWND hwnd, WindowState& state);
 

@@ -961,10 +961,14 @@ void CPaintManagerUI::Paint() {
         return;
     RECT client{};
     win::GetClientRect(m_hWndPaint, &client);
+    // Controls outside the area asked for keep what the last pass drew.
+    RECT area = display.PaintArea(m_hWndPaint);
+    if (area.right <= area.left || area.bottom <= area.top || !IntersectRect(&area, area, client))
+        area = client;
     IRenderContext& context = display.BeginPaint(m_hWndPaint);
     m_hDcPaint = ToHdc(&context);
     m_bInPaint = true;
-    m_pRoot->Paint(m_hDcPaint, client, nullptr);
+    m_pRoot->Paint(m_hDcPaint, area, nullptr);
     m_bInPaint = false;
     m_hDcPaint = nullptr;
     display.EndPaint(m_hWndPaint);

@@ -20,6 +20,7 @@ void CairoHeadlessDisplay::OnWindowDestroyed(HWND hwnd) {
     {
         std::lock_guard lock(m_passMutex);
         m_recordedPass.erase(hwnd);
+        m_passArea.erase(hwnd);
     }
     HeadlessDisplay::OnWindowDestroyed(hwnd);
 }
@@ -35,18 +36,25 @@ IRenderContext& CairoHeadlessDisplay::BeginPaint(HWND hWnd) {
         return base;
     RECT client{};
     win::GetClientRect(hWnd, &client);
-    return m_buffers.Begin(hWnd, client.right - client.left, client.bottom - client.top);
+    RECT area = PaintArea(hWnd);
+    IRenderContext& context =
+        m_buffers.Begin(hWnd, client.right - client.left, client.bottom - client.top, &area);
+    std::lock_guard lock(m_passMutex);
+    m_passArea[hWnd] = area;
+    return context;
 }
 
 void CairoHeadlessDisplay::EndPaint(HWND hWnd) {
     bool recorded = false;
+    RECT area{};
     {
         std::lock_guard lock(m_passMutex);
         recorded = m_recordedPass[hWnd];
+        area = m_passArea[hWnd];
     }
     if (!recorded) {
         if (cairo_surface_t* picture = m_buffers.End(hWnd))
-            OnPicturePainted(hWnd, picture);
+            OnPicturePainted(hWnd, picture, area);
     }
     HeadlessDisplay::EndPaint(hWnd);
 }

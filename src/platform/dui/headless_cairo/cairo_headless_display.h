@@ -26,13 +26,15 @@ class CairoHeadlessDisplay : public HeadlessDisplay, public render::WindowPictur
     [[nodiscard]] DWORD PixelAt(HWND hwnd, int x, int y) const;
 
   protected:
-    // A paint pass finished drawing the window's picture (not called for recorded passes).
-    virtual void OnPicturePainted(HWND, cairo_surface_t*) {}
+    // A paint pass finished drawing `area` of the window's picture (empty: all of it); not
+    // called for recorded passes.
+    virtual void OnPicturePainted(HWND, cairo_surface_t*, const RECT&) {}
 
   private:
     render::WindowBuffers m_buffers;
     std::mutex m_passMutex;
     std::map<HWND, bool> m_recordedPass;  // the pass went to the recorder
+    std::map<HWND, RECT> m_passArea;      // what the pass draws (empty: everything)
 };
 
 }  // namespace dui

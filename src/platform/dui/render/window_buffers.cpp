@@ -8,7 +8,7 @@
 
 namespace dui::render {
 
-IRenderContext& WindowBuffers::Begin(HWND hwnd, int width, int height) {
+IRenderContext& WindowBuffers::Begin(HWND hwnd, int width, int height, RECT* area) {
     width = std::max(width, 1);
     height = std::max(height, 1);
     std::shared_ptr<Buffer> buffer;
@@ -21,13 +21,28 @@ IRenderContext& WindowBuffers::Begin(HWND hwnd, int width, int height) {
     }
     buffer->context.reset();
     buffer->cr.reset();
+    RECT part{};
+    if (area != nullptr)
+        part = RECT{std::max<LONG>(area->left, 0), std::max<LONG>(area->top, 0),
+                    std::min<LONG>(area->right, width), std::min<LONG>(area->bottom, height)};
     if (!buffer->surface || cairo_image_surface_get_width(buffer->surface.get()) != width ||
         cairo_image_surface_get_height(buffer->surface.get()) != height) {
         SurfacePtr fresh(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
         std::lock_guard lock(m_mutex);
         buffer->surface = std::move(fresh);
+        part = RECT{};
     }
     buffer->cr.reset(cairo_create(buffer->surface.get()));
+    if (part.right <= part.left || part.bottom <= part.top) {
+        part = RECT{};
+    } else {
+        // The rest of the picture stays as the last pass drew it.
+        cairo_rectangle(buffer->cr.get(), part.left, part.top, part.right - part.left,
+                        part.bottom - part.top);
+        cairo_clip(buffer->cr.get());
+    }
+    if (area != nullptr)
+        *area = part;
     cairo_save(buffer->cr.get());
     cairo_set_operator(buffer->cr.get(), CAIRO_OPERATOR_CLEAR);
     cairo_paint(buffer->cr.get());

@@ -13,8 +13,10 @@ namespace dui::render {
 
 class WindowBuffers {
   public:
-    // Starts a paint pass on the window's picture, (re)made at the given size and cleared.
-    IRenderContext& Begin(HWND hwnd, int width, int height);
+    // Starts a paint pass on the window's picture, (re)made at the given size. Only `*area` is
+    // cleared and drawn when it is not empty and the picture kept its size; `*area` is then what
+    // the pass draws (empty: all of the picture).
+    IRenderContext& Begin(HWND hwnd, int width, int height, RECT* area = nullptr);
     // Ends the pass; answers the picture (valid until the next Begin or Drop of the window).
     cairo_surface_t* End(HWND hwnd);
     // A copy of the window's last picture; null before its first paint.

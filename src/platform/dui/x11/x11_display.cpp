@@ -259,7 +259,8 @@ struct X11Display::Impl {
     void HandleFocus(const XFocusChangeEvent& ev, HWND hwnd);
     void SendNetState(XWindow w, bool add, Atom state) const;
     // Draws an image surface of the drawable's size into it.
-    void PutPicture(Drawable target, cairo_surface_t* picture) const;
+    // Shows `area` of the picture (empty: all of it) on the target.
+    void PutPicture(Drawable target, cairo_surface_t* picture, const RECT& area = {}) const;
     // Activation needs a server time: a zero-length property change on the clipboard window
     // fetches one, and the event thread sends the request when the change comes back.
     void RequestActivation(XWindow w);
@@ -1025,7 +1026,7 @@ void X11Display::ApplyShape(HWND hwnd) {
     m->Flush();
 }
 
-void X11Display::OnPicturePainted(HWND hwnd, cairo_surface_t* picture) {
+void X11Display::OnPicturePainted(HWND hwnd, cairo_surface_t* picture, const RECT& area) {
     XWindow target = 0;
     XWindow mapNow = 0;
     {
@@ -1044,14 +1045,18 @@ void X11Display::OnPicturePainted(HWND hwnd, cairo_surface_t* picture) {
         return;
     if (mapNow != 0)
         XMapRaised(m->dpy, mapNow);
-    m->PutPicture(target, picture);
+    // A window mapped now shows its whole picture.
+    m->PutPicture(target, picture, mapNow != 0 ? RECT{} : area);
     m->Flush();
 }
 
-void X11Display::Impl::PutPicture(Drawable target, cairo_surface_t* picture) const {
+void X11Display::Impl::PutPicture(Drawable target, cairo_surface_t* picture,
+                                  const RECT& area) const {
     cairo_surface_flush(picture);
     const int w = cairo_image_surface_get_width(picture);
     const int h = cairo_image_surface_get_height(picture);
+    const bool part = area.right > area.left && area.bottom > area.top;
+    const RECT shown = part ? area : RECT{0, 0, w, h};
     Visual* visual = DefaultVisual(dpy, screen);
     const int depth = DefaultDepth(dpy, screen);
     if (w <= 0 || h <= 0)
@@ -1067,8 +1072,9 @@ void X11Display::Impl::PutPicture(Drawable target, cairo_surface_t* picture) con
         if (image == nullptr)
             return;
         image->byte_order = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? LSBFirst : MSBFirst;
-        XPutImage(dpy, target, DefaultGC(dpy, screen), image, 0, 0, 0, 0, static_cast<unsigned>(w),
-                  static_cast<unsigned>(h));
+        XPutImage(dpy, target, DefaultGC(dpy, screen), image, shown.left, shown.top, shown.left,
+                  shown.top, static_cast<unsigned>(shown.right - shown.left),
+                  static_cast<unsigned>(shown.bottom - shown.top));
         image->data = nullptr;  // cairo's
         XDestroyImage(image);
         return;

@@ -63,7 +63,7 @@ class X11Display : public CairoHeadlessDisplay, public ClipboardProvider {
     void Sync() const;
 
   protected:
-    void OnPicturePainted(HWND hwnd, cairo_surface_t* picture) override;
+    void OnPicturePainted(HWND hwnd, cairo_surface_t* picture, const RECT& area) override;
 
   private:
     struct Impl;

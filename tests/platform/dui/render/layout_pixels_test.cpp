@@ -86,6 +86,59 @@ TEST_F(LayoutPixels, RendersColoursTextAndTintedImages) {
     EXPECT_FALSE(SaveSnapshot(hwnd, CDuiString::FromUtf8(png)));  // the picture went with it
 }
 
+// A control repainting itself has the next pass draw its own area only; the rest of the
+// picture stays as the last pass drew it, and a repaint of the whole window draws everything.
+TEST_F(LayoutPixels, AControlsRepaintDrawsItsAreaOnly) {
+    auto display = std::make_shared<CairoHeadlessDisplay>();
+    dui::testing::UiDriver driver(display);
+    dui::testing::TestWindow window(kSkin);
+    ASSERT_NE(window.CreatePopup(), nullptr);
+    win::SetWindowPos(window.GetHWND(), nullptr, 0, 0, 200, 120,
+                      win::SWP_NOMOVE | win::SWP_NOZORDER);
+    driver.Pump();
+    const HWND hwnd = window.GetHWND();
+    CControlUI* caption = window.GetPaintManager().FindControl(u"caption");
+    ASSERT_NE(caption, nullptr);
+
+    caption->SetBkColor(0xFF00FF00);
+    driver.Pump();
+    EXPECT_EQ(display->PaintArea(hwnd), caption->GetPos());
+    EXPECT_EQ(display->PixelAt(hwnd, 2, 2), 0xFF00FF00u);
+    EXPECT_EQ(display->PixelAt(hwnd, 100, 110), kBlue);
+
+    window.GetPaintManager().Invalidate();
+    driver.Pump();
+    EXPECT_EQ(display->PaintArea(hwnd), RECT{});
+    EXPECT_EQ(display->PixelAt(hwnd, 2, 2), 0xFF00FF00u);
+    EXPECT_EQ(display->PixelAt(hwnd, 100, 110), kBlue);
+    win::DestroyWindow(hwnd);
+    driver.Pump();
+}
+
+TEST(WindowBuffers, APartialPassKeepsTheRestOfThePicture) {
+    constexpr DWORD kRed = 0xFFFF0000;
+    render::WindowBuffers buffers;
+    const auto hwnd = reinterpret_cast<HWND>(0x1234);
+    buffers.Begin(hwnd, 8, 8).FillRect(RECT{0, 0, 8, 8}, kRed);
+    buffers.End(hwnd);
+
+    RECT area{2, 2, 4, 20};
+    buffers.Begin(hwnd, 8, 8, &area).FillRect(RECT{0, 0, 8, 8}, kBlue);
+    EXPECT_EQ(area, (RECT{2, 2, 4, 8})) << "within the picture";
+    buffers.End(hwnd);
+    render::SurfacePtr picture = buffers.Copy(hwnd);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(render::PixelAt(picture.get(), 3, 3), kBlue);
+    EXPECT_EQ(render::PixelAt(picture.get(), 1, 3), kRed);
+    EXPECT_EQ(render::PixelAt(picture.get(), 5, 3), kRed);
+
+    RECT resized{2, 2, 4, 4};
+    buffers.Begin(hwnd, 9, 9, &resized);
+    EXPECT_EQ(resized, RECT{}) << "a new picture is drawn whole";
+    buffers.End(hwnd);
+    buffers.Drop(hwnd);
+}
+
 TEST_F(LayoutPixels, RecordingStillSeesTheCalls) {
     auto display = std::make_shared<CairoHeadlessDisplay>();
     dui::testing::UiDriver driver(display);
