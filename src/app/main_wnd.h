@@ -410,6 +410,8 @@ class CMainWnd : public dui::WindowImplBase,
     [[nodiscard]] bool IsPreviewShown(win::UINT_PTR lightTimer) const;
     // Marks a light timer's preview for the next repaint when its colours changed.
     void NotePreviewChange(win::UINT_PTR lightTimer, bool changed);
+    // Repaints the controls of a light timer's preview, not the whole window.
+    void RepaintPreview(win::UINT_PTR lightTimer);
     void OnDeviceReadyTick(win::UINT_PTR lightTimer);
     // A light tick sends a frame while light control is ours and repaints the preview only in
     // an active window; with neither it would do nothing, so the timer rests (its device stays

@@ -3,6 +3,7 @@
 #include "app/main_wnd_timers.h"
 
 #include <algorithm>
+#include <span>
 
 #include "app/main_wnd.h"
 #include "app/main_wnd_message_ids.h"
@@ -152,6 +153,36 @@ void CMainWnd::NotePreviewChange(win::UINT_PTR lightTimer, bool changed) {
         m_lightPreviewsChanged.set(LightTimerIndex(lightTimer));
 }
 
+void CMainWnd::RepaintPreview(win::UINT_PTR lightTimer) {
+    const auto repaint = [](std::span<dui::CControlUI* const> controls) {
+        for (dui::CControlUI* control : controls) {
+            if (control != nullptr)
+                control->Invalidate();
+        }
+    };
+    switch (lightTimer) {
+        case KEYBOARD_LIGHT_TIMER_ID:
+            repaint(m_KeyboardPreview.leds);
+            break;
+        case MOUSE_LIGHT_TIMER_ID:
+            repaint(m_MousePreview.leds);
+            repaint(m_pMouseSecondRow);
+            break;
+        case MOUSEPAD_LIGHT_TIMER_ID:
+            for (const auto& row : m_pMousePadZones)
+                repaint(row);
+            break;
+        case HEADSET_LIGHT_TIMER_ID:
+            repaint(m_HeadsetPreview.leds);
+            break;
+        case HUB_LIGHT_TIMER_ID:
+            repaint(m_HubPreview.leds);
+            break;
+        default:
+            break;
+    }
+}
+
 void CMainWnd::OnLightTimer(win::UINT_PTR id) {
     const bool present = IsLightDevicePresent(id);
     // With light control off the timer keeps its pace but sends nothing: another application
@@ -164,7 +195,7 @@ void CMainWnd::OnLightTimer(win::UINT_PTR id) {
     const bool repaint = m_lightPreviewsChanged.test(index) && IsPreviewShown(id) &&
                          (id != KEYBOARD_LIGHT_TIMER_ID || present);
     if (repaint) {
-        m_pm.Invalidate();
+        RepaintPreview(id);
         m_lightPreviewsChanged.reset(index);
     }
     // The timer repeats at its period while it has work, so a light tick costs no timer

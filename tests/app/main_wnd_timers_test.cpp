@@ -191,8 +191,16 @@ TEST_F(MainWndTimerTest, APreviewIsPaintedOnlyWhileItCanBeSeen) {
     EXPECT_EQ(led->GetChangerColor(), 0x123456u) << "not painted in an inactive window";
 
     win::SendMessage(hwnd, win::WM_ACTIVATE, 1, 0);
+    driver.Pump();
     Tick(MOUSE_LIGHT_TIMER_ID);
     EXPECT_FALSE(led->GetChangerColor() == 0x123456u && led->GetChangerAlpha() == 77);
+    // The next pass draws the preview's controls again, not the whole window.
+    driver.Pump();
+    const win::RECT area = driver.Display().PaintArea(hwnd);
+    const win::RECT pos = led->GetPos();
+    EXPECT_NE(area, win::RECT{});
+    EXPECT_TRUE(area.left <= pos.left && area.top <= pos.top && area.right >= pos.right &&
+                area.bottom >= pos.bottom);
 }
 
 // With light control handed to another application and the window inactive a light tick would
