@@ -126,14 +126,16 @@ void RemoveWaiter(std::vector<Waiter*>& list, Waiter* w) {
         list.erase(it);
 }
 
-void NotifyWaiters(const std::vector<Waiter*>& list) {
+void NotifyWaiters(std::span<Waiter* const> list) {
     for (Waiter* w : list)
         w->cv.notify_all();
 }
 
 void DeferredWakes::Send() {
-    NotifyWaiters(m_waiters);
-    m_waiters.clear();
+    NotifyWaiters({m_inline.data(), m_nInline});
+    NotifyWaiters(m_more);
+    m_nInline = 0;
+    m_more.clear();
 }
 
 }  // namespace win::detail

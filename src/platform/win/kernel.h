@@ -2,9 +2,12 @@
 // and the blocking primitive every wait, sleep and message loop is built on.
 #pragma once
 
+#include <array>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <span>
 #include <vector>
 
 #include "platform/win/types.h"
@@ -51,7 +54,7 @@ std::size_t BlockedThreadCount();
 
 // Removes `w` from `list` (kernel lock held).
 void RemoveWaiter(std::vector<Waiter*>& list, Waiter* w);
-void NotifyWaiters(const std::vector<Waiter*>& list);
+void NotifyWaiters(std::span<Waiter* const> list);
 
 // Wake-ups collected under the kernel lock and sent once it is let go, so that the woken thread
 // does not run straight into the lock its waker still holds.
@@ -63,13 +66,21 @@ class DeferredWakes {
     ~DeferredWakes() { Send(); }
 
     void Add(const std::vector<Waiter*>& list) {
-        m_waiters.insert(m_waiters.end(), list.begin(), list.end());
+        for (Waiter* w : list) {
+            if (m_nInline < m_inline.size())
+                m_inline[m_nInline++] = w;
+            else
+                m_more.push_back(w);
+        }
     }
     // Kernel lock not held.
     void Send();
 
   private:
-    std::vector<Waiter*> m_waiters;
+    // An event has a waiter or two: kept inline, a SetEvent allocates nothing.
+    std::array<Waiter*, 4> m_inline{};
+    std::size_t m_nInline = 0;
+    std::vector<Waiter*> m_more;  // past the inline ones, in the order added
 };
 
 }  // namespace win::detail

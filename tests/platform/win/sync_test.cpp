@@ -146,11 +146,14 @@ TEST_F(SyncTest, AutoResetEventReleasesOneWaiterPerSetAndASecondSetOfASetEventIs
 TEST_F(SyncTest, ManualResetEventSetReleasesEveryWaiter) {
     HANDLE ev = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     auto waitOnce = [&] { return WaitForSingleObject(ev, INFINITE); };
-    HANDLE workers[3] = {CreateThread(waitOnce), CreateThread(waitOnce), CreateThread(waitOnce)};
-    ASSERT_TRUE(testing::WaitUntilBlocked(3));
+    // More waiters than one wake-up keeps inline.
+    HANDLE workers[6];
+    for (HANDLE& h : workers)
+        h = CreateThread(waitOnce);
+    ASSERT_TRUE(testing::WaitUntilBlocked(6));
     SetEvent(ev);
     SetEvent(ev);
-    EXPECT_EQ(WaitForMultipleObjects(3, workers, TRUE, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForMultipleObjects(6, workers, TRUE, INFINITE), WAIT_OBJECT_0);
     for (HANDLE h : workers) {
         DWORD code = 99;
         GetExitCodeThread(h, &code);
