@@ -82,12 +82,12 @@ bool CSorvanelUSBDevice::PushFrameInLedOrder() {
     std::array<BYTE, lighting::kPageFrameBytes> buffer{};
     bool changed = false;
     const bool shown = IsPreviewShown();
-    const bool synchronised = IsSynchronised();
+    // A zone's own colour replaces the effect's in the frame itself; most pages have none.
+    const bool zones = !IsSynchronised() && m_pLight->Zones().HasZones();
     const int count = std::min<int>(m_nLedCount, static_cast<int>(m_vecFrame.size()));
     for (int i = 0; i < count; ++i) {
         const auto led = static_cast<std::size_t>(i);
-        // A zone's own colour replaces the effect's in the frame itself.
-        if (!synchronised && m_pLight->Zones().IsPresent(i))
+        if (zones && m_pLight->Zones().IsPresent(i))
             m_vecFrame[led].store(m_vecKeyColors[led].load());
         const DWORD word = m_vecFrame[led].load();
         if (shown && led < m_vecLedButtons.size())

@@ -47,11 +47,12 @@ bool CSorvanelKeyboardDevice::PushLightFrame() {
     std::array<BYTE, lighting::kPageFrameBytes> buffer{};
     bool changed = false;
     const bool shown = IsPreviewShown();
-    const bool synchronised = IsSynchronised();
+    // Most keyboards have no zones of their own colour.
+    const bool zones = !IsSynchronised() && m_Light.Zones().HasZones();
     const std::size_t count = std::min(m_vecFrame.size(), m_vecOutFrame.size());
     for (std::size_t i = 0; i < count; ++i) {
         DWORD word = m_vecFrame[i].load();
-        if (!synchronised && m_Light.Zones().IsPresent(static_cast<int>(i)))
+        if (zones && m_Light.Zones().IsPresent(static_cast<int>(i)))
             word = m_vecKeyColors[i].load();
         m_vecOutFrame[i].store(word);
         if (shown && i < m_vecLedButtons.size())

@@ -202,6 +202,28 @@ TEST(PageLightPush, AWirelessMouseKeepsColoursButDarkensTheEffect) {
     EXPECT_EQ(LedOf(mouse, 0).level, 255) << "the profile LED keeps its level";
 }
 
+// A zone's own colour goes over the effect's in the pushed frame, unless the device follows the
+// synchronised light.
+TEST(PageLightPush, ZonesReplaceTheEffectUnlessSynchronised) {
+    for (const bool synchronised : {false, true}) {
+        CSorvanelMouseDevice mouse;
+        mouse.GetChannel()->SetDeviceIds(0x3938, 0x1184, 0, 0);
+        mouse.SetLedCount(13);
+        mouse.GetLightEffects().SetSetting(Light(3));
+        mouse.GetLightEffects().RunEffect(lighting::PAGE_STATIC);
+        std::vector<profile::LightListEntry> zones(13);
+        zones[5] = Light(1, 3, {40, 50, 60});
+        zones[5].byPresent = 1;
+        mouse.GetLightEffects().Zones().Load(zones);
+        mouse.GetLightEffects().Zones().Apply(mouse.GetLightEffects().GetPace());
+        mouse.GetChannel()->m_bSynchro = synchronised ? 1 : 0;
+        mouse.PushLightFrame();
+        EXPECT_EQ(LedOf(mouse, 5), synchronised ? Lit({10, 20, 30}, 255) : Lit({40, 50, 60}, 255))
+            << "synchronised " << synchronised;
+        EXPECT_EQ(LedOf(mouse, 4), Lit({10, 20, 30}, 255));
+    }
+}
+
 TEST(PageLightPush, LightControlOffLeavesTheFrameAlone) {
     CSorvanelMouseDevice mouse;
     mouse.GetChannel()->SetDeviceIds(0x3938, 0x1184, 0, 0);
