@@ -7,16 +7,20 @@
 #include <mutex>
 
 #include "platform/dui/display.h"
-#include "platform/dui/handler_list_copy.h"
 #include "platform/win/clock.h"
 #include "platform/win/codepage.h"
 #include "platform/win/folders.h"
+#include "platform/win/inline_list.h"
 #include "platform/win/message.h"
 #include "platform/win/window.h"
 
 namespace dui {
 
 namespace {
+
+// A message walks its filter and notifier lists as they stood when it came (a handler may add or
+// remove handlers); the lists are a few entries long, so that copy stays inline.
+constexpr std::size_t kInlineHandlers = 8;
 
 struct Globals {
     std::mutex mutex;  // guards managers (FromWindow may be asked from any thread)
@@ -508,7 +512,7 @@ void CPaintManagerUI::SendNotify(TNotifyUI& Msg, bool) {
         Msg.sVirtualWnd = Msg.pSender->GetVirtualWnd();
     }
     // A notifier may remove itself or others while handling; only those still listed are asked.
-    const HandlerListCopy<INotifyUI> notifiers(m_notifiers);
+    const win::InlineList<INotifyUI*, kInlineHandlers> notifiers(m_notifiers);
     for (INotifyUI* n : notifiers) {
         if (std::find(m_notifiers.begin(), m_notifiers.end(), n) == m_notifiers.end())
             continue;
@@ -557,7 +561,7 @@ bool CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI* pFilter) {
 
 bool CPaintManagerUI::PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
     DepthGuard guard(m_nMessageDepth, [this] { CleanupDelayed(); });
-    const HandlerListCopy<IMessageFilterUI> filters(m_preMessageFilters);
+    const win::InlineList<IMessageFilterUI*, kInlineHandlers> filters(m_preMessageFilters);
     for (IMessageFilterUI* f : filters) {
         bool handled = false;
         LRESULT r = f->MessageHandler(uMsg, wParam, lParam, handled);
@@ -651,7 +655,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
     if (m_hWndPaint == nullptr)
         return false;
     DepthGuard guard(m_nMessageDepth, [this] { CleanupDelayed(); });
-    const HandlerListCopy<IMessageFilterUI> filters(m_messageFilters);
+    const win::InlineList<IMessageFilterUI*, kInlineHandlers> filters(m_messageFilters);
     for (IMessageFilterUI* f : filters) {
         bool handled = false;
         LRESULT r = f->MessageHandler(uMsg, wParam, lParam, handled);

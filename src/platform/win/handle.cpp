@@ -119,26 +119,6 @@ std::shared_ptr<KernelObject> LookupHandle(HANDLE handle) {
     return object;
 }
 
-void WaitObjects::Add(std::shared_ptr<KernelObject> object) {
-    if (m_more.empty() && m_nCount < m_inline.size()) {
-        m_inline[m_nCount++] = std::move(object);
-        return;
-    }
-    if (m_more.empty()) {
-        m_more.reserve(MAXIMUM_WAIT_OBJECTS);
-        for (auto& inlined : m_inline)
-            m_more.push_back(std::move(inlined));
-    }
-    m_more.push_back(std::move(object));
-    ++m_nCount;
-}
-
-std::span<const std::shared_ptr<KernelObject>> WaitObjects::View() const {
-    if (!m_more.empty())
-        return m_more;
-    return {m_inline.data(), m_nCount};
-}
-
 bool LookupWaitables(DWORD count, const HANDLE* handles, WaitObjects* objects) {
     for (DWORD i = 0; i < count; ++i) {
         auto object = Find(handles[i]);
@@ -146,7 +126,7 @@ bool LookupWaitables(DWORD count, const HANDLE* handles, WaitObjects* objects) {
             SetLastError(ERROR_INVALID_HANDLE);
             return false;
         }
-        objects->Add(std::move(object));
+        objects->push_back(std::move(object));
     }
     return true;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/win/constants.h"
+#include "platform/win/inline_list.h"
 #include "platform/win/kernel.h"
 #include "platform/win/last_error.h"
 #include "platform/win/types.h"
@@ -70,19 +71,8 @@ std::shared_ptr<T> LookupHandleAs(HANDLE handle) {
     return typed;
 }
 
-// The objects one wait is on, in the order of its handles. A wait names a few handles, so they
-// are kept inline: a thread that waits on every light tick allocates nothing for it.
-class WaitObjects {
-  public:
-    void Add(std::shared_ptr<KernelObject> object);
-    [[nodiscard]] std::span<const std::shared_ptr<KernelObject>> View() const;
-
-  private:
-    static constexpr std::size_t kInline = 4;
-    std::array<std::shared_ptr<KernelObject>, kInline> m_inline;
-    std::vector<std::shared_ptr<KernelObject>> m_more;  // every object, once past kInline
-    std::size_t m_nCount = 0;
-};
+// The objects one wait is on, in the order of its handles; a wait names a few handles.
+using WaitObjects = InlineList<std::shared_ptr<KernelObject>, 4>;
 
 // The waitable objects behind `handles`; false (with ERROR_INVALID_HANDLE) when one is not an
 // open waitable handle.

@@ -132,10 +132,8 @@ void NotifyWaiters(std::span<Waiter* const> list) {
 }
 
 void DeferredWakes::Send() {
-    NotifyWaiters({m_inline.data(), m_nInline});
-    NotifyWaiters(m_more);
-    m_nInline = 0;
-    m_more.clear();
+    NotifyWaiters(m_waiters.view());
+    m_waiters.clear();
 }
 
 }  // namespace win::detail

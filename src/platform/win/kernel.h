@@ -2,14 +2,13 @@
 // and the blocking primitive every wait, sleep and message loop is built on.
 #pragma once
 
-#include <array>
 #include <condition_variable>
-#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <span>
 #include <vector>
 
+#include "platform/win/inline_list.h"
 #include "platform/win/types.h"
 
 namespace win::detail {
@@ -66,21 +65,15 @@ class DeferredWakes {
     ~DeferredWakes() { Send(); }
 
     void Add(const std::vector<Waiter*>& list) {
-        for (Waiter* w : list) {
-            if (m_nInline < m_inline.size())
-                m_inline[m_nInline++] = w;
-            else
-                m_more.push_back(w);
-        }
+        for (Waiter* w : list)
+            m_waiters.push_back(w);
     }
     // Kernel lock not held.
     void Send();
 
   private:
-    // An event has a waiter or two: kept inline, a SetEvent allocates nothing.
-    std::array<Waiter*, 4> m_inline{};
-    std::size_t m_nInline = 0;
-    std::vector<Waiter*> m_more;  // past the inline ones, in the order added
+    // An event has a waiter or two, so a SetEvent allocates nothing.
+    InlineList<Waiter*, 4> m_waiters;
 };
 
 }  // namespace win::detail

@@ -388,7 +388,7 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
     WaitObjects found;
     if (!LookupWaitables(count, handles, &found))
         return WAIT_FAILED;
-    const std::span<const std::shared_ptr<KernelObject>> objects = found.View();
+    const std::span<const std::shared_ptr<KernelObject>> objects = found.view();
     const DWORD selfId = GetCurrentThreadId();
     const std::uint64_t deadline = detail::DeadlineAfter(milliseconds);
     detail::Waiter* self = &detail::ThisThreadWaiter();

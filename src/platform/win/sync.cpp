@@ -147,7 +147,7 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
     WaitObjects found;
     if (!LookupWaitables(count, handles, &found))
         return WAIT_FAILED;
-    const std::span<const std::shared_ptr<KernelObject>> objects = found.View();
+    const std::span<const std::shared_ptr<KernelObject>> objects = found.view();
     const DWORD self = GetCurrentThreadId();
     const std::uint64_t deadline = detail::DeadlineAfter(milliseconds);
     detail::Waiter* waiter = &detail::ThisThreadWaiter();
