@@ -13,6 +13,7 @@
 #include "platform/dui/render/html_text.h"
 #include "platform/dui/render/image_cache.h"
 #include "platform/dui/render/text_render.h"
+#include "platform/dui/render/tint_cover_cache.h"
 #include "platform/dui/resource_manager.h"
 
 namespace dui {
@@ -196,47 +197,61 @@ bool CairoRenderContext::DrawImageInfo(const RECT& rcItem, const RECT& rcPaint,
     const RECT cd = dpi.Scale(info.rcCorner);
     const double tileScale = k * 96.0 / m_dpi;
 
+    cairo_surface_t* surface = picture->surface.get();
+    const double sl = source.left, st = source.top, sr = source.right, sb = source.bottom;
+    const double dw = dest.right - dest.left, dh = dest.bottom - dest.top;
+    // Columns and rows of the nine-slice grid, in picture pixels and in window pixels from the
+    // destination's corner.
+    const double sx[4] = {sl, sl + cs.left, sr - cs.right, sr};
+    const double sy[4] = {st, st + cs.top, sb - cs.bottom, sb};
+    const double dx[4] = {0, static_cast<double>(cd.left), dw - cd.right, dw};
+    const double dy[4] = {0, static_cast<double>(cd.top), dh - cd.bottom, dh};
+    const auto drawSlices = [&](cairo_t* cr, double left, double top) {
+        for (int row = 0; row < 3; ++row) {
+            for (int col = 0; col < 3; ++col) {
+                const bool middle = row == 1 && col == 1;
+                if (middle && info.bHole)
+                    continue;
+                const RectD src{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
+                const RectD dst{left + dx[col], top + dy[row], dx[col + 1] - dx[col],
+                                dy[row + 1] - dy[row]};
+                DrawPart(cr, surface, src, dst, middle && info.bTiledX, middle && info.bTiledY,
+                         tileScale);
+            }
+        }
+    };
+
     cairo_save(m_cr);
     cairo_rectangle(m_cr, clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top);
     cairo_clip(m_cr);
-    const bool group = info.uFade < 255 || info.bTint;
-    if (group)
-        cairo_push_group(m_cr);
-
-    cairo_surface_t* surface = picture->surface.get();
-    const double sl = source.left, st = source.top, sr = source.right, sb = source.bottom;
-    const double dl = dest.left, dt = dest.top, dr = dest.right, db = dest.bottom;
-    // Columns and rows of the nine-slice grid, in picture and in window pixels.
-    const double sx[4] = {sl, sl + cs.left, sr - cs.right, sr};
-    const double sy[4] = {st, st + cs.top, sb - cs.bottom, sb};
-    const double dx[4] = {dl, dl + cd.left, dr - cd.right, dr};
-    const double dy[4] = {dt, dt + cd.top, db - cd.bottom, db};
-    for (int row = 0; row < 3; ++row) {
-        for (int col = 0; col < 3; ++col) {
-            const bool middle = row == 1 && col == 1;
-            if (middle && info.bHole)
-                continue;
-            const RectD src{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
-            const RectD dst{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
-            DrawPart(m_cr, surface, src, dst, middle && info.bTiledX, middle && info.bTiledY,
-                     tileScale);
-        }
-    }
-
-    if (group) {
-        cairo_pattern_t* drawn = cairo_pop_group(m_cr);
-        if (info.bTint) {
-            // The picture's cover in the changer colour, at the changer's alpha and the fade.
+    if (info.bTint) {
+        // The picture's cover in the changer colour, at the changer's alpha and the fade. The
+        // cover is scaled once per size: previews tint the same picture on every tick.
+        const render::TintCoverCache::Shape shape{
+            picture->surface,
+            dest.right - dest.left,
+            dest.bottom - dest.top,
+            {sx[0], sx[1], sx[2], sx[3], sy[0], sy[1], sy[2], sy[3], dx[1], dx[2] - dw, dy[1],
+             dy[2] - dh, tileScale, info.bHole ? 1.0 : 0.0, info.bTiledX ? 1.0 : 0.0,
+             info.bTiledY ? 1.0 : 0.0}};
+        const render::SharedSurface cover = render::TintCoverCache::Instance().Get(
+            shape, [&](cairo_t* cr) { drawSlices(cr, 0, 0); });
+        if (cover) {
             const double alpha = ArgbAlpha(info.dwTint) / 255.0 * info.uFade / 255.0;
             cairo_set_source_rgba(m_cr, ArgbRed(info.dwTint) / 255.0,
                                   ArgbGreen(info.dwTint) / 255.0, ArgbBlue(info.dwTint) / 255.0,
                                   alpha);
-            cairo_mask(m_cr, drawn);
-        } else {
-            cairo_set_source(m_cr, drawn);
-            cairo_paint_with_alpha(m_cr, info.uFade / 255.0);
+            cairo_mask_surface(m_cr, cover.get(), dest.left, dest.top);
         }
+    } else if (info.uFade < 255) {
+        cairo_push_group(m_cr);
+        drawSlices(m_cr, dest.left, dest.top);
+        cairo_pattern_t* drawn = cairo_pop_group(m_cr);
+        cairo_set_source(m_cr, drawn);
+        cairo_paint_with_alpha(m_cr, info.uFade / 255.0);
         cairo_pattern_destroy(drawn);
+    } else {
+        drawSlices(m_cr, dest.left, dest.top);
     }
     cairo_restore(m_cr);
     return true;

@@ -170,6 +170,27 @@ TEST_F(ImageDraw, TintDrawsThePicturesShapeInItsColour) {
     EXPECT_FALSE(changer.DrawImageTinted(RECT{0, 0, 4, 1}, RECT{0, 0, 4, 1}, {}, {}, 0, 0x80));
 }
 
+TEST_F(ImageDraw, TintedPictureFollowsEachPlaceAndSize) {
+    // Tinted drawing keeps the picture's scaled cover between paints; each size and place must
+    // still get its own.
+    testing::WritePngFile(m_folder.File("half.png"), 4, 1,
+                          [](int x, int) { return x < 2 ? kWhite : 0x00000000u; });
+    struct Case {
+        RECT item;
+        int lit;   // a pixel inside the picture's opaque half
+        int dark;  // a pixel inside its transparent half
+    };
+    const Case cases[] = {{{0, 0, 4, 1}, 0, 3}, {{2, 0, 10, 1}, 3, 9}, {{1, 0, 5, 1}, 1, 4}};
+    for (const Case& c : cases) {
+        Canvas canvas(10, 1, kBlack);
+        CairoRenderContext ctx(canvas.cr.get());
+        EXPECT_TRUE(
+            ctx.DrawImageTinted(c.item, RECT{0, 0, 10, 1}, u"half.png", {}, 0xFF0000FF, 0xFF));
+        EXPECT_EQ(canvas.At(c.lit, 0), kBlue) << c.item.left << "," << c.item.right;
+        EXPECT_EQ(canvas.At(c.dark, 0), kBlack) << c.item.left << "," << c.item.right;
+    }
+}
+
 TEST_F(ImageDraw, ReadsBmpJpgAndGif) {
     // 2x1: red, blue.
     const unsigned char rgb[] = {255, 0, 0, 0, 0, 255};
