@@ -11,6 +11,7 @@
 
 #include "platform/dui/headless_cairo/cairo_headless_display.h"
 #include "platform/dui/paint_manager.h"
+#include "platform/dui/render/cairo_render_context.h"
 #include "platform/dui/render/image_cache.h"
 #include "platform/dui/window_impl_base.h"
 #include "platform/dui/x11/display_choice.h"
@@ -98,6 +99,29 @@ void BM_FullRepaint300Controls(benchmark::State& state) {
     PumpAll();
 }
 BENCHMARK(BM_FullRepaint300Controls)->Unit(benchmark::kMillisecond);
+
+// One light tick of the keyboard preview: 126 keys of 22x22 each drawing the 24x24 light picture
+// tinted in its own colour.
+void BM_TintedKeys126(benchmark::State& state) {
+    SkinFolder skin;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 800, 572);
+    cairo_t* cr = cairo_create(surface);
+    CairoRenderContext ctx(cr);
+    const RECT all{0, 0, 800, 572};
+    DWORD tick = 0;
+    for (auto _ : state) {
+        ++tick;
+        for (int key = 0; key < 126; ++key) {
+            const LONG left = 14 + (key % 21) * 25;
+            const LONG top = 8 + (key / 21) * 25;
+            ctx.DrawImageTinted(RECT{left, top, left + 22, top + 22}, all, u"button.png", {},
+                                0xFF000000 | ((tick * 7 + key * 40503u) & 0xFFFFFF), 0xFF);
+        }
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+}
+BENCHMARK(BM_TintedKeys126)->Unit(benchmark::kMicrosecond);
 
 double ProcessCpuSeconds() {
     timespec ts{};
