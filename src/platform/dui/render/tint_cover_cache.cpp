@@ -47,9 +47,4 @@ SharedSurface TintCoverCache::Get(const Shape& shape, const std::function<void(c
     return shared;
 }
 
-void TintCoverCache::Clear() {
-    std::lock_guard lock(m_mutex);
-    m_covers.clear();
-}
-
 }  // namespace dui::render

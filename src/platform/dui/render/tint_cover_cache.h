@@ -29,7 +29,6 @@ class TintCoverCache {
     // The A8 cover of the picture drawn by `draw` (at the origin, onto a cleared `width` x
     // `height` surface); `draw` runs only when the shape is not kept yet. Null when cairo fails.
     [[nodiscard]] SharedSurface Get(const Shape& shape, const std::function<void(cairo_t*)>& draw);
-    void Clear();
 
   private:
     using Key = std::tuple<cairo_surface_t*, int, int, decltype(Shape::layout)>;
