@@ -38,9 +38,9 @@ void HeadlessDisplay::MarkInvalidLocked(WindowState& state, const RECT* rc) {
         state.whole = true;
         return;
     }
-    state.area =
-        RECT{std::min(state.area.left, rc->left), std::min(state.area.top, rc->top),
-             std::max(state.area.right, rc->right), std::max(state.area.bottom, rc->bottom)};
+    CDuiRect area(state.area);
+    area.Union(*rc);
+    state.area = area;
 }
 
 void HeadlessDisplay::SchedulePaintLocked(HWND hwnd, WindowState& state) {
