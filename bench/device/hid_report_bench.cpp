@@ -9,6 +9,7 @@
 
 #include "device/hid_report_channel.h"
 #include "device/hid_report_protocol.h"
+#include "device/light_frame_exchange.h"
 #include "platform/hid/backend.h"
 #include "platform/hid/sim/sim_backend.h"
 #include "sim/device_set.h"
@@ -80,10 +81,13 @@ void BM_SendKeyboardLightFrameSimulated(benchmark::State& state) {
         return;
     }
     std::vector<device::BYTE> frame(396);
+    device::LightFrameExchange exchange(keyboard.channel);
     for (auto _ : state) {
         ++frame[0];
-        if (keyboard.channel.SendLightFrame(
-                frame.data(), static_cast<device::WORD>(frame.size())) != device::kResultOk) {
+        // The simulated device answers inside each transfer: the frame is done in one step.
+        if (exchange.Begin(frame.data(), static_cast<device::WORD>(frame.size())) !=
+                device::LightFrameExchange::Step::kDone ||
+            exchange.Result() != device::kResultOk) {
             state.SkipWithError("send failed");
             break;
         }
