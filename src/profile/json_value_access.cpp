@@ -5,6 +5,8 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <utility>
 
 namespace profile {
 
@@ -12,6 +14,25 @@ namespace {
 
 int SaturateToInt(Json::LargestInt value) {
     return static_cast<int>(std::clamp<Json::LargestInt>(value, INT_MIN, INT_MAX));
+}
+
+// A real truncated and saturated to [lo, hi]; NaN is 0. The bounds compare as doubles: the
+// largest 64-bit values round up, so the top is tested with >= before the conversion.
+template <typename Integer>
+Integer TruncateReal(double real) {
+    constexpr Integer lo = std::numeric_limits<Integer>::min();
+    constexpr Integer hi = std::numeric_limits<Integer>::max();
+    if (std::isnan(real)) {
+        return 0;
+    }
+    const double whole = std::trunc(real);
+    if (whole <= static_cast<double>(lo)) {
+        return lo;
+    }
+    if (whole >= static_cast<double>(hi)) {
+        return hi;
+    }
+    return static_cast<Integer>(whole);
 }
 
 }  // namespace
@@ -35,6 +56,10 @@ Json::ArrayIndex JsonSize(const Json::Value& array) {
     return array.isArray() ? array.size() : 0;
 }
 
+std::vector<std::string> JsonMemberNames(const Json::Value& object) {
+    return object.isObject() ? object.getMemberNames() : std::vector<std::string>();
+}
+
 int JsonInt(const Json::Value& value) {
     switch (value.type()) {
         case Json::intValue:
@@ -51,6 +76,46 @@ int JsonInt(const Json::Value& value) {
             return static_cast<int>(std::clamp(std::trunc(real), static_cast<double>(INT_MIN),
                                                static_cast<double>(INT_MAX)));
         }
+        case Json::booleanValue:
+            return value.asBool() ? 1 : 0;
+        case Json::nullValue:
+        case Json::stringValue:
+        case Json::arrayValue:
+        case Json::objectValue:
+            return 0;
+    }
+    return 0;
+}
+
+std::int64_t JsonInt64(const Json::Value& value) {
+    switch (value.type()) {
+        case Json::intValue:
+            return value.asLargestInt();
+        case Json::uintValue:
+            return value.asLargestUInt() > static_cast<Json::LargestUInt>(INT64_MAX)
+                       ? INT64_MAX
+                       : static_cast<std::int64_t>(value.asLargestUInt());
+        case Json::realValue:
+            return TruncateReal<std::int64_t>(value.asDouble());
+        case Json::booleanValue:
+            return value.asBool() ? 1 : 0;
+        case Json::nullValue:
+        case Json::stringValue:
+        case Json::arrayValue:
+        case Json::objectValue:
+            return 0;
+    }
+    return 0;
+}
+
+std::uint64_t JsonUInt64(const Json::Value& value) {
+    switch (value.type()) {
+        case Json::intValue:
+            return value.asLargestInt() < 0 ? 0 : static_cast<std::uint64_t>(value.asLargestInt());
+        case Json::uintValue:
+            return value.asLargestUInt();
+        case Json::realValue:
+            return TruncateReal<std::uint64_t>(value.asDouble());
         case Json::booleanValue:
             return value.asBool() ? 1 : 0;
         case Json::nullValue:
@@ -137,6 +202,13 @@ Json::Value& JsonMutableAt(Json::Value& array, Json::ArrayIndex index) {
         array = Json::Value(Json::arrayValue);
     }
     return array[index];
+}
+
+Json::Value& JsonAppend(Json::Value& array, Json::Value item) {
+    if (!array.isArray()) {
+        array = Json::Value(Json::arrayValue);
+    }
+    return array.append(std::move(item));
 }
 
 }  // namespace profile

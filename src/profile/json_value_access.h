@@ -20,9 +20,15 @@ const Json::Value& JsonMember(const Json::Value& object, const char* key);
 const Json::Value& JsonAt(const Json::Value& array, Json::ArrayIndex index);
 // The number of elements of an array, 0 for anything else.
 Json::ArrayIndex JsonSize(const Json::Value& array);
+// The member names of an object, sorted by their bytes; none for anything else.
+std::vector<std::string> JsonMemberNames(const Json::Value& object);
 
 // Integers as they stand, reals truncated, both saturated to the int range; true is 1.
 int JsonInt(const Json::Value& value);
+// The same over the 64-bit ranges, for values that are cut to their low bits or printed whole.
+std::int64_t JsonInt64(const Json::Value& value);
+// Negative values read as 0.
+std::uint64_t JsonUInt64(const Json::Value& value);
 // Any non-zero number and true are true.
 bool JsonBool(const Json::Value& value);
 // Strings as they stand; numbers and truth values as their text; other values "".
@@ -60,5 +66,7 @@ auto JsonReadArray(const Json::Value& array, Read read) {
 Json::Value& JsonMutableMember(Json::Value& object, const char* key);
 // Element `index` of `array`, the array grown with nulls up to it.
 Json::Value& JsonMutableAt(Json::Value& array, Json::ArrayIndex index);
+// Appends `item` to `array` and returns the new element.
+Json::Value& JsonAppend(Json::Value& array, Json::Value item);
 
 }  // namespace profile
