@@ -88,7 +88,7 @@ std::vector<KeyAssignmentEntry> CBasicProfiledata::GetKeyList() {
     m_vecKeyList.clear();
     m_vecKeyList.reserve(JsonSize(list));
     for (Json::ArrayIndex i = 0; i < JsonSize(list); ++i) {
-        m_vecKeyList.push_back(ReadKeyAssignment(list[i], static_cast<WORD>(i)));
+        m_vecKeyList.push_back(ReadKeyAssignment(JsonAt(list, i), static_cast<WORD>(i)));
     }
     return m_vecKeyList;
 }

@@ -2,6 +2,7 @@
 #include "profile/color_presets.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "profile/json_value_access.h"
@@ -79,12 +80,26 @@ ColorPresets ReadColorPresets(const Json::Value& document, ColorPresetList list)
     ColorPresets presets;
     const auto size = std::min<Json::ArrayIndex>(JsonSize(elements), count);
     for (Json::ArrayIndex i = 0; i < size; ++i) {
-        const Json::Value& color = JsonMember(elements[i], "color");
+        const Json::Value& color = JsonMember(JsonAt(elements, i), "color");
         presets.colors.push_back(color.isString() ? ParseHexColor(JsonString(color))
                                                   : std::nullopt);
     }
     presets.nSelectItem = JsonGetIndex(root, SelectMemberName(list).c_str(), count);
     return presets;
+}
+
+std::optional<int> ReadStoredColorPresetSelection(const Json::Value& document, ColorPresetList list,
+                                                  int count) {
+    const Json::Value& select =
+        JsonMember(JsonMember(document, kRootMember), SelectMemberName(list).c_str());
+    if (!select.isIntegral()) {
+        return std::nullopt;
+    }
+    const std::int64_t index = JsonInt64(select);
+    if (index < 0 || index >= count) {
+        return std::nullopt;
+    }
+    return static_cast<int>(index);
 }
 
 namespace {
@@ -98,10 +113,7 @@ void SetList(Json::Value& root, const ColorPresetUpdate& update) {
         if (!update.colors[i].has_value()) {
             continue;
         }
-        if (!elements[i].isObject()) {
-            elements[i] = Json::Value(Json::objectValue);
-        }
-        elements[i]["color"] = UIntToHexText(*update.colors[i]);
+        JsonMutableMember(JsonMutableAt(elements, i), "color") = UIntToHexText(*update.colors[i]);
     }
     JsonMutableMember(root, SelectMemberName(update.list).c_str()) = update.selectItem;
 }

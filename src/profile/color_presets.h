@@ -33,6 +33,10 @@ struct ColorPresets {
 // The list from a colour presets document, at most its swatch count of colours; the selection
 // is clamped to the swatches.
 ColorPresets ReadColorPresets(const Json::Value& document, ColorPresetList list);
+// The selection stored for `list` when it is a whole number naming one of the first `count`
+// swatches; nothing otherwise, and the window keeps its own choice.
+std::optional<int> ReadStoredColorPresetSelection(const Json::Value& document, ColorPresetList list,
+                                                  int count);
 
 // Reads the file at `path`, sets the colour of element i of `list` for every swatch i that has
 // one (a swatch the window lacks leaves its element as stored) and the selection, and writes the

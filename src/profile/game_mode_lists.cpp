@@ -100,7 +100,7 @@ int InsertGameMode(Json::Value& listDocument, Json::Value entry) {
     const bool hardware = JsonGetBool(entry, "GamePosition");
     if (!hardware || hardwareCount >= kMaxHardwareGameModes) {
         JsonMutableMember(entry, "GamePosition") = 0;
-        entries.append(std::move(entry));
+        JsonAppend(entries, std::move(entry));
         return static_cast<int>(entries.size()) - 1;
     }
     Json::Value reordered(Json::arrayValue);
@@ -108,7 +108,7 @@ int InsertGameMode(Json::Value& listDocument, Json::Value entry) {
         if (i == static_cast<Json::ArrayIndex>(hardwareCount)) {
             reordered.append(entry);
         }
-        reordered.append(entries[i]);
+        reordered.append(JsonAt(entries, i));
     }
     if (entries.size() == static_cast<Json::ArrayIndex>(hardwareCount)) {
         reordered.append(entry);

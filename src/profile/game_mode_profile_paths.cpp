@@ -12,7 +12,8 @@ void AddProfilesOf(const Json::Value& listDocument, std::u16string_view userFold
                    std::set<std::u16string>& paths) {
     const Json::Value& entries = JsonMember(listDocument, "gamemodeinfo");
     for (Json::ArrayIndex i = 0; i < JsonSize(entries); ++i) {
-        std::u16string path = GameModeProfilePath(userFolder, ParseGameModeInfo(entries[i]));
+        std::u16string path =
+            GameModeProfilePath(userFolder, ParseGameModeInfo(JsonAt(entries, i)));
         if (!path.empty()) {
             paths.insert(std::move(path));
         }

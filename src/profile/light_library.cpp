@@ -49,10 +49,11 @@ std::string AddLightEffect(const CJsonFile& file, std::u16string_view libraryPat
     Json::Value effect(Json::objectValue);
     effect["LightName"] = std::string(name);
     effect["Guid"] = guid;
-    Json::Value& list = effect["LEDEffectList"] = Json::Value(Json::arrayValue);
+    Json::Value list(Json::arrayValue);
     for (const LightEffectStep& step : steps) {
         list.append(LightEffectStepToJson(step, 1, 0));
     }
+    effect["LEDEffectList"] = std::move(list);
     if (file.WriteJson(ItemFilePath(FolderOfPath(libraryPath), guid, kLightExtension), effect) !=
         0) {
         return {};
@@ -60,13 +61,10 @@ std::string AddLightEffect(const CJsonFile& file, std::u16string_view libraryPat
     Json::Value library = file.ReadJsonForUpdate(libraryPath);
     Json::Value& effects = JsonMutableAt(JsonMutableMember(library, "LightInfo"),
                                          static_cast<Json::ArrayIndex>(deviceIndex));
-    if (!effects.isArray()) {
-        effects = Json::Value(Json::arrayValue);
-    }
     Json::Value entry(Json::objectValue);
     entry["LightName"] = std::string(name);
     entry["Guid"] = guid;
-    effects.append(std::move(entry));
+    JsonAppend(effects, std::move(entry));
     return file.WriteJson(libraryPath, library) == 0 ? guid : std::string();
 }
 

@@ -2,6 +2,7 @@
 #include "profile/light_purge.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "profile/game_mode_profile_paths.h"
 #include "profile/json_value_access.h"
@@ -10,30 +11,31 @@ namespace profile {
 
 bool PurgeLightReferences(Json::Value& profileDocument, int deviceIndex, int builtinCount,
                           const std::vector<int>& deleted) {
-    if (deleted.empty() || deviceIndex < 0 || !profileDocument.isObject() ||
-        !JsonMember(profileDocument, "Device").isArray())
+    if (deleted.empty() || deviceIndex < 0)
         return false;
-    Json::Value& devices = profileDocument["Device"];
     const auto at = static_cast<Json::ArrayIndex>(deviceIndex);
-    if (at >= devices.size() || !devices[at].isObject() ||
-        !JsonMember(devices[at], "LightInfo").isObject())
+    if (!JsonMember(JsonAt(JsonMember(profileDocument, "Device"), at), "LightInfo").isObject())
         return false;
-    Json::Value& light = devices[at]["LightInfo"];
+    // Each step down was checked to be of its type, so none of these replaces anything.
+    Json::Value& light = JsonMutableMember(
+        JsonMutableAt(JsonMutableMember(profileDocument, "Device"), at), "LightInfo");
     const Json::Value& select = JsonMember(light, "SelectItem");
     if (!select.isIntegral())
         return false;
-    const int custom = select.asInt() - builtinCount;
+    // 64 bits: a stored selection at the end of the int range must not overflow.
+    const std::int64_t selected = JsonInt64(select);
+    const std::int64_t custom = selected - builtinCount;
     if (custom < 0)
         return false;
     if (std::find(deleted.begin(), deleted.end(), custom) != deleted.end()) {
-        light["SelectItem"] = 0;
+        JsonMutableMember(light, "SelectItem") = 0;
         return true;
     }
     const auto before = std::count_if(deleted.begin(), deleted.end(),
                                       [custom](int d) { return d >= 0 && d < custom; });
     if (before == 0)
         return false;
-    light["SelectItem"] = select.asInt() - static_cast<int>(before);
+    JsonMutableMember(light, "SelectItem") = static_cast<Json::Int64>(selected - before);
     return true;
 }
 

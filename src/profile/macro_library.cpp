@@ -62,14 +62,10 @@ std::string AddMacro(const CJsonFile& file, std::u16string_view userFolder, std:
     }
     const std::u16string listPath = DataFilePath(userFolder, kMacroListFile);
     Json::Value list = file.ReadJsonForUpdate(listPath);
-    Json::Value& entries = JsonMutableMember(list, "MacroInfo");
-    if (!entries.isArray()) {
-        entries = Json::Value(Json::arrayValue);
-    }
     Json::Value entry(Json::objectValue);
     entry["MacroName"] = std::string(name);
     entry["Guid"] = guid;
-    entries.append(std::move(entry));
+    JsonAppend(JsonMutableMember(list, "MacroInfo"), std::move(entry));
     return file.WriteJson(listPath, list) == 0 ? guid : std::string();
 }
 
@@ -80,7 +76,8 @@ bool DeleteMacro(const CJsonFile& file, std::u16string_view userFolder, int posi
         static_cast<Json::ArrayIndex>(position) >= JsonSize(JsonMember(list, "MacroInfo"))) {
         return false;
     }
-    list["MacroInfo"].removeIndex(static_cast<Json::ArrayIndex>(position), nullptr);
+    JsonMutableMember(list, "MacroInfo")
+        .removeIndex(static_cast<Json::ArrayIndex>(position), nullptr);
     if (file.WriteJson(listPath, list) != 0) {
         return false;
     }

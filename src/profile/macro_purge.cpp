@@ -13,17 +13,17 @@ namespace {
 bool PurgeKeyList(Json::Value& keyList, int position) {
     bool changed = false;
     for (Json::ArrayIndex i = 0; i < keyList.size(); ++i) {
-        Json::Value& key = keyList[i];
+        Json::Value& key = JsonMutableAt(keyList, i);
         const auto code = static_cast<win::DWORD>(JsonGetInt(key, "Assignment")) & kKeyCodeMask;
         if (!key.isObject() || !IsMacroKeyCode(code)) {
             continue;
         }
         const int macro = KeyCodeP1(code);
         if (macro == position) {
-            key["Assignment"] = JsonGetInt(key, "DefaultAssignment");
+            JsonMutableMember(key, "Assignment") = JsonGetInt(key, "DefaultAssignment");
             changed = true;
         } else if (macro > position) {
-            key["Assignment"] = static_cast<int>(
+            JsonMutableMember(key, "Assignment") = static_cast<int>(
                 MakeKeyCode(KeyCodeType(code), static_cast<win::BYTE>(macro - 1), KeyCodeP2(code)));
             changed = true;
         }
@@ -37,15 +37,16 @@ void ForEachKeyList(Json::Value& profileDocument, Visit visit) {
     if (!profileDocument.isObject() || !JsonMember(profileDocument, "Device").isArray()) {
         return;
     }
-    Json::Value& devices = profileDocument["Device"];
+    Json::Value& devices = JsonMutableMember(profileDocument, "Device");
     for (int index = 0; index < kProfileDeviceCount; ++index) {
         const auto at = static_cast<Json::ArrayIndex>(index);
-        if (!ProfileNodeHasKeyList(index) || at >= devices.size() || !devices[at].isObject()) {
+        if (!ProfileNodeHasKeyList(index) || at >= devices.size() ||
+            !JsonAt(devices, at).isObject()) {
             continue;
         }
-        Json::Value& node = devices[at];
+        Json::Value& node = JsonMutableAt(devices, at);
         if (JsonMember(node, "KeyList").isArray()) {
-            visit(node["KeyList"]);
+            visit(JsonMutableMember(node, "KeyList"));
         }
     }
 }
@@ -64,10 +65,10 @@ int ResetMacroReferences(Json::Value& profileDocument) {
     int reset = 0;
     ForEachKeyList(profileDocument, [&](Json::Value& keyList) {
         for (Json::ArrayIndex i = 0; i < keyList.size(); ++i) {
-            Json::Value& key = keyList[i];
+            Json::Value& key = JsonMutableAt(keyList, i);
             const auto code = static_cast<win::DWORD>(JsonGetInt(key, "Assignment")) & kKeyCodeMask;
             if (key.isObject() && IsMacroKeyCode(code)) {
-                key["Assignment"] = JsonGetInt(key, "DefaultAssignment");
+                JsonMutableMember(key, "Assignment") = JsonGetInt(key, "DefaultAssignment");
                 ++reset;
             }
         }

@@ -72,6 +72,26 @@ const Json::Value& ProfileDeviceNode(const Json::Value& document, int index) {
     return JsonAt(JsonMember(document, "Device"), static_cast<Json::ArrayIndex>(index));
 }
 
+const Json::Value& ProfileKeyEntry(const Json::Value& document, int index, int key) {
+    if (key < 0) {
+        return Json::Value::nullSingleton();
+    }
+    return JsonAt(JsonMember(ProfileDeviceNode(document, index), "KeyList"),
+                  static_cast<Json::ArrayIndex>(key));
+}
+
+Json::Value* MutableProfileDeviceNode(Json::Value& document, int index) {
+    if (!InRange(index)) {
+        return nullptr;
+    }
+    Json::Value& node =
+        JsonMutableAt(JsonMutableMember(document, "Device"), static_cast<Json::ArrayIndex>(index));
+    if (!node.isObject()) {
+        node = Json::Value(Json::objectValue);
+    }
+    return &node;
+}
+
 LightInfoRecord ReadSynchroLightInfo(const Json::Value& document) {
     LightInfoRecord light =
         ReadLightInfoRecord(JsonMember(JsonMember(document, "SynchroLight"), "LightInfo"));

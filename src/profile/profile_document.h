@@ -22,6 +22,11 @@ bool ProfileNodeHasKeyList(int index);
 
 // "Device"[index] of a document, null when missing.
 const Json::Value& ProfileDeviceNode(const Json::Value& document, int index);
+// "Device"[index]."KeyList"[key] of a document, null when missing.
+const Json::Value& ProfileKeyEntry(const Json::Value& document, int index, int key);
+// "Device"[index] of a document about to be written, created when missing; a "Device" or a node
+// of another type is replaced by an empty one. Null for an index outside 0 .. 9.
+Json::Value* MutableProfileDeviceNode(Json::Value& document, int index);
 
 // Effects of synchronised lighting.
 constexpr int kSynchroLightEffectCount = 5;

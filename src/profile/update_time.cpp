@@ -26,7 +26,7 @@ std::string ReadUpdateTime(const Json::Value& document) {
 
 bool WriteUpdateTime(const CJsonFile& file, std::u16string_view path, std::string_view date) {
     Json::Value document(Json::objectValue);
-    document["updatelasttime"]["value"] = std::string(date);
+    JsonMutableMember(JsonMutableMember(document, "updatelasttime"), "value") = std::string(date);
     return file.WriteJson(path, document) == 0;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "data_folder_fixture.h"
+#include "profile/json_file.h"
 
 namespace profile {
 namespace {
@@ -61,6 +62,43 @@ TEST_F(LightPurgeTest, BuiltinChoicesAndEarlierEffectsStay) {
     noNode["Device"] = Json::arrayValue;
     EXPECT_FALSE(PurgeLightReferences(noNode, 4, 6, {0}));
     EXPECT_EQ(noNode["Device"].size(), 0u) << "a missing node is not made";
+}
+
+// A selection or node of another type is left as it is; a whole number beyond the int range is
+// renumbered like any other.
+TEST_F(LightPurgeTest, WronglyTypedSelectionsAreLeftAlone) {
+    struct Case {
+        const char* document;
+        bool changed;
+        const char* after;  // "SelectItem" as written
+    };
+    const Case cases[] = {
+        {R"({"Device": [{"LightInfo": {"SelectItem": "17"}}]})", false, "\"17\""},
+        {R"({"Device": [{"LightInfo": {"SelectItem": 17.5}}]})", false, "17.5"},
+        {R"({"Device": [{"LightInfo": {"SelectItem": 1e10}}]})", true, "9999999998"},
+        {R"({"Device": [{"LightInfo": {"SelectItem": 9223372036854775807}}]})", true,
+         "9223372036854775805"},
+        {R"({"Device": [{"LightInfo": [17]}]})", false, nullptr},
+        {R"({"Device": [5]})", false, nullptr},
+        {R"({"Device": {"0": {"LightInfo": {"SelectItem": 17}}}})", false, nullptr},
+        {R"([{"LightInfo": {"SelectItem": 17}}])", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        Json::Value document;
+        ASSERT_TRUE(ParseJsonText(c.document, document)) << c.document;
+        const Json::Value before = document;
+        EXPECT_EQ(PurgeLightReferences(document, 0, 16, {0, 1}), c.changed) << c.document;
+        if (!c.changed) {
+            EXPECT_EQ(document, before) << c.document;
+        }
+        if (c.after != nullptr) {
+            Json::Value expected;
+            ASSERT_TRUE(ParseJsonText(c.after, expected));
+            EXPECT_EQ(document["Device"][0]["LightInfo"]["SelectItem"].toStyledString(),
+                      expected.toStyledString())
+                << c.document;
+        }
+    }
 }
 
 }  // namespace

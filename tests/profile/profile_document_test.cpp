@@ -59,6 +59,37 @@ TEST(SynchroLightTest, FlagsAndLightAreRead) {
     EXPECT_EQ(light.byRed, 5);
 }
 
+// A key entry is found only along the format's types; a node to write replaces what has another.
+TEST(ProfileDocumentTest, KeyEntriesAndWritableNodesFollowTheFormat) {
+    auto parse = [](const char* text) {
+        Json::Value value;
+        EXPECT_TRUE(ParseJsonText(text, value)) << text;
+        return value;
+    };
+    const Json::Value good = parse(R"({"Device": [{}, {"KeyList": [{}, {"Assignment": 7}]}]})");
+    EXPECT_EQ(ProfileKeyEntry(good, 1, 1)["Assignment"].asInt(), 7);
+    for (const char* text :
+         {R"({"Device": {"1": {"KeyList": [{}, {}]}}})", R"({"Device": [{}, {"KeyList": {}}]})",
+          R"({"Device": [{}, 5]})", R"([{}, {"KeyList": [{}, {}]}])", "null"}) {
+        EXPECT_TRUE(ProfileKeyEntry(parse(text), 1, 1).isNull()) << text;
+    }
+    EXPECT_TRUE(ProfileKeyEntry(good, 1, -1).isNull());
+    EXPECT_TRUE(ProfileKeyEntry(good, -1, 1).isNull());
+
+    Json::Value document = parse(R"({"Device": [{"LightInfo": {"Light": 2}}, "x"], "Other": 1})");
+    ASSERT_NE(MutableProfileDeviceNode(document, 0), nullptr);
+    EXPECT_EQ(*MutableProfileDeviceNode(document, 0), parse(R"({"LightInfo": {"Light": 2}})"));
+    EXPECT_EQ(*MutableProfileDeviceNode(document, 1), Json::Value(Json::objectValue));
+    EXPECT_EQ(*MutableProfileDeviceNode(document, 3), Json::Value(Json::objectValue));
+    EXPECT_EQ(document["Device"].size(), 4u);
+    EXPECT_EQ(document["Other"].asInt(), 1);
+    EXPECT_EQ(MutableProfileDeviceNode(document, kProfileDeviceCount), nullptr);
+    EXPECT_EQ(MutableProfileDeviceNode(document, -1), nullptr);
+    Json::Value scalar(3);
+    ASSERT_NE(MutableProfileDeviceNode(scalar, 2), nullptr);
+    EXPECT_TRUE(scalar["Device"].isArray());
+}
+
 TEST(KeyCodeTest, PackAndUnpack) {
     EXPECT_EQ(MakeKeyCode(16, 1, 0), 0x100100u);
     // DPI shift to 1600: p1 the low byte, p2 the high byte.

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "data_folder_fixture.h"
 #include "platform/win/clock.h"
@@ -93,6 +95,28 @@ TEST(ColorPresetsTest, MissingElementsAndBadTextKeepTheLayoutColour) {
     EXPECT_EQ(presets.nSelectItem, 13);
     EXPECT_TRUE(ReadColorPresets(Json::Value(), ColorPresetList::Color).colors.empty());
     EXPECT_EQ(ParseHexColor("123456789"), 0xFFFFFFFFu);
+}
+
+// A stored choice counts only as a whole number naming one of the window's swatches.
+TEST(ColorPresetsTest, StoredSelectionOnlyWhenItNamesASwatch) {
+    struct Case {
+        const char* value;
+        std::optional<int> selected;
+    };
+    const Case cases[] = {{"3", 3},      {"3.0", 3},  {"12", 12},    {"13", {}},
+                          {"-1", {}},    {"3.5", {}}, {"\"3\"", {}}, {"true", {}},
+                          {"1e300", {}}, {"[3]", {}}, {"null", {}},  {"18446744073709551615", {}}};
+    for (const Case& c : cases) {
+        Json::Value document;
+        ASSERT_TRUE(ParseJsonText(
+            std::string(R"({"coloroptioninfo": {"coloroption_selectitem": )") + c.value + "}}",
+            document));
+        EXPECT_EQ(ReadStoredColorPresetSelection(document, ColorPresetList::Color, 13), c.selected)
+            << c.value;
+    }
+    Json::Value wrongRoot;
+    ASSERT_TRUE(ParseJsonText(R"({"coloroptioninfo": [3]})", wrongRoot));
+    EXPECT_EQ(ReadStoredColorPresetSelection(wrongRoot, ColorPresetList::Color, 13), std::nullopt);
 }
 
 TEST_F(SmallFilesTest, VersionFileCountsWhenItReadsAsADocument) {
