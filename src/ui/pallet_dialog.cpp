@@ -136,13 +136,11 @@ void CPalletDialog::LoadColorPresets() {
         }
     }
     // Only a selection that names one of our swatches is taken from the file.
-    const Json::Value& root = document["coloroptioninfo"];
-    if (!root.isObject() || !root.isMember("palletDialogcoloroption_selectitem"))
+    const std::optional<int> selected = profile::ReadStoredColorPresetSelection(
+        document, profile::ColorPresetList::PalletDialog, kSwatchCount);
+    if (!selected)
         return;
-    const Json::Value& item = root["palletDialogcoloroption_selectitem"];
-    if (!item.isInt() || item.asInt() < 0 || item.asInt() >= kSwatchCount)
-        return;
-    m_nSelected = item.asInt();
+    m_nSelected = *selected;
     if (dui::COptionUI* swatch = AsOption(Swatch(m_nSelected)))
         swatch->Selected(true);
 }

@@ -1,9 +1,6 @@
 #include "ui/swatch_presets.h"
 
-#include <string>
-
 #include "platform/dui/option.h"
-#include "profile/json_value_access.h"
 
 namespace ui {
 
@@ -27,12 +24,7 @@ std::optional<int> ApplySwatchPresets(dui::CPaintManagerUI& pm, dui::LPCTSTR pre
                 option->SetSelectedBkColor(*presets.colors[i]);
         }
     }
-    const std::string key = std::string(profile::ColorPresetListName(list)) + "_selectitem";
-    const Json::Value& select =
-        profile::JsonMember(profile::JsonMember(document, "coloroptioninfo"), key.c_str());
-    if (!select.isIntegral() || select.asLargestInt() < 0 || select.asLargestInt() >= count)
-        return std::nullopt;
-    return select.asInt();
+    return profile::ReadStoredColorPresetSelection(document, list, count);
 }
 
 std::vector<std::optional<win::DWORD>> SwatchColors(dui::CPaintManagerUI& pm, dui::LPCTSTR prefix,
