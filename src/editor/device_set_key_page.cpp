@@ -10,6 +10,8 @@
 #include "platform/dui/layouts.h"
 #include "platform/dui/option.h"
 #include "profile/json_file.h"
+#include "profile/json_value_access.h"
+#include "profile/profile_document.h"
 
 namespace editor {
 namespace {
@@ -305,14 +307,12 @@ void CVelmoDeviceSetWnd::SaveKeyAssignment() {
     if (document.isNull())
         return;
     // Only an existing key entry is written: an index past the device's keys adds none.
-    Json::Value& devices = document["Device"];
-    if (!devices.isArray() || m_nDeviceIndex < 0 ||
-        static_cast<Json::ArrayIndex>(m_nDeviceIndex) >= devices.size())
+    if (!profile::ProfileKeyEntry(document, m_nDeviceIndex, m_wKeyIndex).isObject())
         return;
-    Json::Value& keys = devices[m_nDeviceIndex]["KeyList"];
-    if (!keys.isArray() || m_wKeyIndex >= keys.size() || !keys[m_wKeyIndex].isObject())
-        return;
-    keys[m_wKeyIndex]["Assignment"] = m_NewAssign.Code();
+    Json::Value* node = profile::MutableProfileDeviceNode(document, m_nDeviceIndex);
+    Json::Value& key =
+        profile::JsonMutableAt(profile::JsonMutableMember(*node, "KeyList"), m_wKeyIndex);
+    profile::JsonMutableMember(key, "Assignment") = m_NewAssign.Code();
     file.WriteJson(m_strProfilePath.view(), document);
 }
 

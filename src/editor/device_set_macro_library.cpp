@@ -11,8 +11,10 @@
 #include "platform/win/trace.h"
 #include "profile/data_files.h"
 #include "profile/json_file.h"
+#include "profile/json_value_access.h"
 #include "profile/macro_library.h"
 #include "profile/macro_purge.h"
+#include "profile/profile_document.h"
 #include "ui/msg_wnd.h"
 #include "ui/text_with_number.h"
 #include "ui/user_data_folder.h"
@@ -82,13 +84,13 @@ void CVelmoDeviceSetWnd::FillMacroNameList(const Json::Value& macros) {
     if (!macros.isArray())
         return;
     // Rows keep their macro's position as their number: a key's macro code names that position.
-    for (Json::ArrayIndex i = 0; i < macros.size(); ++i) {
-        const Json::Value& macro = macros[i];
+    for (Json::ArrayIndex i = 0; i < profile::JsonSize(macros); ++i) {
+        const Json::Value& macro = profile::JsonAt(macros, i);
         auto* row = new dui::COptionUI;
         row->SetName(dui::FormatString(u"%s%d", kRowPrefix, list->GetCount()));
         row->ApplyAttributeList(m_pm.GetStyle(u"macro_name_style"));
         row->SetGroup(u"macro_name_group");
-        row->SetText(CDuiString::FromUtf8(macro["MacroName"].asString()));
+        row->SetText(CDuiString::FromUtf8(profile::JsonGetString(macro, "MacroName")));
         row->SetUserData(CDuiString::FromUtf8(macro.toStyledString()));
         list->Add(row);
     }
@@ -112,7 +114,8 @@ bool CVelmoDeviceSetWnd::IsMacroNameTaken(const CDuiString& name, int exceptRow)
             continue;
         const Json::Value record = MacroRecord(i);
         if (record.isObject() &&
-            SameMacroName(CDuiString::FromUtf8(record["MacroName"].asString()).view(), name.view()))
+            SameMacroName(CDuiString::FromUtf8(profile::JsonGetString(record, "MacroName")).view(),
+                          name.view()))
             return true;
     }
     return false;
@@ -129,9 +132,8 @@ bool CVelmoDeviceSetWnd::SaveMacroList() {
         }
         macros.append(record);
     }
-    if (!m_MacroConfig.isObject())
-        m_MacroConfig = Json::Value(Json::objectValue);
-    m_MacroConfig["MacroInfo"] = macros.empty() ? Json::Value() : macros;
+    profile::JsonMutableMember(m_MacroConfig, "MacroInfo") =
+        macros.empty() ? Json::Value() : macros;
     if (profile::CJsonFile().WriteJson(m_strMacroConfigPath.view(), m_MacroConfig) != 0) {
         ShowMessageKey(u"macro_save_error_text");
         return false;
@@ -183,7 +185,7 @@ bool CVelmoDeviceSetWnd::AddMacro() {
     for (int n = 1;; ++n) {
         bool taken = false;
         for (int i = 0; i < list->GetCount() && !taken; ++i)
-            taken = MacroRecord(i)["Guid"].asString() == guid;
+            taken = profile::JsonGetString(MacroRecord(i), "Guid") == guid;
         if (!taken)
             break;
         guid = stamp + "_" + std::to_string(n);
@@ -236,11 +238,10 @@ void CVelmoDeviceSetWnd::DeleteMacro() {
         // The edited key may have named a macro that moved: its code is read again.
         if (m_wKeyIndex < kNoKey) {
             const Json::Value doc = file.ReadJson(m_strProfilePath.view());
-            const Json::Value& key =
-                doc["Device"][m_nDeviceIndex]["KeyList"][static_cast<int>(m_wKeyIndex)];
+            const Json::Value& key = profile::ProfileKeyEntry(doc, m_nDeviceIndex, m_wKeyIndex);
             if (key.isObject()) {
                 const win::WORD index = m_CurAssign.wIndex;
-                m_CurAssign = KeyFunctionRecord::FromCode(key["Assignment"].asInt());
+                m_CurAssign = KeyFunctionRecord::FromCode(profile::JsonGetInt(key, "Assignment"));
                 m_CurAssign.wIndex = index;
             }
         }
@@ -259,7 +260,7 @@ void CVelmoDeviceSetWnd::BeginRenameMacro() {
     if (record.isNull())
         return;
     if (dui::CControlUI* edit = Find(u"macro_name_edit")) {
-        edit->SetText(CDuiString::FromUtf8(record["MacroName"].asString()));
+        edit->SetText(CDuiString::FromUtf8(profile::JsonGetString(record, "MacroName")));
         edit->SetVisible(true);
         edit->SetFocus();
     }
@@ -281,7 +282,7 @@ void CVelmoDeviceSetWnd::RenameMacro(int row) {
         return;
     }
     option->SetText(name);
-    record["MacroName"] = name.ToUtf8();
+    profile::JsonMutableMember(record, "MacroName") = name.ToUtf8();
     option->SetUserData(CDuiString::FromUtf8(record.toStyledString()));
     m_bRenamingMacro = false;
     Show(u"macro_name_edit", false);
@@ -330,9 +331,11 @@ void CVelmoDeviceSetWnd::LoadSelectedMacro() {
         return;
     }
     if (!m_bRenamingMacro)
-        SetText(u"macro_name_edit", CDuiString::FromUtf8(record["MacroName"].asString()));
-    const std::u16string path = profile::ItemFilePath(
-        GetUserDataFolder().view(), record["Guid"].asString(), profile::kMacroExtension);
+        SetText(u"macro_name_edit",
+                CDuiString::FromUtf8(profile::JsonGetString(record, "MacroName")));
+    const std::u16string path =
+        profile::ItemFilePath(GetUserDataFolder().view(), profile::JsonGetString(record, "Guid"),
+                              profile::kMacroExtension);
     if (path.empty()) {
         // An identifier that cannot name a file in the data folder names none at all.
         if (dui::CListUI* list = ActionList())
@@ -350,13 +353,15 @@ void CVelmoDeviceSetWnd::LoadMacroFile(const CDuiString& path) {
         return;
     list->RemoveAll();
     const Json::Value macro = profile::CJsonFile().ReadJson(path.view());
-    const Json::Value& events = macro.isObject() ? macro["Events"] : Json::Value::nullSingleton();
+    const Json::Value& events = profile::JsonMember(macro, "Events");
     if (!events.isArray())
         return;
     for (const Json::Value& event : events) {
         if (list->GetCount() >= kMaxActionRows)
             break;
-        list->Add(MakeEventRow(m_pm, event));
+        // An element that is no event object would show as an empty row and be dropped on save.
+        if (event.isObject())
+            list->Add(MakeEventRow(m_pm, event));
     }
 }
 
@@ -369,8 +374,9 @@ void CVelmoDeviceSetWnd::SaveMacroActions() {
     }
     const Json::Value record = MacroRecord(SelectedMacroRow());
     if (record.isObject()) {
-        const std::u16string path = profile::ItemFilePath(
-            GetUserDataFolder().view(), record["Guid"].asString(), profile::kMacroExtension);
+        const std::u16string path =
+            profile::ItemFilePath(GetUserDataFolder().view(),
+                                  profile::JsonGetString(record, "Guid"), profile::kMacroExtension);
         if (path.empty())
             ShowMessageKey(u"macro_id_error_text");
         else
@@ -390,8 +396,8 @@ bool CVelmoDeviceSetWnd::WriteMacroFile(const CDuiString& path) {
     if (record.isNull())
         return false;
     Json::Value macro(Json::objectValue);
-    macro["MacroName"] = record["MacroName"].asString();
-    macro["Guid"] = record["Guid"].asString();
+    macro["MacroName"] = profile::JsonGetString(record, "MacroName");
+    macro["Guid"] = profile::JsonGetString(record, "Guid");
     Json::Value events(Json::arrayValue);
     if (const dui::CListUI* list = ActionList()) {
         for (int j = 0; j < list->GetCount(); ++j) {
@@ -402,7 +408,7 @@ bool CVelmoDeviceSetWnd::WriteMacroFile(const CDuiString& path) {
                 win::Trace("macro file: action row %d has no readable event, left out\n", j);
                 continue;
             }
-            event["Delay"] = std::to_string(RowDelay(row));
+            profile::JsonMutableMember(event, "Delay") = std::to_string(RowDelay(row));
             events.append(event);
         }
     }

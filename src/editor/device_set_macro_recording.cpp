@@ -11,6 +11,7 @@
 #include "platform/win/constants.h"
 #include "platform/win/message.h"
 #include "platform/win/window.h"
+#include "profile/json_value_access.h"
 #include "ui/small_controls.h"
 
 namespace editor {
@@ -210,8 +211,8 @@ void CVelmoDeviceSetWnd::ReplaceEvent(const MacroEvent& event) {
     Json::Value stored = EventOfRow(row);
     if (stored.isNull())
         return;
-    stored["Button"] = event.button;
-    stored["Type"] = event.type;
+    profile::JsonMutableMember(stored, "Button") = event.button;
+    profile::JsonMutableMember(stored, "Type") = event.type;
     StoreEventInRow(row, stored);
     ShowEventName(m_pm, row, stored);
 }

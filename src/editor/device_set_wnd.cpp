@@ -17,6 +17,8 @@
 #include "platform/win/registered_message.h"
 #include "platform/win/window.h"
 #include "profile/json_file.h"
+#include "profile/json_value_access.h"
+#include "profile/profile_document.h"
 #include "ui/dialog_dpi.h"
 #include "ui/msg_wnd.h"
 #include "ui/user_data_folder.h"
@@ -146,10 +148,10 @@ void CVelmoDeviceSetWnd::OnWindowInit() {
     m_bProfileRead = true;
     if (m_wKeyIndex < kNoKey) {
         const Json::Value& key =
-            m_ProfileDoc["Device"][m_nDeviceIndex]["KeyList"][static_cast<int>(m_wKeyIndex)];
-        m_CurAssign = KeyFunctionRecord::FromCode(key["Assignment"].asInt());
+            profile::ProfileKeyEntry(m_ProfileDoc, m_nDeviceIndex, m_wKeyIndex);
+        m_CurAssign = KeyFunctionRecord::FromCode(profile::JsonGetInt(key, "Assignment"));
         m_NewAssign = m_CurAssign;
-        m_DefAssign = KeyFunctionRecord::FromCode(key["DefaultAssignment"].asInt());
+        m_DefAssign = KeyFunctionRecord::FromCode(profile::JsonGetInt(key, "DefaultAssignment"));
     }
     if (m_nDeviceKind == 1) {
         for (LPCTSTR name : kKeyboardHidden)
@@ -160,7 +162,7 @@ void CVelmoDeviceSetWnd::OnWindowInit() {
 
     m_MacroConfig = file.ReadJsonForUpdate(m_strMacroConfigPath.view());
     SetEditNumber(u"macro_fixed_time_edit", static_cast<int>(m_nFixedDelay));
-    const Json::Value macros = m_MacroConfig.isNull() ? Json::Value() : m_MacroConfig["MacroInfo"];
+    const Json::Value macros = profile::JsonMember(m_MacroConfig, "MacroInfo");
 
     if ((m_wPageFlags & kPageKeys) != 0) {
         for (LPCTSTR name : {u"button_select_option", u"macro_select_option"}) {

@@ -80,7 +80,7 @@ bool CGameModeSetPage::Init(dui::CPaintManagerUI& pm, win::HWND owner, int dpi, 
     m_vecLinkedPrograms.clear();
     const Json::Value& entries = Entries();
     for (Json::ArrayIndex i = 0; i < profile::JsonSize(entries); ++i) {
-        const profile::GameModeInfo info = profile::ParseGameModeInfo(entries[i]);
+        const profile::GameModeInfo info = profile::ParseGameModeInfo(profile::JsonAt(entries, i));
         if (info.bAppLink)
             m_vecLinkedPrograms.push_back(info.strAppPath);
         if (info.bHardware) {
@@ -121,8 +121,8 @@ void CGameModeSetPage::AddGameModeButton(int index) {
     auto* row = dynamic_cast<dui::CContainerUI*>(list->GetItemAt(list->GetCount() - 1));
     if (row == nullptr)
         return;
-    const profile::GameModeInfo info =
-        profile::ParseGameModeInfo(Entries()[static_cast<Json::ArrayIndex>(index)]);
+    const profile::GameModeInfo info = profile::ParseGameModeInfo(
+        profile::JsonAt(Entries(), static_cast<Json::ArrayIndex>(index)));
     auto* tile = new ui::CWPButton;
     row->Add(tile);
     tile->ApplyAttributeList(m_pm->GetStyle(u"m_gm_btn_style"));
@@ -141,13 +141,12 @@ void CGameModeSetPage::ShowGameMode(int index) {
     if (index < 0 || static_cast<Json::ArrayIndex>(index) >= profile::JsonSize(entries))
         return;
     m_nIndex = index;
-    const profile::GameModeInfo info =
-        profile::ParseGameModeInfo(entries[static_cast<Json::ArrayIndex>(index)]);
+    const Json::Value& entry = profile::JsonAt(entries, static_cast<Json::ArrayIndex>(index));
+    const profile::GameModeInfo info = profile::ParseGameModeInfo(entry);
     m_bAppLink = info.bAppLink;
     m_strAppPath = info.bAppLink ? info.strAppPath : std::string();
     m_strAppName = info.bAppLink ? info.strAppName : std::string();
-    m_strImagePath =
-        profile::JsonGetString(entries[static_cast<Json::ArrayIndex>(index)], "GameImagePath");
+    m_strImagePath = profile::JsonGetString(entry, "GameImagePath");
     m_strName = info.strGameMode;
     m_bShownHardware = info.bHardware;
     m_bHardware = info.bHardware;
@@ -240,15 +239,20 @@ bool CGameModeSetPage::SaveGameMode() {
             nameEdit->SetText(CDuiString::FromUtf8(m_strName));
         return false;
     }
-    Json::Value entry = entries[static_cast<Json::ArrayIndex>(m_nIndex)];
-    entry["game_mode"] = text.ToUtf8();
-    entry["AppLink"] = m_bAppLink ? 1 : 0;
-    entry["AppPath"] = m_strAppPath;
-    entry["AppName"] = m_strAppName;
-    entry["GameImagePath"] = m_strImagePath;
-    entry["GameLEDColourRed"] = m_nRed;
-    entry["GameLEDColourGreen"] = m_nGreen;
-    entry["GameLEDColourBlue"] = m_nBlue;
+    const auto shownAt = static_cast<Json::ArrayIndex>(m_nIndex);
+    // The entry keeps the members the page does not edit.
+    Json::Value entry = profile::JsonAt(entries, shownAt);
+    auto set = [&entry](const char* key, Json::Value value) {
+        profile::JsonMutableMember(entry, key) = std::move(value);
+    };
+    set("game_mode", text.ToUtf8());
+    set("AppLink", m_bAppLink ? 1 : 0);
+    set("AppPath", m_strAppPath);
+    set("AppName", m_strAppName);
+    set("GameImagePath", m_strImagePath);
+    set("GameLEDColourRed", m_nRed);
+    set("GameLEDColourGreen", m_nGreen);
+    set("GameLEDColourBlue", m_nBlue);
     gamemode::PlaceRequest request;
     request.use = gamemode::PlaceUse::kEdit;
     request.index = m_nIndex;
@@ -258,14 +262,15 @@ bool CGameModeSetPage::SaveGameMode() {
     // Placed into the list as the file has it now: what others saved since the page read it
     // (the selection the main window keeps) stays. The shown game mode must still stand where
     // the page found it.
-    const Json::Value shownId = entries[static_cast<Json::ArrayIndex>(m_nIndex)]["game_uuid"];
+    const Json::Value shownId = profile::JsonMember(profile::JsonAt(entries, shownAt), "game_uuid");
     gamemode::PlaceResult placed;
     const profile::CJsonFile file;
     const bool written =
         gamemode::UpdateGameModeList(file, m_strListPath, [&](Json::Value& document) {
             Json::Value& current = profile::JsonMutableMember(document, "gamemodeinfo");
             const auto at = static_cast<Json::ArrayIndex>(m_nIndex);
-            if (at < profile::JsonSize(current) && current[at]["game_uuid"] == shownId)
+            if (at < profile::JsonSize(current) &&
+                profile::JsonMember(profile::JsonAt(current, at), "game_uuid") == shownId)
                 placed = gamemode::PlaceGameMode(current, std::move(entry), request);
         });
     if (!written || !placed.placed)

@@ -13,6 +13,7 @@
 #include "platform/dui/option.h"
 #include "profile/json_file.h"
 #include "profile/json_styled_text.h"
+#include "profile/json_value_access.h"
 
 namespace editor {
 namespace {
@@ -30,11 +31,6 @@ void ForEachEditItem(dui::CComboUI* combo, F&& f) {
     }
 }
 
-int StepInt(const Json::Value& step, const char* key) {
-    const Json::Value& v = step[key];
-    return v.isNumeric() || v.isBool() ? v.asInt() : 0;
-}
-
 }  // namespace
 
 CDuiString CLightEditPage::ModeText(int mode) const {
@@ -49,14 +45,14 @@ void CLightEditPage::PaintFrameRow(dui::CControlUI* row, const Json::Value& step
     if (container == nullptr || container->GetCount() < 2)
         return;
     dui::CControlUI* swatch = container->GetItemAt(0);
-    if (step["LEDMultiColor"].asBool()) {
+    if (profile::JsonGetBool(step, "LEDMultiColor")) {
         swatch->SetBkColor(0);
         swatch->SetBkImage(swatch->GetUserData());
     } else {
         swatch->SetBkColor(StepColor(step));
         swatch->SetBkImage(u"");
     }
-    container->GetItemAt(1)->SetText(ModeText(StepInt(step, "LEDREGMode")));
+    container->GetItemAt(1)->SetText(ModeText(profile::JsonGetInt(step, "LEDREGMode")));
 }
 
 void CLightEditPage::AppendFrameRow(const Json::Value& step, bool loaded) {
@@ -134,7 +130,7 @@ void CLightEditPage::ShowAnimationFrame() {
     const Json::Value step = RowRecord(frames->GetItemAt(frames->GetCurSel()));
     if (!step.isObject())
         return;
-    const int mode = StepInt(step, "LEDREGMode");
+    const int mode = profile::JsonGetInt(step, "LEDREGMode");
     ApplyCustomEffectCaps(m_nDeviceType, mode);
     m_bSilent = true;
     if (auto* palette = dynamic_cast<dui::CColorPaletteUI*>(Find(u"light_Color_Pallet"))) {
@@ -144,17 +140,17 @@ void CLightEditPage::ShowAnimationFrame() {
         m_dwFrameColor = StepColor(step);
     }
     SetComboSel(u"light_mode_combo", mode);
-    SetComboSel(u"light_loop_combo", StepInt(step, "Cyle"));
-    const int repeat = StepInt(step, "CyleTime");
+    SetComboSel(u"light_loop_combo", profile::JsonGetInt(step, "Cyle"));
+    const int repeat = profile::JsonGetInt(step, "CyleTime");
     ForEachEditItem(
         dynamic_cast<dui::CComboUI*>(Find(u"light_loop_combo")),
         [&](dui::CControlUI* edit) { edit->SetText(dui::FormatString(u"%d", repeat)); });
-    SetComboSel(u"light_fx_combo", StepInt(step, "LEDDirection") != 0 ? 1 : 0);
-    SetSelected(u"7color", StepInt(step, "LEDMultiColor") != 0, false);
+    SetComboSel(u"light_fx_combo", profile::JsonGetInt(step, "LEDDirection") != 0 ? 1 : 0);
+    SetSelected(u"7color", profile::JsonGetInt(step, "LEDMultiColor") != 0, false);
     if (dui::CControlUI* time = Find(u"light_action_time_edit"))
-        time->SetText(dui::FormatString(u"%d", StepInt(step, "Time")));
-    SetSliderValue(u"light_slider", BrightnessPosition(StepInt(step, "LEDBrightness")));
-    SetSliderValue(u"speed_slider", SpeedPosition(StepInt(step, "LEDSpeed")));
+        time->SetText(dui::FormatString(u"%d", profile::JsonGetInt(step, "Time")));
+    SetSliderValue(u"light_slider", BrightnessPosition(profile::JsonGetInt(step, "LEDBrightness")));
+    SetSliderValue(u"speed_slider", SpeedPosition(profile::JsonGetInt(step, "LEDSpeed")));
     m_bSilent = false;
 }
 
@@ -182,8 +178,8 @@ void CLightEditPage::UpdateAnimationFrame() {
     c.time = time != nullptr ? ParseFrameTime(time->GetText().view()) : 0;
     // A frame never lasts less than a millisecond: the frame keeps the time it had.
     if (!IsValidFrameTime(c.time))
-        c.time = before.isObject() && IsValidFrameTime(StepInt(before, "Time"))
-                     ? StepInt(before, "Time")
+        c.time = before.isObject() && IsValidFrameTime(profile::JsonGetInt(before, "Time"))
+                     ? profile::JsonGetInt(before, "Time")
                      : FrameControls{}.time;
     c.brightnessPosition = SliderValue(u"light_slider");
     c.speedPosition = SliderValue(u"speed_slider");
@@ -207,8 +203,8 @@ void CLightEditPage::WriteLightEffectFile(const CDuiString& path, const Json::Va
     if (path.IsEmpty())
         return;
     Json::Value document(Json::objectValue);
-    document["LightName"] = record["LightName"];
-    document["Guid"] = record["Guid"];
+    document["LightName"] = profile::JsonMember(record, "LightName");
+    document["Guid"] = profile::JsonMember(record, "Guid");
     if (const dui::CListUI* frames = FrameList()) {
         Json::Value steps(Json::arrayValue);
         for (int j = 0; j < frames->GetCount(); ++j) {
@@ -234,9 +230,10 @@ bool CLightEditPage::LoadAnimationFrames(const CDuiString& path) {
     if (path.IsEmpty())
         return true;
     const Json::Value document = profile::CJsonFile().ReadJson(path.view());
-    if (!document.isObject() || !document["LEDEffectList"].isArray())
+    const Json::Value& steps = profile::JsonMember(document, "LEDEffectList");
+    if (!steps.isArray())
         return true;
-    for (const Json::Value& step : document["LEDEffectList"]) {
+    for (const Json::Value& step : steps) {
         if (step.isObject())
             AppendFrameRow(step, true);
     }

@@ -64,14 +64,12 @@ void CLightEditPage::LoadColorPresets() {
         }
     }
     // A stored choice is taken only when it names one of the 13 swatches.
-    const Json::Value& root = document["coloroptioninfo"];
     for (const SwatchRow& row : kRows) {
-        const std::string key = std::string(profile::ColorPresetListName(row.list)) + "_selectitem";
-        const Json::Value& select = root.isObject() ? root[key] : Json::Value::nullSingleton();
-        if (!select.isIntegral() || select.asLargestInt() < 0 ||
-            select.asLargestInt() >= kPresetSwatchCount)
+        const std::optional<int> selected =
+            profile::ReadStoredColorPresetSelection(document, row.list, kPresetSwatchCount);
+        if (!selected)
             continue;
-        const int n = select.asInt();
+        const int n = *selected;
         if (row.list == profile::ColorPresetList::Color) {
             m_nColorOptionSel = n;
             m_dwFrameColor = SwatchColor(row.prefix, n);

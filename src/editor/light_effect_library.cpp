@@ -9,6 +9,7 @@
 #include "profile/item_identifier.h"
 #include "profile/json_file.h"
 #include "profile/json_styled_text.h"
+#include "profile/json_value_access.h"
 #include "profile/text_conversion.h"
 #include "ui/msg_wnd.h"
 #include "ui/user_data_folder.h"
@@ -24,7 +25,8 @@ bool CLightEditPage::IsNameTaken(const CDuiString& name, int exceptRow) const {
             continue;
         const Json::Value record = RowRecord(list->GetItemAt(i));
         if (record.isObject() &&
-            CDuiString::FromUtf8(record["LightName"].asString()).CompareNoCase(name) == 0)
+            CDuiString::FromUtf8(profile::JsonGetString(record, "LightName")).CompareNoCase(name) ==
+                0)
             return true;
     }
     return false;
@@ -39,7 +41,7 @@ std::string CLightEditPage::FreshEffectId() const {
         const std::string id = n == 0 ? stamp : stamp + "_" + std::to_string(n);
         bool taken = false;
         for (int i = 0; list != nullptr && i < list->GetCount() && !taken; ++i)
-            taken = RowRecord(list->GetItemAt(i))["Guid"].asString() == id;
+            taken = profile::JsonGetString(RowRecord(list->GetItemAt(i)), "Guid") == id;
         const std::filesystem::path file =
             (ui::GetUserDataFolder() + CDuiString::FromUtf8(id + ".light")).ToUtf8();
         std::error_code ec;
@@ -50,8 +52,8 @@ std::string CLightEditPage::FreshEffectId() const {
 
 CDuiString CLightEditPage::EffectFilePath(const Json::Value& record) const {
     // The identifier names a file only when it is one plain file name.
-    const std::string id =
-        record.isObject() && record["Guid"].isString() ? record["Guid"].asString() : "";
+    const Json::Value& guid = profile::JsonMember(record, "Guid");
+    const std::string id = guid.isString() ? profile::JsonString(guid) : "";
     if (!profile::IsValidItemId(id))
         return CDuiString();
     return ui::GetUserDataFolder() + CDuiString::FromUtf8(id + ".light");
@@ -87,7 +89,7 @@ void CLightEditPage::BeginRenameLightEffect() {
     if (!record.isObject())
         return;
     if (dui::CControlUI* edit = Find(u"light_name_edit")) {
-        edit->SetText(CDuiString::FromUtf8(record["LightName"].asString()));
+        edit->SetText(CDuiString::FromUtf8(profile::JsonGetString(record, "LightName")));
         edit->SetVisible(true);
         edit->SetFocus();
     }
@@ -113,11 +115,13 @@ void CLightEditPage::RenameLightEffect(int row) {
         return;
     }
     check->SetText(name);
-    record["LightName"] = profile::WideToUtf8(name.view());
+    profile::JsonMutableMember(record, "LightName") = profile::WideToUtf8(name.view());
     edit->SetVisible(false);
     item->SetUserData(CDuiString::FromUtf8(profile::StyledJsonText(record)));
-    if (m_OpenEffect.isObject() && m_OpenEffect["Guid"] == record["Guid"])
-        m_OpenEffect["LightName"] = record["LightName"];
+    if (m_OpenEffect.isObject() &&
+        profile::JsonMember(m_OpenEffect, "Guid") == profile::JsonMember(record, "Guid"))
+        profile::JsonMutableMember(m_OpenEffect, "LightName") =
+            profile::JsonMember(record, "LightName");
     m_bRenamingLight = false;
 }
 
@@ -144,7 +148,7 @@ void CLightEditPage::OpenLightEffect() {
     if (!record.isObject())
         return;
     if (dui::CControlUI* edit = Find(u"light_name_edit"))
-        edit->SetText(CDuiString::FromUtf8(record["LightName"].asString()));
+        edit->SetText(CDuiString::FromUtf8(profile::JsonGetString(record, "LightName")));
     m_OpenEffect = record;
     LoadAnimationFrames(EffectFilePath(record));
 }

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "editor/light_levels.h"
+#include "profile/json_value_access.h"
 #include "profile/text_conversion.h"
 
 namespace editor {
@@ -43,8 +44,8 @@ Json::Value DefaultFrameStep() {
 
 win::DWORD StepColor(const Json::Value& step) {
     auto byte = [&](const char* key) {
-        const Json::Value& v = step.isObject() ? step[key] : Json::Value::nullSingleton();
-        return static_cast<win::DWORD>(v.isNumeric() ? v.asLargestInt() & 0xFF : 0);
+        const Json::Value& v = profile::JsonMember(step, key);
+        return static_cast<win::DWORD>(v.isNumeric() ? profile::JsonInt64(v) & 0xFF : 0);
     };
     return 0xFF000000u | byte("red") << 16 | byte("green") << 8 | byte("blue");
 }

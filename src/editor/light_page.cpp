@@ -15,7 +15,9 @@
 #include "platform/dui/option.h"
 #include "profile/json_file.h"
 #include "profile/json_styled_text.h"
+#include "profile/json_value_access.h"
 #include "profile/light_purge.h"
+#include "profile/profile_document.h"
 #include "profile/text_conversion.h"
 #include "ui/user_data_folder.h"
 
@@ -43,12 +45,17 @@ int FamilyIndex(const CDuiString& name, LPCTSTR prefix) {
     return CDuiString(head.c_str()).CompareNoCase(prefix) == 0 ? index : -1;
 }
 
-Json::Value ColorFields(win::DWORD color, Json::Value object, const char* r, const char* g,
-                        const char* b) {
-    object[r] = static_cast<int>((color >> 16) & 0xFF);
-    object[g] = static_cast<int>((color >> 8) & 0xFF);
-    object[b] = static_cast<int>(color & 0xFF);
-    return object;
+void SetColorFields(Json::Value& object, win::DWORD color, const char* r, const char* g,
+                    const char* b) {
+    profile::JsonMutableMember(object, r) = static_cast<int>((color >> 16) & 0xFF);
+    profile::JsonMutableMember(object, g) = static_cast<int>((color >> 8) & 0xFF);
+    profile::JsonMutableMember(object, b) = static_cast<int>(color & 0xFF);
+}
+
+// A name or identifier member: text only when it is a string.
+std::string TextMember(const Json::Value& object, const char* key) {
+    const Json::Value& member = profile::JsonMember(object, key);
+    return member.isString() ? profile::JsonString(member) : std::string();
 }
 
 }  // namespace
@@ -72,14 +79,9 @@ CDuiString CLightEditPage::GetDefaultDataFolder() {
 void CLightEditPage::SetupLightPage(const Json::Value& profile) {
     m_bSilent = true;
     LoadColorPresets();
-    const Json::Value& devices = profile["Device"];
-    const Json::Value light = devices.isArray() && devices.isValidIndex(m_nLightIndex)
-                                  ? devices[m_nLightIndex]["LightInfo"]
-                                  : Json::Value();
-    auto member = [&](const char* key) {
-        const Json::Value& v = light.isObject() ? light[key] : Json::Value::nullSingleton();
-        return v.isNumeric() || v.isBool() ? v.asInt() : 0;
-    };
+    const Json::Value light =
+        profile::JsonMember(profile::ProfileDeviceNode(profile, m_nLightIndex), "LightInfo");
+    auto member = [&](const char* key) { return profile::JsonGetInt(light, key); };
     const win::DWORD color = 0xFF000000u | (member("Red") & 0xFF) << 16 |
                              (member("Green") & 0xFF) << 8 | (member("Blue") & 0xFF);
     if (auto* palette = dynamic_cast<dui::CColorPaletteUI*>(Find(u"default_light_Color_Pallet")))
@@ -99,17 +101,19 @@ void CLightEditPage::SetupLightPage(const Json::Value& profile) {
     const profile::CJsonFile file;
     const Json::Value names =
         file.ReadJson((GetDefaultDataFolder() + u"velmo_default_light.json").view());
+    // Element i of a list that holds one array per device; null when it is no array.
+    auto deviceList = [&](const Json::Value& lists) -> const Json::Value& {
+        const Json::Value& own =
+            profile::JsonAt(lists, static_cast<Json::ArrayIndex>(m_nLightIndex));
+        return own.isArray() ? own : Json::Value::nullSingleton();
+    };
     auto entries = [&](const char* key) -> const Json::Value& {
-        const Json::Value& all = names.isObject() ? names[key] : Json::Value::nullSingleton();
-        return all.isArray() && all.isValidIndex(m_nLightIndex) && all[m_nLightIndex].isArray()
-                   ? all[m_nLightIndex]
-                   : Json::Value::nullSingleton();
+        return deviceList(profile::JsonMember(names, key));
     };
     auto text = [](const Json::Value& e) {
-        return CDuiString::FromUtf8(
-            e.isObject() && e["LightName"].isString() ? e["LightName"].asString() : std::string());
+        return CDuiString::FromUtf8(TextMember(e, "LightName"));
     };
-    auto visible = [](const Json::Value& e) { return e.isObject() && e["visible"].asBool(); };
+    auto visible = [](const Json::Value& e) { return profile::JsonGetBool(e, "visible"); };
     m_nDefaultLightCount = 0;
     for (const Json::Value& e : entries("DefaultLightName")) {
         AppendEffectRow(text(e), true, visible(e), CDuiString());
@@ -138,17 +142,12 @@ void CLightEditPage::SetupLightPage(const Json::Value& profile) {
     // The user's custom effects follow the default ones.
     const Json::Value library =
         file.ReadJson((ui::GetUserDataFolder() + u"velmo_light.config").view());
-    const Json::Value& lists =
-        library.isObject() ? library["LightInfo"] : Json::Value::nullSingleton();
-    const Json::Value& customs = lists.isArray() && lists.isValidIndex(m_nLightIndex)
-                                     ? lists[m_nLightIndex]
-                                     : Json::Value::nullSingleton();
     m_vecLoadedGuids.clear();
-    for (const Json::Value& e : customs) {
+    for (const Json::Value& e : deviceList(profile::JsonMember(library, "LightInfo"))) {
         if (!e.isObject())
             continue;
         AppendEffectRow(text(e), false, true, CDuiString::FromUtf8(profile::StyledJsonText(e)));
-        m_vecLoadedGuids.push_back(e["Guid"].isString() ? e["Guid"].asString() : std::string());
+        m_vecLoadedGuids.push_back(TextMember(e, "Guid"));
     }
     Show(u"light_no_date", list->GetCount() == 0);
 
@@ -267,7 +266,8 @@ bool CLightEditPage::Notify(dui::TNotifyUI& msg) {
                 const Json::Value step = RowRecord(frames->GetItemAt(frames->GetCurSel()));
                 if (step.isObject() &&
                     !IsValidFrameTime(ParseFrameTime(msg.pSender->GetText().view())))
-                    msg.pSender->SetText(dui::FormatString(u"%d", step["Time"].asInt()));
+                    msg.pSender->SetText(
+                        dui::FormatString(u"%d", profile::JsonGetInt(step, "Time")));
             }
             return true;
         }
@@ -344,7 +344,7 @@ void CLightEditPage::Save() {
 
 void CLightEditPage::SaveDeviceLighting() {
     const dui::CListUI* list = EffectList();
-    if (list == nullptr)
+    if (list == nullptr || m_nLightIndex < 0 || m_nLightIndex >= profile::kProfileDeviceCount)
         return;
     Json::Value light(Json::objectValue);
     Json::Value customs(Json::arrayValue);
@@ -365,7 +365,7 @@ void CLightEditPage::SaveDeviceLighting() {
             continue;
         if (chosen)
             light["SelectItem"] = m_nDefaultLightCount + static_cast<int>(customs.size());
-        kept.push_back(record["Guid"].isString() ? record["Guid"].asString() : std::string());
+        kept.push_back(TextMember(record, "Guid"));
         customs.append(record);
     }
     const bool blue = IsSelected(u"default_color_option_6_blue");
@@ -375,15 +375,16 @@ void CLightEditPage::SaveDeviceLighting() {
     light["Speed"] = SpeedLevel(SliderValue(u"default_speed_slider"));
     light["MultiColor"] = IsSelected(u"default_7Color");
     light["Direction"] = ComboSel(u"default_light_fx_combo") > 0;
-    light = ColorFields(color, light, "Red", "Green", "Blue");
+    SetColorFields(light, color, "Red", "Green", "Blue");
 
     const profile::CJsonFile file;
     const CDuiString folder = ui::GetUserDataFolder();
     const CDuiString libraryPath = folder + u"velmo_light.config";
+    // A list of another type than the format's (an object for "LightInfo", say) holds nothing
+    // of this device's and is replaced.
     Json::Value library = file.ReadJsonForUpdate(libraryPath.view());
-    if (!library.isObject())
-        library = Json::Value(Json::objectValue);
-    library["LightInfo"][m_nLightIndex] = customs;
+    profile::JsonMutableAt(profile::JsonMutableMember(library, "LightInfo"),
+                           static_cast<Json::ArrayIndex>(m_nLightIndex)) = customs;
 
     // Effects the user deleted renumber the references of every game mode's profile to the
     // effects after them, as the library's positions move.
@@ -403,12 +404,14 @@ void CLightEditPage::SaveDeviceLighting() {
     Json::Value document = file.ReadJsonForUpdate(m_strProfilePath.view());
     if (!document.isObject())
         return;
-    Json::Value& node = document["Device"][m_nLightIndex];
-    node["LightInfo"] = light;
+    Json::Value* node = profile::MutableProfileDeviceNode(document, m_nLightIndex);
+    if (node == nullptr)
+        return;
+    profile::JsonMutableMember(*node, "LightInfo") = light;
     Json::Value zones(Json::nullValue);
     for (std::size_t j = 0; j < m_ZoneMask.size(); ++j)
         zones[static_cast<Json::ArrayIndex>(j)] = Json::Value();
-    node["LightList"] = zones;
+    profile::JsonMutableMember(*node, "LightList") = zones;
     file.WriteJson(m_strProfilePath.view(), document);
 }
 
@@ -425,8 +428,8 @@ void CLightEditPage::SaveZoneLighting() {
     if (chosen < 0)
         return;
     Json::Value zone(Json::objectValue);
-    zone = ColorFields(SwatchColor(u"area_color_option_", m_nAreaColorOptionSel), zone, "red",
-                       "green", "blue");
+    SetColorFields(zone, SwatchColor(u"area_color_option_", m_nAreaColorOptionSel), "red", "green",
+                   "blue");
     zone["LEDREGMode"] = chosen;
     zone["LEDDirection"] = false;
     zone["LEDMultiColor"] = IsSelected(u"area_7Color");
@@ -437,12 +440,15 @@ void CLightEditPage::SaveZoneLighting() {
     Json::Value document = file.ReadJsonForUpdate(m_strProfilePath.view());
     if (!document.isObject())
         return;
-    Json::Value& list = document["Device"][m_nLightIndex]["LightList"];
+    Json::Value* node = profile::MutableProfileDeviceNode(document, m_nLightIndex);
+    if (node == nullptr)
+        return;
+    Json::Value& list = profile::JsonMutableMember(*node, "LightList");
     if (!list.isArray())
         list = Json::Value(Json::arrayValue);
     for (std::size_t j = 0; j < m_ZoneMask.size(); ++j) {
         if (m_ZoneMask[j] == 1)
-            list[static_cast<Json::ArrayIndex>(j)] = zone;
+            profile::JsonMutableAt(list, static_cast<Json::ArrayIndex>(j)) = zone;
     }
     file.WriteJson(m_strProfilePath.view(), document);
 }

@@ -6,6 +6,7 @@
 #include "editor/key_scan_table.h"
 #include "pages/key_name_table.h"
 #include "platform/win/constants.h"
+#include "profile/json_value_access.h"
 
 namespace editor {
 namespace {
@@ -107,10 +108,9 @@ Json::Value MakeEventObject(const MacroEvent& event, int delay) {
 int EventDelay(const Json::Value& delay) {
     long long value = 0;
     if (delay.isNumeric()) {
-        value =
-            delay.isIntegral() ? delay.asLargestInt() : static_cast<long long>(delay.asDouble());
+        value = profile::JsonInt64(delay);
     } else if (delay.isString()) {
-        const std::string text = delay.asString();
+        const std::string text = profile::JsonString(delay);
         std::size_t i = 0;
         const bool negative = !text.empty() && text[0] == '-';
         if (negative)
@@ -125,11 +125,15 @@ int EventDelay(const Json::Value& delay) {
 
 EventRowLook LookOfEvent(const Json::Value& event) {
     EventRowLook look;
-    const bool down = event.isObject() && event["Action"].asString() == "down";
+    const bool down = profile::JsonGetString(event, "Action") == "down";
     look.pszActionStyle = down ? kDownStyle : kUpStyle;
-    const int type = event.isObject() && event["Type"].isIntegral() ? event["Type"].asInt() : -1;
-    const int button =
-        event.isObject() && event["Button"].isIntegral() ? event["Button"].asInt() : -1;
+    // A type or button that is no whole number matches no row.
+    auto whole = [&](const char* key) {
+        const Json::Value& member = profile::JsonMember(event, key);
+        return member.isIntegral() ? profile::JsonInt(member) : -1;
+    };
+    const int type = whole("Type");
+    const int button = whole("Button");
     switch (type) {
         case kEventKey:
         case kEventModifier: {

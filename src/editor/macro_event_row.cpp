@@ -7,6 +7,7 @@
 #include "platform/dui/controls/edit.h"
 #include "platform/dui/label.h"
 #include "profile/json_file.h"
+#include "profile/json_value_access.h"
 
 namespace editor {
 namespace {
@@ -58,7 +59,7 @@ dui::CListContainerElementUI* MakeEventRow(dui::CPaintManagerUI& pm, const Json:
     // The press and release styles carry their own text; a movement shows its distance.
     if (!look.strActionText.IsEmpty())
         action->SetText(look.strActionText);
-    delay->SetText(dui::FormatString(u"%d", EventDelay(event["Delay"])));
+    delay->SetText(dui::FormatString(u"%d", EventDelay(profile::JsonMember(event, "Delay"))));
     StoreEventInRow(row, event);
     return row;
 }
@@ -84,7 +85,7 @@ void SetRowDelay(dui::CControlUI* row, int delay) {
         edit->SetText(dui::FormatString(u"%d", delay));
     Json::Value event = EventOfRow(row);
     if (event.isObject()) {
-        event["Delay"] = std::to_string(delay);
+        profile::JsonMutableMember(event, "Delay") = std::to_string(delay);
         StoreEventInRow(row, event);
     }
 }

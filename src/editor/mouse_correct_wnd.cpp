@@ -14,6 +14,8 @@
 #include "platform/win/window.h"
 #include "profile/json_file.h"
 #include "profile/json_styled_text.h"
+#include "profile/json_value_access.h"
+#include "profile/profile_document.h"
 #include "profile/text_conversion.h"
 #include "ui/dialog_dpi.h"
 #include "ui/msg_wnd.h"
@@ -93,7 +95,7 @@ dui::CControlUI* CVelmoMoueseCorrectWnd::AppendRow(const Json::Value& profile) {
     check->ApplyAttributeList(m_pm.GetStyle(u"mouse_correct_style"));
     check->SetAttribute(u"align", u"left");
     check->SetGroup(u"correct_name_group");
-    check->SetText(CDuiString::FromUtf8(profile["CorrectName"].asString()));
+    check->SetText(CDuiString::FromUtf8(profile::JsonGetString(profile, "CorrectName")));
     auto* button = new dui::CButtonUI;
     button->SetName(dui::FormatString(u"correct_name_btn_%d", n));
     button->ApplyAttributeList(m_pm.GetStyle(u"correct_name_btn_style"));
@@ -104,11 +106,8 @@ dui::CControlUI* CVelmoMoueseCorrectWnd::AppendRow(const Json::Value& profile) {
 }
 
 void CVelmoMoueseCorrectWnd::LoadCorrectProfiles() {
-    const Json::Value& devices = m_jsonProfile["Device"];
     const Json::Value& profiles =
-        devices.isArray() && devices.isValidIndex(kMouseNode) && devices[kMouseNode].isObject()
-            ? devices[kMouseNode]["CorrectInfo"]
-            : Json::Value::nullSingleton();
+        profile::JsonMember(profile::ProfileDeviceNode(m_jsonProfile, kMouseNode), "CorrectInfo");
     for (const Json::Value& profile : profiles) {
         if (!profile.isObject())
             continue;
@@ -116,7 +115,7 @@ void CVelmoMoueseCorrectWnd::LoadCorrectProfiles() {
         if (check == nullptr)
             continue;
         // The data comes after the selection, so filling the list applies nothing.
-        check->Selected(profile["CorrectSelect"].asBool(), true);
+        check->Selected(profile::JsonGetBool(profile, "CorrectSelect"), true);
         check->SetUserData(CDuiString::FromUtf8(profile::StyledJsonText(profile)));
     }
 }
@@ -216,8 +215,8 @@ bool CVelmoMoueseCorrectWnd::IsNameTaken(const CDuiString& name) const {
     const auto* list = dynamic_cast<const dui::IContainerUI*>(Find(u"correct_name_list"));
     for (int i = 0; list != nullptr && i < list->GetCount(); ++i) {
         const Json::Value record = RowData(RowCheck(list->GetItemAt(i)));
-        if (record.isObject() &&
-            CDuiString::FromUtf8(record["CorrectName"].asString()).CompareNoCase(name) == 0)
+        if (record.isObject() && CDuiString::FromUtf8(profile::JsonGetString(record, "CorrectName"))
+                                         .CompareNoCase(name) == 0)
             return true;
     }
     return false;
@@ -252,8 +251,8 @@ void CVelmoMoueseCorrectWnd::OnSelectChanged(dui::TNotifyUI& msg) {
     if (!record.isObject())
         return;
     win::SendMessage(m_hMainWnd, device::UM_MOUSE_CORRECT_APPLY,
-                     static_cast<win::WPARAM>(record["CorrectMinSq"].asInt()),
-                     static_cast<win::LPARAM>(record["CorrectPixThresh"].asInt()));
+                     static_cast<win::WPARAM>(profile::JsonGetInt(record, "CorrectMinSq")),
+                     static_cast<win::LPARAM>(profile::JsonGetInt(record, "CorrectPixThresh")));
 }
 
 win::LRESULT CVelmoMoueseCorrectWnd::HandleCustomMessage(win::UINT uMsg, win::WPARAM wParam,
@@ -336,14 +335,17 @@ void CVelmoMoueseCorrectWnd::SaveCorrectProfiles(bool keepValues) {
         if (!record.isObject())
             continue;  // an unreadable row is left out rather than written as null
         const bool chosen = check->IsSelected();
-        record["CorrectSelect"] = chosen;
+        profile::JsonMutableMember(record, "CorrectSelect") = chosen;
         if (chosen && !keepValues) {
-            record["CorrectMinSq"] = m_nResultMinSq;
-            record["CorrectPixThresh"] = m_nResultPixThresh;
+            profile::JsonMutableMember(record, "CorrectMinSq") = m_nResultMinSq;
+            profile::JsonMutableMember(record, "CorrectPixThresh") = m_nResultPixThresh;
         }
         profiles.append(record);
     }
-    m_jsonProfile["Device"][kMouseNode]["CorrectInfo"] = profiles;
+    Json::Value* mouse = profile::MutableProfileDeviceNode(m_jsonProfile, kMouseNode);
+    if (mouse == nullptr)
+        return;
+    profile::JsonMutableMember(*mouse, "CorrectInfo") = profiles;
     file.WriteJson(m_strProfilePath.view(), m_jsonProfile);
 }
 
