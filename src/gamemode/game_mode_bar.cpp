@@ -276,12 +276,13 @@ void CGameModes::SelectGameModeButton(int slot) {
             m_state.m_nHardwareGmIndex = i;
             m_state.m_bSpecialGmSelected = 0;
             const int selected = m_state.m_nSelectedGm;
-            m_state.m_jsonGameModeList["GmHardwareSelectIndex"] = selected;
+            profile::JsonMutableMember(m_state.m_jsonGameModeList, "GmHardwareSelectIndex") =
+                selected;
             // The file is read anew: another writer's change since the bar was built stays.
-            (void)UpdateGameModeList(m_JsonFile, m_state.m_strGameModeListPath.str(),
-                                     [selected](Json::Value& document) {
-                                         document["GmHardwareSelectIndex"] = selected;
-                                     });
+            (void)UpdateGameModeList(
+                m_JsonFile, m_state.m_strGameModeListPath.str(), [selected](Json::Value& document) {
+                    profile::JsonMutableMember(document, "GmHardwareSelectIndex") = selected;
+                });
         } else {
             tile->SetSelected(false);
         }

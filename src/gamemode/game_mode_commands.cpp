@@ -9,6 +9,7 @@
 #include "platform/win/trace.h"
 #include "profile/data_files.h"
 #include "profile/game_mode_lists.h"
+#include "profile/json_value_access.h"
 #include "profile/text_conversion.h"
 #include "ui/msg_wnd.h"
 #include "ui/wp_button.h"
@@ -92,7 +93,8 @@ bool CGameModes::RunEditor(GameModeEditRequest request) {
     // The entries are the editor's; what others saved while it was open (the selection the
     // automatic switch or a device changed) stays as the file has it.
     (void)UpdateGameModeList(m_JsonFile, path.str(), [&outcome](Json::Value& document) {
-        document["gamemodeinfo"] = outcome.list["gamemodeinfo"];
+        profile::JsonMutableMember(document, "gamemodeinfo") =
+            profile::JsonMember(outcome.list, "gamemodeinfo");
     });
     m_host.BuildGameModeBar();
     return true;
@@ -144,8 +146,9 @@ void CGameModes::OnGameModeRemove(dui::CControlUI* sender) {
         else if (index == selected)
             selected = 0;
         (void)UpdateGameModeList(
-            m_JsonFile, m_state.m_strGameModeListPath.str(),
-            [selected](Json::Value& document) { document["GmHardwareSelectIndex"] = selected; });
+            m_JsonFile, m_state.m_strGameModeListPath.str(), [selected](Json::Value& document) {
+                profile::JsonMutableMember(document, "GmHardwareSelectIndex") = selected;
+            });
     }
     m_host.BuildGameModeBar();
     m_state.m_nPreviousGm = m_state.m_nSelectedGm;

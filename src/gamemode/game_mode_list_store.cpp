@@ -25,7 +25,7 @@ bool NormaliseGameModeList(Json::Value& document) {
     Json::Value software(Json::arrayValue);
     bool moved = false;
     for (Json::ArrayIndex i = 0; i < entries.size(); ++i) {
-        Json::Value& entry = entries[i];
+        Json::Value& entry = profile::JsonMutableAt(entries, i);
         if (!entry.isObject()) {
             entry = Json::Value(Json::objectValue);
             changed = true;
@@ -34,7 +34,7 @@ bool NormaliseGameModeList(Json::Value& document) {
             if (hardware.size() >= static_cast<Json::ArrayIndex>(profile::kMaxHardwareGameModes)) {
                 win::Trace("velmo_gm.config: hardware game mode %u beyond five kept as software",
                            i);
-                entry["GamePosition"] = 0;
+                JsonMutableMember(entry, "GamePosition") = 0;
                 software.append(entry);
                 changed = true;
                 continue;
@@ -51,14 +51,14 @@ bool NormaliseGameModeList(Json::Value& document) {
     }
     if (changed) {
         for (Json::ArrayIndex i = 0; i < software.size(); ++i)
-            hardware.append(software[i]);
+            hardware.append(profile::JsonAt(software, i));
         entries = std::move(hardware);
     }
     const Json::Value& select = profile::JsonMember(document, "GmHardwareSelectIndex");
     if (!select.isNull()) {
         const int index = profile::JsonInt(select);
         if (!select.isNumeric() || index < 0 || index >= profile::kGameModeSelectIndexCount) {
-            document["GmHardwareSelectIndex"] = 0;
+            JsonMutableMember(document, "GmHardwareSelectIndex") = 0;
             changed = true;
         }
     }
@@ -69,7 +69,7 @@ int HardwareGameModeCount(const Json::Value& document) {
     const Json::Value& entries = profile::JsonMember(document, "gamemodeinfo");
     int count = 0;
     for (Json::ArrayIndex i = 0; i < profile::JsonSize(entries); ++i) {
-        if (JsonGetBool(entries[i], "GamePosition"))
+        if (JsonGetBool(profile::JsonAt(entries, i), "GamePosition"))
             ++count;
     }
     return count;

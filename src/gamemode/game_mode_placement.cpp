@@ -10,8 +10,9 @@ namespace {
 
 int HardwareCount(const Json::Value& entries) {
     int count = 0;
-    while (count < static_cast<int>(entries.size()) &&
-           profile::JsonGetBool(entries[static_cast<Json::ArrayIndex>(count)], "GamePosition"))
+    while (count < static_cast<int>(profile::JsonSize(entries)) &&
+           profile::JsonGetBool(profile::JsonAt(entries, static_cast<Json::ArrayIndex>(count)),
+                                "GamePosition"))
         ++count;
     return count;
 }
@@ -42,19 +43,19 @@ PlaceResult PlaceGameMode(Json::Value& entries, Json::Value entry, const PlaceRe
             hardware = false;
         if (wasHardware && hardware) {
             SetKind(entry, true);
-            entries[at] = std::move(entry);
+            profile::JsonMutableAt(entries, at) = std::move(entry);
             return {true, index, true};
         }
         if (wasHardware) {
             SetKind(entry, false);
             Json::Value removed;
             entries.removeIndex(at, &removed);
-            entries.append(std::move(entry));
+            profile::JsonAppend(entries, std::move(entry));
             return {true, count - 1, false};
         }
         if (!hardware) {
             SetKind(entry, false);
-            entries[at] = std::move(entry);
+            profile::JsonMutableAt(entries, at) = std::move(entry);
             return {true, index, false};
         }
         // Software into a hardware slot: it swaps place and kind with the slot's game mode.
@@ -62,17 +63,17 @@ PlaceResult PlaceGameMode(Json::Value& entries, Json::Value entry, const PlaceRe
         const auto to = static_cast<Json::ArrayIndex>(slot);
         SetKind(entry, true);
         if (slot != index) {
-            Json::Value displaced = entries[to];
+            Json::Value displaced = profile::JsonAt(entries, to);
             SetKind(displaced, false);
-            entries[at] = std::move(displaced);
+            profile::JsonMutableAt(entries, at) = std::move(displaced);
         }
-        entries[to] = std::move(entry);
+        profile::JsonMutableAt(entries, to) = std::move(entry);
         return {true, slot, true};
     }
 
     if (!request.hardware) {
         SetKind(entry, false);
-        entries.append(std::move(entry));
+        profile::JsonAppend(entries, std::move(entry));
         return {true, count, false};
     }
     if (full && !rowChecked)
@@ -80,14 +81,14 @@ PlaceResult PlaceGameMode(Json::Value& entries, Json::Value entry, const PlaceRe
     const int slot = full ? request.checkedRow : hardwareCount;
     SetKind(entry, true);
     if (slot >= count) {
-        entries.append(std::move(entry));
+        profile::JsonAppend(entries, std::move(entry));
         return {true, slot, true};
     }
     const auto to = static_cast<Json::ArrayIndex>(slot);
-    Json::Value displaced = entries[to];
+    Json::Value displaced = profile::JsonAt(entries, to);
     SetKind(displaced, false);
-    entries[to] = std::move(entry);
-    entries.append(std::move(displaced));
+    profile::JsonMutableAt(entries, to) = std::move(entry);
+    profile::JsonAppend(entries, std::move(displaced));
     return {true, slot, true};
 }
 

@@ -136,7 +136,8 @@ std::vector<KeyAssignmentEntry> BuildGameModeKeys(const Json::Value& node, int k
     std::vector<KeyAssignmentEntry> keys;
     keys.reserve(profile::JsonSize(list));
     for (Json::ArrayIndex j = 0; j < profile::JsonSize(list); ++j) {
-        KeyAssignmentEntry key = profile::ReadKeyAssignment(list[j], static_cast<win::WORD>(j));
+        KeyAssignmentEntry key =
+            profile::ReadKeyAssignment(profile::JsonAt(list, j), static_cast<win::WORD>(j));
         if (IsMacroAssignment(key)) {
             if (key.byP1 < macroCount && fits()) {
                 auto found = std::find(used.begin(), used.end(), key.byP1);

@@ -54,9 +54,9 @@ void CGMEditWnd::Init(bool edit, int index, Json::Value list, int dpi, bool soft
     m_nIndex = index;
     m_bEdit = edit ? 1 : 0;
     m_bDeviceBound = deviceBound ? 1 : 0;
-    const Json::Value& entries = m_jsonGameModeList["gamemodeinfo"];
-    for (Json::ArrayIndex i = 0; i < entries.size(); ++i) {
-        const Json::Value& entry = entries[i];
+    const Json::Value& entries = profile::JsonMember(m_jsonGameModeList, "gamemodeinfo");
+    for (Json::ArrayIndex i = 0; i < profile::JsonSize(entries); ++i) {
+        const Json::Value& entry = profile::JsonAt(entries, i);
         const std::string name = profile::JsonGetString(entry, "game_mode");
         if (profile::JsonGetBool(entry, "GamePosition")) {
             ++m_nHardwareCount;
@@ -65,8 +65,8 @@ void CGMEditWnd::Init(bool edit, int index, Json::Value list, int dpi, bool soft
         if (!(edit && static_cast<int>(i) == index))
             m_vecOtherNames.push_back(name);
     }
-    if (edit && index >= 0 && index < static_cast<int>(entries.size())) {
-        const Json::Value& entry = entries[static_cast<Json::ArrayIndex>(index)];
+    if (edit && index >= 0 && index < static_cast<int>(profile::JsonSize(entries))) {
+        const Json::Value& entry = profile::JsonAt(entries, static_cast<Json::ArrayIndex>(index));
         if (profile::JsonGetBool(entry, "AppLink")) {
             m_bAppLink = 1;
             m_strAppPath = profile::JsonGetString(entry, "AppPath");
@@ -392,18 +392,22 @@ bool CGMEditWnd::OnOk() {
             return false;
         }
     }
+    // An edited entry keeps the members the window does not edit.
     Json::Value entry = m_bEdit != 0 ? m_jsonGameMode : Json::Value(Json::objectValue);
-    entry["AppLink"] = m_bAppLink;
-    entry["AppPath"] = m_strAppPath;
-    entry["AppName"] = m_strAppName;
-    entry["GameImagePath"] =
-        m_strImagePath.IsEmpty() ? std::string(kNoImagePicture) : m_strImagePath.ToUtf8();
-    entry["game_mode"] = m_strGameModeName;
-    entry["GameLEDColourRed"] = m_nRed;
-    entry["GameLEDColourGreen"] = m_nGreen;
-    entry["GameLEDColourBlue"] = m_nBlue;
+    auto set = [&entry](const char* key, Json::Value value) {
+        profile::JsonMutableMember(entry, key) = std::move(value);
+    };
+    set("AppLink", m_bAppLink);
+    set("AppPath", m_strAppPath);
+    set("AppName", m_strAppName);
+    set("GameImagePath",
+        m_strImagePath.IsEmpty() ? std::string(kNoImagePicture) : m_strImagePath.ToUtf8());
+    set("game_mode", m_strGameModeName);
+    set("GameLEDColourRed", m_nRed);
+    set("GameLEDColourGreen", m_nGreen);
+    set("GameLEDColourBlue", m_nBlue);
     if (m_bEdit == 0)
-        entry["game_uuid"] = profile::CJsonFile().GetTimeStampText();
+        set("game_uuid", profile::CJsonFile().GetTimeStampText());
     const int row = m_bHardwareChecked != 0 ? CheckedReplacementRow() : -1;
     PlaceRequest request;
     request.use = m_bEdit != 0 ? PlaceUse::kEdit : PlaceUse::kAdd;
@@ -422,7 +426,7 @@ bool CGMEditWnd::OnOk() {
         return false;
     }
     m_bHardware = placed.hardware ? 1 : 0;
-    SaveGameModeProfile(entries[static_cast<Json::ArrayIndex>(placed.position)]);
+    SaveGameModeProfile(profile::JsonAt(entries, static_cast<Json::ArrayIndex>(placed.position)));
     return true;
 }
 

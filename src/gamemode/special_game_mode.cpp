@@ -144,7 +144,7 @@ void CGameModes::EnterSpecialGameMode(win::LPARAM entry) {
     // Read anew for the write: the Rozur Eviz settings beside it may have changed since.
     Json::Value document = m_JsonFile.ReadJsonForUpdate(listPath.view());
     if (document.isObject()) {
-        document["SpecialGmSelectIndex"] = e;
+        profile::JsonMutableMember(document, "SpecialGmSelectIndex") = e;
         (void)m_JsonFile.WriteJson(listPath.view(), document);
     }
 
