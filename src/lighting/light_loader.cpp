@@ -5,6 +5,7 @@
 
 #include "profile/data_files.h"
 #include "profile/item_identifier.h"
+#include "profile/json_value_access.h"
 #include "profile/light_library.h"
 #include "profile/profile_document.h"
 #include "profile/record_json.h"
@@ -14,8 +15,7 @@ namespace lighting {
 LightInfoRecord ReadDeviceLightSetting(const Json::Value& document, int deviceIndex,
                                        LightDevice device) {
     const Json::Value& node = profile::ProfileDeviceNode(document, deviceIndex);
-    LightInfoRecord info = profile::ReadLightInfoRecord(
-        node.isObject() ? node.get("LightInfo", Json::Value()) : Json::Value());
+    LightInfoRecord info = profile::ReadLightInfoRecord(profile::JsonMember(node, "LightInfo"));
     if (device != LightDevice::kKeyboard && device != LightDevice::kMouse)
         info.byDirection = 0;
     return ClampLightInfo(info, device);
@@ -36,7 +36,7 @@ void ApplyKeyboardLightSetting(KeyboardEffects& keyboard, LightInfoRecord& share
 std::vector<profile::LightListEntry> ReadDeviceLightList(const Json::Value& document,
                                                          int deviceIndex, int count) {
     const Json::Value& node = profile::ProfileDeviceNode(document, deviceIndex);
-    const Json::Value list = node.isObject() ? node.get("LightList", Json::Value()) : Json::Value();
+    const Json::Value& list = profile::JsonMember(node, "LightList");
     std::vector<profile::LightListEntry> entries(static_cast<std::size_t>(count));
     profile::ParseLightList(list, entries, entries.size());
     return entries;

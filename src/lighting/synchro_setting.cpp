@@ -40,18 +40,10 @@ SynchroSetting ReadSynchroSetting(const Json::Value& profile) {
 void WriteSynchroFlag(Json::Value& profile, int row, bool flag) {
     if (row < 0 || row >= kSynchroRows)
         return;
-    if (!profile.isObject())
-        profile = Json::Value(Json::objectValue);
-    Json::Value& node = profile["SynchroLight"];
-    if (!node.isObject())
-        node = Json::Value(Json::objectValue);
-    Json::Value& rows = node["deviceinfo"];
-    if (!rows.isArray())
-        rows = Json::Value(Json::arrayValue);
-    Json::Value& entry = rows[static_cast<Json::ArrayIndex>(row)];
-    if (!entry.isObject())
-        entry = Json::Value(Json::objectValue);
-    entry["SynchroFlags"] = flag;
+    Json::Value& rows = profile::JsonMutableMember(
+        profile::JsonMutableMember(profile, "SynchroLight"), "deviceinfo");
+    Json::Value& entry = profile::JsonMutableAt(rows, static_cast<Json::ArrayIndex>(row));
+    profile::JsonMutableMember(entry, "SynchroFlags") = flag;
 }
 
 std::optional<BYTE> SynchroMouseMode(int selectItem) {

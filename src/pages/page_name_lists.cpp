@@ -3,30 +3,33 @@
 
 #include "pages/sorvanel_usb_device.h"
 #include "profile/basic_profile_data.h"
+#include "profile/json_value_access.h"
 #include "profile/text_conversion.h"
 
 namespace pages {
 namespace {
 
+// The name member of a list entry; empty unless it is a string.
+CDuiString NameOf(const Json::Value& entry, const char* key) {
+    const Json::Value& name = profile::JsonMember(entry, key);
+    return CDuiString(
+        profile::Utf8ToDuiString(name.isString() ? profile::JsonString(name) : std::string())
+            .c_str());
+}
+
 // Replaces `names` with the "LightName" of every entry of document[key][deviceIndex]; nothing
 // when that list is missing.
 void FillNames(const Json::Value& document, const char* key, int deviceIndex,
                std::vector<CDuiString>& names) {
-    if (!document.isObject() || deviceIndex < 0)
+    if (deviceIndex < 0)
         return;
-    const Json::Value& lists = document[key];
-    if (!lists.isArray() || static_cast<Json::ArrayIndex>(deviceIndex) >= lists.size())
-        return;
-    const Json::Value& list = lists[static_cast<Json::ArrayIndex>(deviceIndex)];
+    const Json::Value& list = profile::JsonAt(profile::JsonMember(document, key),
+                                              static_cast<Json::ArrayIndex>(deviceIndex));
     if (!list.isArray())
         return;
     names.clear();
-    for (const Json::Value& entry : list) {
-        const Json::Value& name =
-            entry.isObject() ? entry["LightName"] : Json::Value::nullSingleton();
-        names.emplace_back(
-            profile::Utf8ToDuiString(name.isString() ? name.asString() : std::string()).c_str());
-    }
+    for (const Json::Value& entry : list)
+        names.push_back(NameOf(entry, "LightName"));
 }
 
 }  // namespace
@@ -35,13 +38,11 @@ void CSorvanelUSBDevice::LoadMacroNames() {
     m_vecMacroNames.clear();
     const Json::Value macros =
         m_JsonFile.ReadJson((GetUserDataFolder() + u"velmo_macro.config").view());
-    if (!macros.isObject() || !macros["MacroInfo"].isArray())
+    const Json::Value& list = profile::JsonMember(macros, "MacroInfo");
+    if (!list.isArray())
         return;
-    for (const Json::Value& macro : macros["MacroInfo"]) {
-        const Json::Value& name = macro.isObject() ? macro["MacroName"] : Json::Value();
-        m_vecMacroNames.emplace_back(
-            profile::Utf8ToDuiString(name.isString() ? name.asString() : std::string()).c_str());
-    }
+    for (const Json::Value& macro : list)
+        m_vecMacroNames.push_back(NameOf(macro, "MacroName"));
 }
 
 void CSorvanelUSBDevice::SetProfilePaths(profile::CBasicProfiledata& profile) {
