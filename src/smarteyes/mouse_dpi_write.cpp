@@ -1,7 +1,10 @@
 // Profile edits and settings-memory bytes of the mouse's DPI stages.
 #include "smarteyes/mouse_dpi_write.h"
 
+#include <cstdint>
+
 #include "profile/json_value_access.h"
+#include "profile/profile_document.h"
 
 namespace smarteyes {
 
@@ -26,22 +29,27 @@ int ActiveDpiStage(const Json::Value& profile) {
         profile::JsonMember(profile::JsonMember(mouse, "DPIStages"), "StageActive");
     if (!active.isIntegral())
         return -1;
-    const Json::LargestInt stage = active.asLargestInt();
+    const std::int64_t stage = profile::JsonInt64(active);
     return stage >= 0 && stage < kDpiStageCount ? static_cast<int>(stage) : -1;
 }
 
 bool SetProfileStageDpi(Json::Value& profile, int stage, int dpi) {
-    if (!ValidStage(stage) || dpi <= 0 || dpi > kMaxDpi || !profile.isObject())
+    if (!ValidStage(stage) || dpi <= 0 || dpi > kMaxDpi)
         return false;
-    Json::Value& devices = profile["Device"];
-    if (!devices.isArray() || devices.size() <= kMouseNode || !devices[kMouseNode].isObject())
+    // Only a profile that has the mouse's node is written, and no member of another type than
+    // the format's is replaced.
+    const Json::Value& node = profile::ProfileDeviceNode(profile, kMouseNode);
+    const Json::Value& dpiStages = profile::JsonMember(node, "DPIStages");
+    const Json::Value& stages = profile::JsonMember(dpiStages, "StageDPIs");
+    if (!node.isObject() || !(dpiStages.isObject() || dpiStages.isNull()) ||
+        !(stages.isArray() || stages.isNull()))
         return false;
-    Json::Value& stages = devices[kMouseNode]["DPIStages"]["StageDPIs"];
-    if (!stages.isArray() && !stages.isNull())
-        return false;
-    Json::Value& entry = stages[static_cast<Json::ArrayIndex>(stage)];
-    entry["StageDPIX"] = dpi;
-    entry["StageDPIY"] = dpi;
+    Json::Value& mouse = *profile::MutableProfileDeviceNode(profile, kMouseNode);
+    Json::Value& list =
+        profile::JsonMutableMember(profile::JsonMutableMember(mouse, "DPIStages"), "StageDPIs");
+    Json::Value& entry = profile::JsonMutableAt(list, static_cast<Json::ArrayIndex>(stage));
+    profile::JsonMutableMember(entry, "StageDPIX") = dpi;
+    profile::JsonMutableMember(entry, "StageDPIY") = dpi;
     return true;
 }
 

@@ -39,7 +39,7 @@ void LoadSuggestionBackOff(const Json::Value& specialList, SettingUsageStats& st
         profile::JsonMember(profile::JsonMember(specialList, "SmartEyesInfo"), "SuggestionBackOff");
     for (int kind = 0; kind < SettingUsageStats::kSuggestionKinds; ++kind) {
         const Json::Value& minutes = profile::JsonAt(backOff, static_cast<Json::ArrayIndex>(kind));
-        stats.SetBackOffMinutes(kind, minutes.isInt() ? minutes.asInt() : 0);
+        stats.SetBackOffMinutes(kind, minutes.isInt() ? profile::JsonInt(minutes) : 0);
     }
     stats.MarkBackOffLoaded();
 }
@@ -54,7 +54,8 @@ void SaveSuggestionBackOff(std::u16string_view userFolder, const SettingUsageSta
     Json::Value minutes(Json::arrayValue);
     for (int kind = 0; kind < SettingUsageStats::kSuggestionKinds; ++kind)
         minutes.append(stats.GetBackOffMinutes(kind));
-    document["SmartEyesInfo"]["SuggestionBackOff"] = minutes;
+    profile::JsonMutableMember(profile::JsonMutableMember(document, "SmartEyesInfo"),
+                               "SuggestionBackOff") = minutes;
     file.WriteJson(path, document);
 }
 

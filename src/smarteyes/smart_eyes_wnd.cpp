@@ -203,7 +203,8 @@ void CSmartEyesWnd::SaveActivateSmartEyes(bool activated) {
     Json::Value document = file.ReadJson(SettingsPath().view());
     if (!document.isObject())
         return;
-    document["SmartEyesInfo"]["ActivateSmartEyes"] = activated;
+    profile::JsonMutableMember(profile::JsonMutableMember(document, "SmartEyesInfo"),
+                               "ActivateSmartEyes") = activated;
     file.WriteJson(SettingsPath().view(), document);
 }
 
@@ -212,9 +213,9 @@ void CSmartEyesWnd::SaveStartSmartEyes(bool started) {
     Json::Value document = file.ReadJson(SettingsPath().view());
     if (!document.isObject())
         return;
-    Json::Value& info = document["SmartEyesInfo"];
-    info["StarteSmartEyes"] = started;
-    Json::Value& sense = info["SmartEyesSense"];
+    Json::Value& info = profile::JsonMutableMember(document, "SmartEyesInfo");
+    profile::JsonMutableMember(info, "StarteSmartEyes") = started;
+    Json::Value& sense = profile::JsonMutableMember(info, "SmartEyesSense");
     if (!sense.isArray())
         sense = Json::Value(Json::arrayValue);
     const auto* senses = dynamic_cast<dui::CContainerUI*>(Find(u"smart_eye_sense_layout"));
@@ -224,10 +225,8 @@ void CSmartEyesWnd::SaveStartSmartEyes(bool started) {
             const auto* option = dynamic_cast<const dui::COptionUI*>(senses->GetItemAt(i));
             selected = option != nullptr && option->IsSelected();
         }
-        Json::Value& element = sense[static_cast<Json::ArrayIndex>(i)];
-        if (!element.isObject())
-            element = Json::Value(Json::objectValue);
-        element["SenseFlags"] = selected;
+        Json::Value& element = profile::JsonMutableAt(sense, static_cast<Json::ArrayIndex>(i));
+        profile::JsonMutableMember(element, "SenseFlags") = selected;
     }
     file.WriteJson(SettingsPath().view(), document);
 }

@@ -6,9 +6,11 @@
 
 #include "device/device_catalogue.h"
 #include "lighting/light_settings.h"
+#include "lighting/synchro_setting.h"
 #include "profile/data_files.h"
 #include "profile/json_file.h"
 #include "profile/json_value_access.h"
+#include "profile/profile_document.h"
 #include "smarteyes/mouse_dpi_write.h"
 #include "smarteyes/profile_keys.h"
 #include "smarteyes/smart_eyes_wnd.h"
@@ -16,6 +18,9 @@
 namespace smarteyes {
 
 namespace {
+
+using profile::JsonMutableAt;
+using profile::JsonMutableMember;
 
 constexpr int kKeyboardNode = 0;
 constexpr int kMouseNode = 1;
@@ -28,8 +33,13 @@ constexpr int kMaxRecommendedStages = 5;
 constexpr int kMaxRecommendedSteps = 5;
 constexpr int kHeadsetVolume = 20;
 
+// "Device"[node] as an object; `node` is a profile index, 0 .. 9.
 Json::Value& Node(Json::Value& profile, int node) {
-    return profile["Device"][static_cast<Json::ArrayIndex>(node)];
+    return *profile::MutableProfileDeviceNode(profile, node);
+}
+
+void SetAssignment(Json::Value& keys, Json::ArrayIndex key, int code) {
+    JsonMutableMember(JsonMutableAt(keys, key), "Assignment") = code;
 }
 
 const std::vector<int32_t>& Ranked(const LightPropertyHistograms& ranking, LightProperty p) {
@@ -48,24 +58,25 @@ void RecommendDpi(const SettingUsageStats& stats, Json::Value& smartEyes) {
     }
     if (pairs.empty())
         return;
-    Json::Value& stages = Node(smartEyes, ProfileDeviceIndex(1))["DPIStages"];
-    stages["StageActive"] = pairs.front().first;
+    Json::Value& stages = JsonMutableMember(Node(smartEyes, ProfileDeviceIndex(1)), "DPIStages");
+    JsonMutableMember(stages, "StageActive") = pairs.front().first;
     for (const auto& [stage, bucket] : pairs) {
-        Json::Value& entry = stages["StageDPIs"][static_cast<Json::ArrayIndex>(stage)];
-        entry["StageDPIX"] = bucket * kDpiBucketWidth;
-        entry["StageDPIY"] = bucket * kDpiBucketWidth;
-        entry["StageActive"] = 1;
+        Json::Value& entry = JsonMutableAt(JsonMutableMember(stages, "StageDPIs"),
+                                           static_cast<Json::ArrayIndex>(stage));
+        JsonMutableMember(entry, "StageDPIX") = bucket * kDpiBucketWidth;
+        JsonMutableMember(entry, "StageDPIY") = bucket * kDpiBucketWidth;
+        JsonMutableMember(entry, "StageActive") = 1;
     }
 }
 
 void RecommendKeys(const std::vector<KeyUsageRecord>& ranking, Json::Value& node) {
-    Json::Value& keys = node["KeyList"];
+    Json::Value& keys = JsonMutableMember(node, "KeyList");
     if (!keys.isArray())
         return;
     for (Json::ArrayIndex k = 0; k < ranking.size() && k < keys.size(); ++k) {
         const int code = ranking[k].ToAssignment();
         if (code != 0)
-            keys[k]["Assignment"] = code;
+            SetAssignment(keys, k, code);
     }
 }
 
@@ -73,12 +84,14 @@ void RecommendKeys(const std::vector<KeyUsageRecord>& ranking, Json::Value& node
 // missing; -1 when its identifier cannot name a file.
 int RecommendationEffect(Json::Value& lightList, int node, const profile::CJsonFile& file,
                          std::string& guid) {
-    Json::Value& effects = lightList["LightInfo"][static_cast<Json::ArrayIndex>(node)];
+    Json::Value& effects = JsonMutableAt(JsonMutableMember(lightList, "LightInfo"),
+                                         static_cast<Json::ArrayIndex>(node));
     if (!effects.isArray())
         effects = Json::Value(Json::arrayValue);
     for (Json::ArrayIndex k = 0; k < effects.size(); ++k) {
-        if (profile::JsonGetString(effects[k], "LightName") == kRecommendLightName) {
-            guid = profile::JsonGetString(effects[k], "Guid");
+        const Json::Value& effect = profile::JsonAt(effects, k);
+        if (profile::JsonGetString(effect, "LightName") == kRecommendLightName) {
+            guid = profile::JsonGetString(effect, "Guid");
             return static_cast<int>(k);
         }
     }
@@ -86,7 +99,7 @@ int RecommendationEffect(Json::Value& lightList, int node, const profile::CJsonF
     Json::Value element;
     element["LightName"] = kRecommendLightName;
     element["Guid"] = guid;
-    effects.append(element);
+    profile::JsonAppend(effects, element);
     return static_cast<int>(effects.size()) - 1;
 }
 
@@ -124,46 +137,50 @@ bool ApplyGameClientDpi(Json::Value& profile) {
     const int stage = ActiveDpiStage(profile);
     if (!SetProfileStageDpi(profile, stage, 1000))
         return false;
-    Node(profile, kMouseNode)["ReportStages"]["StageActive"] = 2;
+    JsonMutableMember(JsonMutableMember(Node(profile, kMouseNode), "ReportStages"), "StageActive") =
+        2;
     return true;
 }
 
 void ApplyGameClientLight(Json::Value& profile) {
-    Json::Value& synchro = profile["SynchroLight"];
     for (int row = 0; row < kBuiltInRows; ++row)
-        synchro["deviceinfo"][static_cast<Json::ArrayIndex>(row)]["SynchroFlags"] = true;
-    synchro["LightInfo"]["SelectItem"] = 3;
-    synchro["LightInfo"]["Light"] = 3;
+        lighting::WriteSynchroFlag(profile, row, true);
+    Json::Value& light = JsonMutableMember(JsonMutableMember(profile, "SynchroLight"), "LightInfo");
+    JsonMutableMember(light, "SelectItem") = 3;
+    JsonMutableMember(light, "Light") = 3;
 }
 
 void ApplyNightLight(Json::Value& profile) {
     for (int node : {kKeyboardNode, kMouseNode, kMousePadNode, kHubNode, kHeadsetNode}) {
-        Json::Value& light = Node(profile, node)["LightInfo"];
-        light["Light"] = 2;
-        light["Speed"] = 1;
+        Json::Value& light = JsonMutableMember(Node(profile, node), "LightInfo");
+        JsonMutableMember(light, "Light") = 2;
+        JsonMutableMember(light, "Speed") = 1;
     }
-    Json::Value& volumes = Node(profile, kHeadsetNode)["SystemStages"];
+    Json::Value& volumes = JsonMutableMember(Node(profile, kHeadsetNode), "SystemStages");
     for (const char* key : {"master", "right", "left"})
-        volumes[key] = kHeadsetVolume;
-    Json::Value& synchro = profile["SynchroLight"]["LightInfo"];
-    synchro["Light"] = 2;
-    synchro["Speed"] = 1;
+        JsonMutableMember(volumes, key) = kHeadsetVolume;
+    Json::Value& synchro =
+        JsonMutableMember(JsonMutableMember(profile, "SynchroLight"), "LightInfo");
+    JsonMutableMember(synchro, "Light") = 2;
+    JsonMutableMember(synchro, "Speed") = 1;
 }
 
 void ApplyMediaKeys(Json::Value& profile) {
-    Json::Value& keys = Node(profile, kMouseNode)["KeyList"];
+    Json::Value& keys = JsonMutableMember(Node(profile, kMouseNode), "KeyList");
     // Consumer-control usages: previous track, next track, play/pause (low byte first).
-    keys[3]["Assignment"] = 0x30 << 16 | 0xB6 << 8;
-    keys[4]["Assignment"] = 0x30 << 16 | 0xB5 << 8;
-    keys[2]["Assignment"] = 0x30 << 16 | 0xCD << 8;
+    SetAssignment(keys, 3, 0x30 << 16 | 0xB6 << 8);
+    SetAssignment(keys, 4, 0x30 << 16 | 0xB5 << 8);
+    SetAssignment(keys, 2, 0x30 << 16 | 0xCD << 8);
 }
 
 void ApplyMediaLight(Json::Value& profile) {
     const std::pair<int, int> offEffects[] = {
         {kKeyboardNode, 13}, {kMouseNode, 8}, {kMousePadNode, 5}, {kHubNode, 5}, {kHeadsetNode, 4}};
     for (const auto& [node, effect] : offEffects)
-        Node(profile, node)["LightInfo"]["SelectItem"] = effect;
-    profile["SynchroLight"]["LightInfo"]["SelectItem"] = 4;
+        JsonMutableMember(JsonMutableMember(Node(profile, node), "LightInfo"), "SelectItem") =
+            effect;
+    JsonMutableMember(JsonMutableMember(JsonMutableMember(profile, "SynchroLight"), "LightInfo"),
+                      "SelectItem") = 4;
 }
 
 bool ApplyOfficeKeys(Json::Value& profile, const Json::Value& defaultProfile) {
@@ -174,8 +191,8 @@ bool ApplyOfficeKeys(Json::Value& profile, const Json::Value& defaultProfile) {
         profile::JsonMember(profile::JsonAt(defaults, kKeyboardNode), "KeyList");
     if (!mouseKeys.isArray() || !keyboardKeys.isArray())
         return false;
-    Node(profile, kMouseNode)["KeyList"] = mouseKeys;
-    Node(profile, kKeyboardNode)["KeyList"] = keyboardKeys;
+    JsonMutableMember(Node(profile, kMouseNode), "KeyList") = mouseKeys;
+    JsonMutableMember(Node(profile, kKeyboardNode), "KeyList") = keyboardKeys;
     return true;
 }
 
@@ -205,7 +222,7 @@ void ApplySmartEyesRecommendation(win::WORD flags, SettingUsageStats& stats,
     const int entries = static_cast<int>(device::g_DeviceDescTable.size());
     for (int e = 1; e <= entries; ++e) {
         const int d = ProfileDeviceIndex(e);
-        if (d < 0)
+        if (d < 0 || d >= profile::kProfileDeviceCount)
             continue;
         if (keys && (e == 1 || e == 2))
             RecommendKeys(stats.GetKeyRanking(e), Node(smartEyes, d));
@@ -227,7 +244,7 @@ void ApplySmartEyesRecommendation(win::WORD flags, SettingUsageStats& stats,
             }
             lightListChanged = true;
         }
-        Json::Value& info = Node(smartEyes, d)["LightInfo"];
+        Json::Value& info = JsonMutableMember(Node(smartEyes, d), "LightInfo");
         for (const LightPropertyKeys& keysOf : kLightPropertyKeys) {
             const std::vector<int32_t>& ranked = Ranked(ranking, keysOf.property);
             if (ranked.empty())
@@ -240,7 +257,7 @@ void ApplySmartEyesRecommendation(win::WORD flags, SettingUsageStats& stats,
                     continue;
                 value = BuiltInEffectCount(e) + custom;
             }
-            info[keysOf.profileKey] = value;
+            JsonMutableMember(info, keysOf.profileKey) = value;
         }
     }
     if (lightListChanged)

@@ -28,7 +28,7 @@ int ByteOf(const Json::Value& object, const char* key) {
     const Json::Value& value = profile::JsonMember(object, key);
     if (!value.isNumeric() && !value.isBool())
         return 0;
-    return static_cast<int>(value.asLargestInt() & 0xFF);
+    return static_cast<int>(profile::JsonInt64(value) & 0xFF);
 }
 
 void SampleProfile(const Json::Value& profile, const Json::Value& lightList,
@@ -51,12 +51,12 @@ void SampleDpiUsage(int entry, const Json::Value& profile, SettingUsageStats& st
     const Json::Value& active = profile::JsonMember(stages, "StageActive");
     if (!active.isNumeric())
         return;
-    stats.CountDpiStage(static_cast<int>(active.asLargestInt()));
+    stats.CountDpiStage(profile::JsonInt(active));
     const Json::Value& list = profile::JsonMember(stages, "StageDPIs");
     for (Json::ArrayIndex i = 0; i < profile::JsonSize(list); ++i) {
         const Json::Value& dpi = profile::JsonMember(profile::JsonAt(list, i), "StageDPIX");
         if (dpi.isNumeric())
-            stats.CountDpiValue(static_cast<int>(dpi.asLargestInt() / kDpiBucketWidth));
+            stats.CountDpiValue(profile::JsonInt(dpi) / kDpiBucketWidth);
     }
 }
 
@@ -102,7 +102,7 @@ void SampleKeyUsage(int entry, const Json::Value& profile, SettingUsageStats& st
         if (key.isNull())
             continue;
         const Json::Value& assignment = profile::JsonMember(key, "Assignment");
-        const int64_t code = assignment.isNumeric() ? assignment.asLargestInt() : 0;
+        const int64_t code = assignment.isNumeric() ? profile::JsonInt64(assignment) : 0;
         stats.AddKeyUsage(entry, static_cast<int>(i), KeyUsageRecord::FromAssignment(code));
     }
 }
