@@ -8,6 +8,7 @@ namespace app {
 
 namespace {
 
+using profile::JsonAt;
 using profile::JsonGetBool;
 using profile::JsonMember;
 using profile::JsonSize;
@@ -26,7 +27,7 @@ Json::Value UpdatedGameModeList(const Json::Value& defaults, Json::Value user) {
 
     Json::ArrayIndex hardware = 0;
     for (Json::ArrayIndex i = 0; i < entries.size(); ++i) {
-        if (JsonGetBool(entries[i], "GamePosition")) {
+        if (JsonGetBool(JsonAt(entries, i), "GamePosition")) {
             ++hardware;
         }
     }
@@ -37,18 +38,18 @@ Json::Value UpdatedGameModeList(const Json::Value& defaults, Json::Value user) {
         const bool displaces = moving && j < entries.size();
         Json::Value displaced;
         if (displaces) {
-            displaced = entries[j];
+            displaced = JsonAt(entries, j);
         }
         if (j < entries.size()) {
-            entries[j] = defaultEntries[j];
+            profile::JsonMutableAt(entries, j) = JsonAt(defaultEntries, j);
         } else {
-            entries.append(defaultEntries[j]);
+            profile::JsonAppend(entries, JsonAt(defaultEntries, j));
         }
         if (displaces) {
             if (displaced.isObject()) {
-                displaced["GamePosition"] = 0;
+                profile::JsonMutableMember(displaced, "GamePosition") = 0;
             }
-            entries.append(std::move(displaced));
+            profile::JsonAppend(entries, std::move(displaced));
         }
     }
     return user;

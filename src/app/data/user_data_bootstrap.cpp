@@ -83,8 +83,8 @@ class Bootstrap {
         const Json::Value& sense = profile::JsonMember(info, "SmartEyesSense");
         for (Json::ArrayIndex i = 0; i < profile::JsonSize(sense); ++i) {
             // The settings refuse indices they do not have.
-            (void)smartEyes.SetSenseFlag(static_cast<int>(i),
-                                         profile::JsonGetBool(sense[i], "SenseFlags"));
+            (void)smartEyes.SetSenseFlag(
+                static_cast<int>(i), profile::JsonGetBool(profile::JsonAt(sense, i), "SenseFlags"));
         }
         if (smartEyes.IsActivated()) {
             m_result.bSpecialGameMode = true;
@@ -156,7 +156,8 @@ class Bootstrap {
     void SeedNamedProfiles(const Json::Value& list) {
         const Json::Value& entries = profile::JsonMember(list, "gamemodeinfo");
         for (Json::ArrayIndex i = 0; i < profile::JsonSize(entries); ++i) {
-            const std::string uuid = profile::JsonGetString(entries[i], "game_uuid");
+            const std::string uuid =
+                profile::JsonGetString(profile::JsonAt(entries, i), "game_uuid");
             const std::u16string user =
                 profile::ItemFilePath(m_userFolder, uuid, profile::kProfileExtension);
             if (user.empty() || win::FileExists(win::ToNativePath(user)) ||

@@ -302,7 +302,8 @@ void CSynchroLightWnd::StoreSynchroLight() {
     // A profile that cannot be read is never replaced by a document holding only this node.
     if (m_jsonProfile.isNull() || m_strProfilePath.IsEmpty())
         return;
-    m_jsonProfile["SynchroLight"]["LightInfo"] = info;
+    profile::JsonMutableMember(profile::JsonMutableMember(m_jsonProfile, "SynchroLight"),
+                               "LightInfo") = info;
     m_JsonFile.WriteJson(m_strProfilePath.view(), m_jsonProfile);
 }
 
