@@ -7,6 +7,7 @@
 #include "cloud/json_answer.h"
 #include "cloud/service_paths.h"
 #include "cloud/session_store.h"
+#include "profile/json_value_access.h"
 #include "profile/text_conversion.h"
 
 namespace cloud {
@@ -59,13 +60,15 @@ std::vector<Choice> Choices(std::string_view path, const char* textKey, const ch
     const FormAnswer answer = General(u"GET", path, {}, stop);
     const std::optional<Json::Value> parsed =
         answer.Succeeded() ? ParseAnswer(answer.body) : std::nullopt;
-    if (!parsed || !parsed->isObject() || !(*parsed)["data"].isArray())
+    const Json::Value& entries =
+        parsed ? profile::JsonMember(*parsed, "data") : Json::Value::nullSingleton();
+    if (!entries.isArray())
         return choices;
-    for (const Json::Value& entry : (*parsed)["data"]) {
+    for (const Json::Value& entry : entries) {
         if (!entry.isObject())
             continue;
-        const std::string text = TextOrNumber(entry[textKey]);
-        const std::string data = TextOrNumber(entry[dataKey]);
+        const std::string text = TextOrNumber(profile::JsonMember(entry, textKey));
+        const std::string data = TextOrNumber(profile::JsonMember(entry, dataKey));
         if (!text.empty() && !data.empty())
             choices.push_back({profile::Utf8ToDuiString(text), profile::Utf8ToDuiString(data)});
     }

@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include "profile/json_value_access.h"
+
 namespace cloud {
 
 std::optional<Json::Value> ParseAnswer(std::string_view text) {
@@ -18,16 +20,16 @@ std::optional<Json::Value> ParseAnswer(std::string_view text) {
 std::string TextMember(const std::optional<Json::Value>& answer, const char* name) {
     if (!answer || !answer->isObject())
         return {};
-    const Json::Value& member = (*answer)[name];
-    return member.isString() ? member.asString() : std::string();
+    const Json::Value& member = profile::JsonMember(*answer, name);
+    return member.isString() ? profile::JsonString(member) : std::string();
 }
 
 std::string TextOrNumber(const Json::Value& value) {
     if (value.isString())
-        return value.asString();
+        return profile::JsonString(value);
     if (value.isIntegral())
-        return value.isUInt64() ? std::to_string(value.asUInt64())
-                                : std::to_string(value.asInt64());
+        return value.isUInt64() ? std::to_string(profile::JsonUInt64(value))
+                                : std::to_string(profile::JsonInt64(value));
     return {};
 }
 

@@ -7,6 +7,7 @@
 #include "cloud/json_answer.h"
 #include "platform/win/ini.h"
 #include "platform/win/no_case.h"
+#include "profile/json_value_access.h"
 #include "profile/text_conversion.h"
 
 namespace cloud {
@@ -17,21 +18,22 @@ constexpr std::size_t kMaxIdDigits = 18;
 constexpr win::DWORD kCacheValueChars = 4096;
 
 int IntMember(const Json::Value& value) {
-    return value.isInt() ? value.asInt() : 0;
+    return value.isInt() ? profile::JsonInt(value) : 0;
 }
 
 std::string TextOf(const Json::Value& value) {
-    return value.isString() ? value.asString() : std::string();
+    return value.isString() ? profile::JsonString(value) : std::string();
 }
 
 // The sharer's name: "user"."data"."name" or "user"."name".
 std::string SharerOf(const Json::Value& entry) {
-    const Json::Value& user = entry["user"];
+    const Json::Value& user = profile::JsonMember(entry, "user");
     if (!user.isObject())
         return {};
-    if (user["data"].isObject() && user["data"]["name"].isString())
-        return user["data"]["name"].asString();
-    return TextOf(user["name"]);
+    const Json::Value& dataName = profile::JsonMember(profile::JsonMember(user, "data"), "name");
+    if (dataName.isString())
+        return profile::JsonString(dataName);
+    return TextOf(profile::JsonMember(user, "name"));
 }
 
 std::string ReadValue(const std::u16string& file, const std::u16string& section,
@@ -86,21 +88,25 @@ std::optional<std::vector<SharedProfile>> ParseProfileList(std::string_view answ
     if (!parsed)
         return std::nullopt;
     std::vector<SharedProfile> profiles;
-    if (!parsed->isObject() || !(*parsed)["data"].isArray())
+    const Json::Value& data = profile::JsonMember(*parsed, "data");
+    if (!data.isArray())
         return profiles;
-    for (const Json::Value& entry : (*parsed)["data"]) {
+    for (const Json::Value& entry : data) {
         if (!entry.isObject())
             continue;
+        auto member = [&entry](const char* key) -> const Json::Value& {
+            return profile::JsonMember(entry, key);
+        };
         SharedProfile profile;
-        profile.id = TextOrNumber(entry["id"]);
+        profile.id = TextOrNumber(member("id"));
         if (!IsProfileId(profile.id))
             continue;
-        profile.name = TextOf(entry["name"]);
-        profile.url = TextOf(entry["path"]);
-        profile.fileName = TextOf(entry["original_name"]);
-        profile.time = TextOf(entry["updated_at"]);
-        profile.category = IntMember(entry["category_id"]);
-        profile.score = IntMember(entry["score"]);
+        profile.name = TextOf(member("name"));
+        profile.url = TextOf(member("path"));
+        profile.fileName = TextOf(member("original_name"));
+        profile.time = TextOf(member("updated_at"));
+        profile.category = IntMember(member("category_id"));
+        profile.score = IntMember(member("score"));
         profile.sharer = SharerOf(entry);
         profiles.push_back(std::move(profile));
     }

@@ -71,7 +71,7 @@ std::optional<ListShape> ShapeOf(SharedKind kind) {
 const Json::Value& EntriesOf(const Json::Value& document, const ListShape& shape) {
     const Json::Value& node = profile::JsonMember(document, shape.node);
     if (std::string_view(shape.node) == "LightInfo")
-        return node.isArray() && node.size() > 0 ? node[0] : Json::Value::nullSingleton();
+        return profile::JsonAt(node, 0);
     return node;
 }
 
@@ -94,11 +94,14 @@ bool IsProfileOfKind(const Json::Value& document, SharedKind kind) {
         return false;
     switch (kind) {
         case SharedKind::kGameMode:
-            return document["game_mode"].isString() && document["Device"].isArray();
+            return profile::JsonMember(document, "game_mode").isString() &&
+                   profile::JsonMember(document, "Device").isArray();
         case SharedKind::kMacro:
-            return document["MacroName"].isString() && document["Events"].isArray();
+            return profile::JsonMember(document, "MacroName").isString() &&
+                   profile::JsonMember(document, "Events").isArray();
         case SharedKind::kLight:
-            return document["LightName"].isString() && document["LEDEffectList"].isArray();
+            return profile::JsonMember(document, "LightName").isString() &&
+                   profile::JsonMember(document, "LEDEffectList").isArray();
         case SharedKind::kOther:
             break;
     }
@@ -163,7 +166,7 @@ bool Register(SharedKind kind, const Json::Value& downloaded, const std::string&
         entry["MacroName"] = profile::JsonGetString(downloaded, "MacroName");
         entry["Guid"] = localId;
         entry[kCloudIdKey] = cloudId;
-        macros.append(entry);
+        profile::JsonAppend(macros, entry);
         return file.WriteJson(path, list) == 0;
     }
     return true;  // light effects are kept as files only
@@ -177,7 +180,7 @@ bool ListHoldsCloudId(SharedKind kind, const std::string& cloudId, const std::st
         profile::CJsonFile().ReadJson(profile::DataFilePath(U16(folder), shape->file));
     const Json::Value& entries = EntriesOf(list, *shape);
     for (Json::ArrayIndex i = 0; i < profile::JsonSize(entries); ++i) {
-        if (profile::JsonGetString(entries[i], kCloudIdKey) == cloudId)
+        if (profile::JsonGetString(profile::JsonAt(entries, i), kCloudIdKey) == cloudId)
             return true;
     }
     return false;
@@ -276,10 +279,10 @@ DownloadResult DownloadSharedProfile(const SharedProfile& profile, const std::st
     }
     // The item takes its new identifier, so it never replaces a local one of the same name.
     if (result.kind == SharedKind::kGameMode) {
-        downloaded["game_uuid"] = result.localId;
+        profile::JsonMutableMember(downloaded, "game_uuid") = result.localId;
         result.resetKeys = profile::ResetMacroReferences(downloaded);
     } else {
-        downloaded["Guid"] = result.localId;
+        profile::JsonMutableMember(downloaded, "Guid") = result.localId;
     }
     if (file.WriteJson(U16(target), downloaded) != 0 ||
         !Register(result.kind, downloaded, result.localId, profile.id, dataFolder)) {
@@ -302,9 +305,10 @@ std::vector<LocalItem> ReadLocalItems(SharedKind kind, const std::string& dataFo
     for (Json::ArrayIndex i = 0; i < profile::JsonSize(entries); ++i) {
         LocalItem item;
         item.kind = kind;
-        item.id = profile::ValidItemIdOrEmpty(profile::JsonGetString(entries[i], shape->idKey));
-        item.name = profile::JsonGetString(entries[i], shape->nameKey);
-        item.imagePath = profile::JsonGetString(entries[i], "GameImagePath");
+        const Json::Value& entry = profile::JsonAt(entries, i);
+        item.id = profile::ValidItemIdOrEmpty(profile::JsonGetString(entry, shape->idKey));
+        item.name = profile::JsonGetString(entry, shape->nameKey);
+        item.imagePath = profile::JsonGetString(entry, "GameImagePath");
         items.push_back(std::move(item));
     }
     return items;
@@ -347,7 +351,7 @@ UploadResult UploadLocalItems(const std::vector<LocalItem>& items, bool shared, 
                 std::lock_guard<std::mutex> lock(listLock);
                 Json::Value document = file.ReadJsonForUpdate(path);
                 if (document.isObject()) {
-                    document["GameImagePath"] = coverCall.reply.body;
+                    profile::JsonMutableMember(document, "GameImagePath") = coverCall.reply.body;
                     (void)file.WriteJson(path, document);
                 }
             }

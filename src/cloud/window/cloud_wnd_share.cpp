@@ -12,6 +12,7 @@
 #include "profile/data_files.h"
 #include "profile/game_mode_lists.h"
 #include "profile/json_file.h"
+#include "profile/json_value_access.h"
 #include "profile/macro_library.h"
 #include "profile/text_conversion.h"
 #include "ui/list_items.h"
@@ -35,16 +36,17 @@ bool DeleteLocalLight(const std::string& folder, int position) {
     const std::u16string path =
         profile::DataFilePath(profile::Utf8ToDuiString(folder), kLightListFile);
     Json::Value list = file.ReadJsonForUpdate(path);
-    if (!list.isObject() || !list["LightInfo"].isArray() || list["LightInfo"].empty() ||
-        !list["LightInfo"][0].isArray())
+    if (!profile::JsonAt(profile::JsonMember(list, "LightInfo"), 0).isArray())
         return false;
     Json::Value removed;
-    if (!list["LightInfo"][0].removeIndex(static_cast<Json::ArrayIndex>(position), &removed))
+    if (!profile::JsonMutableAt(profile::JsonMutableMember(list, "LightInfo"), 0)
+             .removeIndex(static_cast<Json::ArrayIndex>(position), &removed))
         return false;
     if (file.WriteJson(path, list) != 0)
         return false;
-    const std::u16string item = profile::ItemFilePath(
-        profile::Utf8ToDuiString(folder), removed["Guid"].asString(), profile::kLightExtension);
+    const std::u16string item =
+        profile::ItemFilePath(profile::Utf8ToDuiString(folder),
+                              profile::JsonGetString(removed, "Guid"), profile::kLightExtension);
     std::error_code ignored;
     if (!item.empty())
         std::filesystem::remove(profile::WideToUtf8(item), ignored);
