@@ -63,6 +63,12 @@ IniFile Parse(std::string_view data) {
         if (nl == std::string_view::npos) {
             line.text = data;
             data = {};
+            // A file cut after the CR of a CR LF: the CR is the start of the line end, as it is
+            // once the line end is completed, not part of the last value.
+            if (!line.text.empty() && line.text.back() == '\r') {
+                line.text.pop_back();
+                line.ending = "\r";
+            }
         } else {
             const bool crlf = nl > 0 && data[nl - 1] == '\r';
             line.text = data.substr(0, crlf ? nl - 1 : nl);
@@ -237,10 +243,18 @@ std::string Utf8(const WCHAR* text) {
     return Utf16ToUtf8(std::u16string_view(text));
 }
 
-// Ends the last line so that lines can follow it.
+// Gives a line without a whole line end one, so that lines can follow it.
+void EndLine(const IniFile& ini, Line& line) {
+    if (line.ending.empty()) {
+        line.ending = ini.newline;
+    } else if (line.ending == "\r") {
+        line.ending = "\r\n";
+    }
+}
+
 void EndLastLine(IniFile& ini) {
-    if (!ini.lines.empty() && ini.lines.back().ending.empty()) {
-        ini.lines.back().ending = ini.newline;
+    if (!ini.lines.empty()) {
+        EndLine(ini, ini.lines.back());
     }
 }
 
@@ -291,9 +305,7 @@ void SetKey(IniFile& ini, std::string_view section, std::string_view key, std::s
             at = i;
         }
     }
-    if (ini.lines[at].ending.empty()) {
-        ini.lines[at].ending = ini.newline;
-    }
+    EndLine(ini, ini.lines[at]);
     ini.lines.insert(ini.lines.begin() + static_cast<std::ptrdiff_t>(at + 1), std::move(entry));
 }
 

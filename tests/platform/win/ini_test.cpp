@@ -109,6 +109,14 @@ TEST_F(Ini, FileWithoutFinalLineEndGetsOneBeforeNewLines) {
     ASSERT_TRUE(Write(u"A", u"j", u"2"));
     ASSERT_TRUE(Write(u"B", u"k", u"3"));
     EXPECT_EQ(ReadText(), "[A]\nk=1\nj=2\n[B]\nk=3\n");
+
+    // Cut after the CR of its last CR LF: the value is the same before and after another key is
+    // written, and the line end is completed.
+    WriteText("[A]\r\nk=1\r");
+    EXPECT_EQ(Get(u"A", u"k"), u"1");
+    ASSERT_TRUE(Write(u"A", u"j", u"2"));
+    EXPECT_EQ(Get(u"A", u"k"), u"1");
+    EXPECT_EQ(ReadText(), "[A]\r\nk=1\r\nj=2\r\n");
 }
 
 TEST_F(Ini, RefusesInputThatWouldChangeTheFileStructure) {
