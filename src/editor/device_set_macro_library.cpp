@@ -35,12 +35,18 @@ dui::COptionUI* MacroRow(const dui::CPaintManagerUI& pm, int row) {
                : nullptr;
 }
 
-Json::Value ParseRecord(const CDuiString& text) {
-    Json::Value record;
+// A row's list entry as it was read, of whatever type; null when there is none.
+Json::Value ParseEntry(const CDuiString& text) {
+    Json::Value entry;
     const std::string utf8 = text.ToUtf8();
-    if (utf8.empty() || !profile::ParseJsonText(utf8, record) || !record.isObject())
+    if (utf8.empty() || !profile::ParseJsonText(utf8, entry))
         return {};
-    return record;
+    return entry;
+}
+
+Json::Value ParseRecord(const CDuiString& text) {
+    Json::Value record = ParseEntry(text);
+    return record.isObject() ? record : Json::Value();
 }
 
 }  // namespace
@@ -124,13 +130,10 @@ bool CVelmoDeviceSetWnd::IsMacroNameTaken(const CDuiString& name, int exceptRow)
 bool CVelmoDeviceSetWnd::SaveMacroList() {
     Json::Value macros(Json::arrayValue);
     for (int i = 0; i < MacroRowCount(); ++i) {
-        const Json::Value record = MacroRecord(i);
-        if (record.isNull()) {
-            // A row without a readable record is left out; the later macros still follow.
-            win::Trace("macro list: row %d has no readable record, left out\n", i);
-            continue;
-        }
-        macros.append(record);
+        // A row keeps its entry as read, one that names no macro too: keys name macros by
+        // position, so leaving it out would move every later macro under other keys.
+        const dui::COptionUI* option = MacroRow(m_pm, i);
+        macros.append(option != nullptr ? ParseEntry(option->GetUserData()) : Json::Value());
     }
     profile::JsonMutableMember(m_MacroConfig, "MacroInfo") =
         macros.empty() ? Json::Value() : macros;

@@ -137,11 +137,20 @@ const TypedCase kCases[] = {
          // The entry keeps its position, so the second macro is still macro 1 of the keys.
          EXPECT_EQ(Count(d, h, u"macro_name_list"), 2);
          EXPECT_EQ(Control(d, h, u"macro_name_check_1")->GetText(), u"Two");
-         d.Select(h, u"macro_name_check_1");
-         EXPECT_EQ(Count(d, h, u"kb_Macro_list"), 1);
          d.Select(h, u"macro_name_check_0");
          EXPECT_EQ(Count(d, h, u"kb_Macro_list"), 0);
-         d.Click(h, u"closebtn");
+         d.Select(h, u"macro_name_check_1");
+         EXPECT_EQ(Count(d, h, u"kb_Macro_list"), 1);
+         d.Click(h, u"Okbtn");
+     },
+     [](WronglyTypedFiles& t) {
+         // Saved with its list in place: the key's macro 1 is still the macro chosen.
+         const Json::Value macros = t.Read("velmo_macro.config")["MacroInfo"];
+         ASSERT_EQ(macros.size(), 2u);
+         EXPECT_EQ(macros[0], Json::Value(5));
+         EXPECT_EQ(macros[1]["Guid"].asString(), "g2");
+         EXPECT_EQ(t.Read(kProfile)["Device"][0]["KeyList"][1]["Assignment"].asInt(),
+                   112 << 16 | 1 << 8);
      }},
     {"MacroNameIsAnObject",
      {{"velmo_macro.config", R"({"MacroInfo": [{"MacroName": {}, "Guid": "g1"}]})"},
