@@ -49,29 +49,6 @@ inline dui::CDuiString SourceResources() {
     return dui::CDuiString::FromUtf8(std::string(root != nullptr ? root : ".") + "/resources/");
 }
 
-// Gives this test process runtime, data and settings folders of its own, so the single-instance
-// lock of one test program never meets another's (ctest runs them side by side) or a running copy
-// of the program, and no test writes into the user's own data.
-inline void UsePrivateRuntimeFolder() {
-    static const std::string folder = [] {
-        std::string path = "/tmp/velmo-app-test-" + std::to_string(::getpid());
-        ::mkdir(path.c_str(), 0700);
-        ::setenv("XDG_RUNTIME_DIR", path.c_str(), 1);
-        // Window initialisation seeds the per-user data and the language key: keep them here too.
-        ::setenv("XDG_DATA_HOME", (path + "/data").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (path + "/config").c_str(), 1);
-        // No update service unless a test names one.
-        ::setenv("VELMO_CLOUD_HOST", "", 1);
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all("/tmp/velmo-app-test-" + std::to_string(::getpid()),
-                                        ignored);
-        });
-        return path;
-    }();
-    (void)folder;
-}
-
 // Records the window messages the main window's paint manager sees (after the window's own
 // handling), without handling them.
 class MessageRecorder : public dui::IMessageFilterUI {
@@ -215,7 +192,10 @@ class MainWndTest : public ::testing::Test {
     // A display of the test's own (one with pixels) may be given.
     explicit MainWndTest(std::shared_ptr<dui::HeadlessDisplay> display = nullptr)
         : driver(std::move(display)) {
-        UsePrivateRuntimeFolder();
+        // Each test has per-user folders of its own (the test programs' entry gives them), so
+        // the single-instance lock never meets another test's or a running copy of the program.
+        // No update service unless a test names one.
+        ::setenv("VELMO_CLOUD_HOST", "", 1);
         dui::CPaintManagerUI::SetInstancePath(SourceResources());
         InitResources();
         RegisterInstanceMessage();
