@@ -94,7 +94,8 @@ class RefusingBackend : public hid::Backend {
 // The main window with the hooks tests need: its protected parts and a skin of the test's own.
 class TestMainWnd : public CMainWnd {
   public:
-    // The workers call this object's overrides: they stop before this part of the object goes.
+    // The workers call this object's overrides: they stop before this part of the object goes
+    // (WindowCloser stops them before any part goes).
     ~TestMainWnd() override { StopWorkers(); }
     using CMainWnd::BroadcastLightControl;
     using CMainWnd::CheckLeftClickKept;
@@ -163,14 +164,20 @@ class TestMainWnd : public CMainWnd {
 // Deletes the main window while the manual clock moves on at the pace of real time: a page's
 // device worker may be inside a timed pause (the one before a closing command) when its page
 // goes, and the page waits for the worker, which would never wake on a clock standing still.
+// The workers stop before the object is taken apart: they call its overrides, and a window class
+// derived in a test would otherwise lose its part of the object (and its overrides) under them.
 struct WindowCloser {
     WindowCloser() = default;
     template <typename U>
     WindowCloser(const std::default_delete<U>& /*unused*/) {}  // NOLINT: from make_unique
     void operator()(TestMainWnd* window) const {
+        auto close = [window] {
+            window->StopWorkers();
+            delete window;
+        };
         auto* manual = dynamic_cast<win::ManualClock*>(&win::CurrentClock());
         if (manual == nullptr) {
-            delete window;
+            close();
             return;
         }
         std::atomic<bool> closed{false};
@@ -180,7 +187,7 @@ struct WindowCloser {
                 manual->Advance(1);
             }
         });
-        delete window;
+        close();
         closed = true;
         ticker.join();
     }
