@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -32,8 +33,11 @@ using win::testing_support::HelperProcess;
 using win::testing_support::PrivateSessionBus;
 using win::testing_support::ScopedEnv;
 
-// The requests the helper process sends, as "wParam:lParam" pairs separated by commas.
+// The requests the helper process sends, as "wParam:lParam" pairs separated by commas, in steps
+// separated by semicolons.
 constexpr const char* kRequestsVariable = "VELMO_TEST_LIGHT_REQUESTS";
+// What the test writes to the helper's standard input to have it send the next step.
+constexpr char kNextStep = 'n';
 
 std::vector<std::pair<win::WPARAM, win::LPARAM>> ParseRequests(const char* text) {
     std::vector<std::pair<win::WPARAM, win::LPARAM>> requests;
@@ -49,18 +53,26 @@ std::vector<std::pair<win::WPARAM, win::LPARAM>> ParseRequests(const char* text)
     return requests;
 }
 
-// Runs only in the copy the tests below start: another application that sends the requests
-// named in its environment, then leaves.
+// Runs only in the copy the tests below start: another application that sends the steps of
+// requests named in its environment (separated by semicolons), one step each time the test asks
+// on standard input, then leaves. One copy for every step: each start of a test program costs
+// more than the whole exchange.
 TEST(LightRequestSender, DISABLED_SendRequests) {
     RegisterInstanceMessage();
     RegisterFurtherAppMessages();
     ASSERT_TRUE(win::ConnectBroadcastBus());
-    for (const auto& [wParam, lParam] : ParseRequests(std::getenv(kRequestsVariable))) {
-        win::DWORD recipients = win::BSM_APPLICATIONS;
-        EXPECT_EQ(
-            win::BroadcastSystemMessageW(win::BSF_POSTMESSAGE | win::BSF_IGNORECURRENTTASK,
-                                         &recipients, g_uLightControlRequestMsg, wParam, lParam),
-            1);
+    const char* steps = std::getenv(kRequestsVariable);
+    std::stringstream in(steps != nullptr ? steps : "");
+    std::string step;
+    while (std::getline(in, step, ';')) {
+        ASSERT_EQ(win::testing_support::ReadByte(STDIN_FILENO), kNextStep);
+        for (const auto& [wParam, lParam] : ParseRequests(step.c_str())) {
+            win::DWORD recipients = win::BSM_APPLICATIONS;
+            EXPECT_EQ(win::BroadcastSystemMessageW(
+                          win::BSF_POSTMESSAGE | win::BSF_IGNORECURRENTTASK, &recipients,
+                          g_uLightControlRequestMsg, wParam, lParam),
+                      1);
+        }
     }
     // Leaves only once the queued signals are out.
     win::DisconnectBroadcastBus();
@@ -125,13 +137,16 @@ class LightRequestTest : public testing::MainWndTest {
         win::DisconnectBroadcastBus();
     }
 
-    // Another process sends the requests; true once all of them reached the window.
-    bool SendFromAnotherProcess(const char* requests) {
+    // Another process is started to send `steps` of requests one by one.
+    void StartSender(const std::string& steps) {
+        ScopedEnv env(kRequestsVariable, steps.c_str());
+        sender.emplace("LightRequestSender.DISABLED_SendRequests");
+    }
+    // The sender sends its next step; true once all of its requests reached the window.
+    bool SendNextStep(const char* requests) {
         const int before = counter.count;
         const int expected = static_cast<int>(ParseRequests(requests).size());
-        ScopedEnv env(kRequestsVariable, requests);
-        HelperProcess sender("LightRequestSender.DISABLED_SendRequests");
-        if (!sender.Started() || sender.Wait() != 0)
+        if (!sender->Started() || !sender->Tell(kNextStep))
             return false;
         return PumpUntil([&] { return counter.count - before == expected; });
     }
@@ -157,6 +172,7 @@ class LightRequestTest : public testing::MainWndTest {
     BusListener listener;
     RequestCounter counter;
     dui::COptionUI* option = nullptr;
+    std::optional<HelperProcess> sender;
 };
 
 TEST_F(LightRequestTest, AnotherApplicationSwitchesTheLightControlWithoutANotificationInReturn) {
@@ -176,15 +192,20 @@ TEST_F(LightRequestTest, AnotherApplicationSwitchesTheLightControlWithoutANotifi
         {"0:0,2:0,1:7,1:-1", true, onText},
         {"1:0,3:1,1:2", false, offText},
     };
+    std::string all;
+    for (const Step& step : steps)
+        all += std::string(all.empty() ? "" : ";") + step.requests;
+    StartSender(all);
     int sent = 0;
     for (const Step& step : steps) {
-        ASSERT_TRUE(SendFromAnotherProcess(step.requests)) << step.requests;
+        ASSERT_TRUE(SendNextStep(step.requests)) << step.requests;
         sent += static_cast<int>(ParseRequests(step.requests).size());
         EXPECT_EQ(window->IsLightControlOn(), step.on) << step.requests;
         EXPECT_EQ(option->IsSelected(), !step.on) << step.requests;
         EXPECT_EQ(option->GetToolTip(), dui::CDuiString(step.toolTip)) << step.requests;
         EXPECT_EQ(PagesWithLightControl(step.on), PageCount()) << step.requests;
     }
+    ASSERT_EQ(sender->Wait(), 0);
 
     // The listener heard every request; a notification sent in answer would have left this
     // process before our own marker, which comes last.

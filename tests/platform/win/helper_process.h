@@ -129,6 +129,8 @@ class HelperProcess {
     [[nodiscard]] bool Started() const { return m_pid > 0; }
     // The next byte the helper reports, or -1.
     int ReadReport() { return ReadByte(m_report); }
+    // Writes one byte to the helper's standard input.
+    bool Tell(char byte) { return m_input >= 0 && write(m_input, &byte, 1) == 1; }
     void CloseInput() {
         if (m_input >= 0)
             close(m_input);
