@@ -4,9 +4,10 @@
 #include <gio/gio.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <cstdlib>
 #include <functional>
-#include <future>
+#include <mutex>
 
 #include "platform/win/constants.h"
 #include "platform/win/message.h"
@@ -38,23 +39,39 @@ constexpr const char* kIntrospection = R"xml(<node>
 </node>)xml";
 
 // Runs `job` on the thread that iterates `context` and waits for it: objects registered there
-// have their calls served by that loop.
+// have their calls served by that loop. The job goes over and its end comes back through our own
+// lock: GLib's queue orders the two threads with futexes that ThreadSanitizer cannot see, and
+// without the lock what the caller made before (an item) would look raced by the job.
 void RunOn(GMainContext* context, const std::function<void()>& job) {
     struct Call {
-        const std::function<void()>* job;
-        std::promise<void> done;
-    } call{&job, {}};
-    std::future<void> finished = call.done.get_future();
+        std::mutex mutex;
+        std::condition_variable finished;
+        const std::function<void()>* job = nullptr;
+        bool done = false;
+    } call;
+    {
+        std::lock_guard lock(call.mutex);
+        call.job = &job;
+    }
     g_main_context_invoke(
         context,
         [](gpointer p) -> gboolean {
             auto* c = static_cast<Call*>(p);
-            (*c->job)();
-            c->done.set_value();
+            const std::function<void()>* handed = nullptr;
+            {
+                std::lock_guard lock(c->mutex);
+                handed = c->job;
+            }
+            (*handed)();
+            // Notified under the lock: the caller may free `c` as soon as it sees `done`.
+            std::lock_guard lock(c->mutex);
+            c->done = true;
+            c->finished.notify_one();
             return G_SOURCE_REMOVE;
         },
         &call);
-    finished.wait();
+    std::unique_lock lock(call.mutex);
+    call.finished.wait(lock, [&call] { return call.done; });
 }
 
 // A session bus is there when the environment names it or the runtime folder holds its socket.
