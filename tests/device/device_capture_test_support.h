@@ -55,7 +55,7 @@ class FakeCaptureHost final : public IDeviceCaptureHost {
     win::UINT instanceMessage = 0;
 };
 
-class CaptureTest : public win::testing::ManualClockTest {
+class CaptureTest : public win::testing_support::ManualClockTest {
   protected:
     void Plug(std::string_view model) { backend->Plug(set.Device(model)); }
     void Unplug(std::string_view model) { backend->Unplug(set.Device(model)); }

@@ -302,7 +302,7 @@ TEST_F(CaptureThreadTest, ShowsTheWindowOnceAndReportsDevicesWhileRunning) {
     EXPECT_EQ(host.SlotsOf(UWM_DEVICE_ARRIVED_MSG), (std::vector<int>{7, 0}));
     // Unplug between two passes: a device that vanishes in the middle of a pass is reported
     // over two passes, the slot the pass already went by coming second.
-    ASSERT_TRUE(win::testing::WaitUntilBlocked(1));
+    ASSERT_TRUE(win::testing_support::WaitUntilBlocked(1));
     Unplug("keyboard");
     ASSERT_TRUE(RunUntil([&] { return host.SlotsOf(UWM_DEVICE_REMOVED_MSG).size() == 2; }));
     EXPECT_EQ(host.SlotsOf(UWM_DEVICE_REMOVED_MSG), (std::vector<int>{0, 7}));
@@ -332,7 +332,7 @@ TEST_F(CaptureThreadTest, NoSlotListLockIsHeldWhileAMessageIsHandled) {
 TEST_F(CaptureThreadTest, StopEndsTheThreadWithoutTimePassingOrForce) {
     WorkerThread worker([&](HANDLE stop) { return DeviceCaptureThread(host, stop); });
     ASSERT_TRUE(RunUntil([&] { return !host.window.Of(host.instanceMessage).empty(); }));
-    ASSERT_TRUE(win::testing::WaitUntilBlocked(1));  // between passes
+    ASSERT_TRUE(win::testing_support::WaitUntilBlocked(1));  // between passes
     const std::uint64_t before = clock->NowMs();
     ASSERT_TRUE(worker.Stop());
     EXPECT_EQ(clock->NowMs(), before);

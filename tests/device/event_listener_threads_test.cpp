@@ -35,7 +35,7 @@ constexpr std::size_t kEvents = sim::ModelDevice::kEventCollection;
 // ---- dispatch, on the test thread: sends reach the window at once, posts and timers once the
 // test serves its queue.
 
-class DispatchTest : public win::testing::ManualClockTest {
+class DispatchTest : public win::testing_support::ManualClockTest {
   protected:
     // Delivers the code, then lets 100 ms pass and serves the queue.
     std::vector<RecordedMessage> Deliver(Kind kind, USHORT code) {
@@ -219,7 +219,7 @@ class FakeListenerHost final : public IEventListenerHost {
     CHidReportChannel receiver;
 };
 
-class ListenerThreadTest : public win::testing::ManualClockTest {
+class ListenerThreadTest : public win::testing_support::ManualClockTest {
   protected:
     void SetUp() override { set.PlugInto(backend); }
     void TearDown() override {

@@ -66,7 +66,7 @@ TEST_F(HidChannelIoTest, WriteThenReadTheEcho) {
 
 TEST_F(HidChannelIoTest, TimedOutReadGivesZeroAndTheNextReadWorks) {
     HANDLE reader = StartRead(1000);
-    ASSERT_TRUE(win::testing::WaitUntilBlocked(1));
+    ASSERT_TRUE(win::testing_support::WaitUntilBlocked(1));
     clock->Advance(999);
     EXPECT_EQ(result.load(), -1);
     clock->Advance(1);
@@ -83,7 +83,7 @@ TEST_F(HidChannelIoTest, TimedOutReadGivesZeroAndTheNextReadWorks) {
 
 TEST_F(HidChannelIoTest, CloseEndsAnInfiniteReadBeforeItReturns) {
     HANDLE reader = StartRead(INFINITE);
-    ASSERT_TRUE(win::testing::WaitUntilBlocked(1));
+    ASSERT_TRUE(win::testing_support::WaitUntilBlocked(1));
     EXPECT_EQ(HidChannelClose(&record), 1);
     // Close came back only once the read had left: nothing is pending and the buffers are gone.
     EXPECT_EQ(record.ReadPending, 0u);
@@ -96,7 +96,7 @@ TEST_F(HidChannelIoTest, CloseEndsAnInfiniteReadBeforeItReturns) {
 TEST_F(HidChannelIoTest, CallerStopEndsTheReadAndTheRecordStaysUsable) {
     HANDLE stop = win::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     HANDLE reader = StartRead(INFINITE, stop);
-    ASSERT_TRUE(win::testing::WaitUntilBlocked(1));
+    ASSERT_TRUE(win::testing_support::WaitUntilBlocked(1));
     win::SetEvent(stop);
     ASSERT_TRUE(Finished(reader));
     EXPECT_EQ(result.load(), 0);
@@ -109,7 +109,7 @@ TEST_F(HidChannelIoTest, CallerStopEndsTheReadAndTheRecordStaysUsable) {
 
 TEST_F(HidChannelIoTest, UnplugEndsABlockedRead) {
     HANDLE reader = StartRead(INFINITE);
-    ASSERT_TRUE(win::testing::WaitUntilBlocked(1));
+    ASSERT_TRUE(win::testing_support::WaitUntilBlocked(1));
     backend->Unplug(echo);
     ASSERT_TRUE(Finished(reader));
     EXPECT_EQ(result.load(), 0);

@@ -137,9 +137,9 @@ TEST_F(ChannelCommands, StatusCopiesAtMost56Bytes) {
 TEST_F(ChannelCommands, EndSessionPausesTenMillisecondsFirst) {
     OpenWired("keyboard");
     auto done = std::async(std::launch::async, [&] { return channel.EndSession(); });
-    ASSERT_TRUE(win::testing::WaitUntilBlocked(1));
+    ASSERT_TRUE(win::testing_support::WaitUntilBlocked(1));
     clock->Advance(9);
-    ASSERT_TRUE(win::testing::WaitUntilBlocked(1));
+    ASSERT_TRUE(win::testing_support::WaitUntilBlocked(1));
     EXPECT_TRUE(Sent("keyboard").empty());
     clock->Advance(1);
     EXPECT_EQ(done.get(), kResultOk);
@@ -225,7 +225,7 @@ TEST_F(ReplyMatching, ASlowReplyWithinTheTimeOutIsTaken) {
     Device("keyboard").AddFault({.kind = Fault::Kind::kDelayReply, .delayMs = 900});
     auto command = std::async(std::launch::async, [&] { return channel.BeginSession(); });
     // The channel waits in its read, the device's reply waits for its time.
-    ASSERT_TRUE(win::testing::WaitUntilBlocked(2));
+    ASSERT_TRUE(win::testing_support::WaitUntilBlocked(2));
     clock->Advance(900);
     EXPECT_EQ(command.get(), kResultOk);
     EXPECT_LT(clock->NowMs() - 1'000'000, 1000u);
@@ -243,7 +243,7 @@ TEST_F(ReplyMatching, UnplugWhileWaitingForTheReplyGivesNothingDone) {
     BYTE byte = 0;
     auto command =
         std::async(std::launch::async, [&] { return channel.ReadSettings(&byte, 1, 0); });
-    ASSERT_TRUE(win::testing::WaitUntilBlocked(1));
+    ASSERT_TRUE(win::testing_support::WaitUntilBlocked(1));
     backend->Unplug(set.Device("keyboard"));
     EXPECT_EQ(command.get(), kResultNothingDone);
     EXPECT_EQ(channel.BeginSession(), kResultWriteFailed);  // the record's handle is dead now
@@ -332,9 +332,10 @@ TEST_F(Wireless, AStoppedExchangeGivesUpWhileAnotherHoldsTheChannel) {
     Device("receiver").AddFault({Fault::Kind::kHoldReply});
     const win::HANDLE stop = win::CreateEventW(nullptr, win::TRUE, win::FALSE, nullptr);
     auto holding = std::async(std::launch::async, [&] { return channel.IsLinkUp(); });
-    EXPECT_TRUE(win::testing::WaitUntilBlocked(1));  // it waits in its read, holding the channel
+    EXPECT_TRUE(
+        win::testing_support::WaitUntilBlocked(1));  // it waits in its read, holding the channel
     auto queued = std::async(std::launch::async, [&] { return channel.IsLinkUp(stop); });
-    EXPECT_TRUE(win::testing::WaitUntilBlocked(2));
+    EXPECT_TRUE(win::testing_support::WaitUntilBlocked(2));
     win::SetEvent(stop);
     EXPECT_EQ(queued.wait_for(test_support::kGiveUp), std::future_status::ready);
     EXPECT_EQ(Sent("receiver").size(), 1u);  // the stopped one sent nothing
@@ -351,7 +352,8 @@ TEST_F(Wireless, ASwitchToTheCableEndsAnExchangeWaitingOnTheReceiver) {
     OpenWireless("receiver");
     Device("receiver").AddFault({Fault::Kind::kHoldReply});
     auto waiting = std::async(std::launch::async, [&] { return channel.IsLinkUp(); });
-    EXPECT_TRUE(win::testing::WaitUntilBlocked(1));  // it waits in its read, holding the channel
+    EXPECT_TRUE(
+        win::testing_support::WaitUntilBlocked(1));  // it waits in its read, holding the channel
     auto switching = std::async(
         std::launch::async, [&] { return channel.SwitchLink(true, CommandPath("mouse"), true); });
     EXPECT_EQ(switching.wait_for(test_support::kGiveUp), std::future_status::ready);
@@ -390,7 +392,7 @@ TEST_F(LightFrames, AChunkIsDroppedWhileACommandWaitsForItsReply) {
     BYTE byte = 0;
     auto command =
         std::async(std::launch::async, [&] { return channel.ReadSettings(&byte, 1, 0); });
-    ASSERT_TRUE(win::testing::WaitUntilBlocked(1));  // the command waits in its read
+    ASSERT_TRUE(win::testing_support::WaitUntilBlocked(1));  // the command waits in its read
     ASSERT_TRUE(channel.m_bBusy);
     std::array<BYTE, 3> colour = {255, 0, 0};
     EXPECT_EQ(channel.SendLightFrame(colour.data(), 3), kResultOk);

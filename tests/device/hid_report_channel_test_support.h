@@ -19,7 +19,7 @@
 
 namespace device::testing {
 
-class ReportChannelTest : public win::testing::ManualClockTest {
+class ReportChannelTest : public win::testing_support::ManualClockTest {
   protected:
     void SetUp() override { set.PlugInto(backend); }
     void TearDown() override { channel.CloseRecords(); }

@@ -54,7 +54,7 @@ class ScriptedProbe : public IForegroundProbe {
     std::vector<std::uint64_t> m_ticks;
 };
 
-class ForegroundWatchTest : public win::testing::ManualClockTest {
+class ForegroundWatchTest : public win::testing_support::ManualClockTest {
   protected:
     void Start(ScriptedProbe& probe) {
         stop = win::CreateEventW(nullptr, win::TRUE, win::FALSE, nullptr);
@@ -80,7 +80,7 @@ class ForegroundWatchTest : public win::testing::ManualClockTest {
     }
     // Moves time by `ms` once the watch waits.
     void Advance(std::uint64_t ms) {
-        ASSERT_TRUE(win::testing::WaitUntilBlocked(1));
+        ASSERT_TRUE(win::testing_support::WaitUntilBlocked(1));
         clock->Advance(ms);
     }
 
@@ -130,7 +130,7 @@ TEST_F(ForegroundWatchTest, AStopEndsTheWatchInTheMiddleOfItsWait) {
     ScriptedProbe probe({"/usr/bin/editor"});
     Start(probe);
     ASSERT_TRUE(probe.WaitQuestions(1));
-    ASSERT_TRUE(win::testing::WaitUntilBlocked(1));
+    ASSERT_TRUE(win::testing_support::WaitUntilBlocked(1));
     const auto start = std::chrono::steady_clock::now();
     win::SetEvent(stop);
     thread.join();

@@ -125,7 +125,7 @@ bool WaitFor(const std::function<bool()>& done) {
     return true;
 }
 
-class ForegroundWatchOnX11 : public win::testing::ManualClockTest {
+class ForegroundWatchOnX11 : public win::testing_support::ManualClockTest {
   protected:
     void TearDown() override {
         if (thread.joinable()) {
@@ -159,7 +159,7 @@ class ForegroundWatchOnX11 : public win::testing::ManualClockTest {
                 if (!seen.empty() && seen.back() == program)
                     return true;
             }
-            if (!win::testing::WaitUntilBlocked(1))
+            if (!win::testing_support::WaitUntilBlocked(1))
                 return false;
             clock->Advance(4000);
             std::this_thread::sleep_for(10ms);  // the X server runs on real time
@@ -199,7 +199,7 @@ TEST_F(ForegroundWatchOnX11, NoticesAProgramsWindowBecomingActive) {
     EXPECT_TRUE(WatchNames(std::filesystem::canonical("/proc/self/exe").string()));
 
     // The stop ends the watch in the middle of its wait.
-    ASSERT_TRUE(win::testing::WaitUntilBlocked(1));
+    ASSERT_TRUE(win::testing_support::WaitUntilBlocked(1));
     const auto start = std::chrono::steady_clock::now();
     win::SetEvent(stop);
     thread.join();

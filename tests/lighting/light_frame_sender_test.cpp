@@ -52,7 +52,7 @@ class LightFrameSenderTest : public device::testing::ReportChannelTest {
     // deadline set.
     bool TakenAndWaiting(std::string_view model, std::size_t count) {
         return Until([&] { return Sent(model).size() >= count; }) &&
-               win::testing::WaitUntilBlocked(1);
+               win::testing_support::WaitUntilBlocked(1);
     }
     // The first payload byte of each light request the device took.
     std::vector<BYTE> Frames(std::string_view model) {

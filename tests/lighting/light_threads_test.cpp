@@ -35,21 +35,21 @@ class LightThreadTest : public testing::ManualClockFixture {
     void Start(std::function<win::DWORD(win::HANDLE)> body) {
         m_nThreads = 1;
         m_thread = std::thread([this, body = std::move(body)] { m_exit = body(m_hStop); });
-        ASSERT_TRUE(win::testing::WaitUntilBlocked(1));
+        ASSERT_TRUE(win::testing_support::WaitUntilBlocked(1));
     }
     // Moves the clock `ms` at once, letting the loop reach its next wait.
     void Jump(int ms) {
         m_clock->Advance(static_cast<std::uint64_t>(ms));
         for (int spin = 0; spin < 50; ++spin)
             std::this_thread::yield();
-        ASSERT_TRUE(win::testing::WaitUntilBlocked(m_nThreads));
+        ASSERT_TRUE(win::testing_support::WaitUntilBlocked(m_nThreads));
     }
     // Moves the clock `ms` to the end of a device thread's start wait: the thread hands its loop
     // to the light clock, whose thread starts, and both wait.
     void PassStartWait(int ms = static_cast<int>(kLightStartWaitMs)) {
         m_clock->Advance(static_cast<std::uint64_t>(ms));
         m_nThreads = 2;
-        ASSERT_TRUE(win::testing::WaitUntilBlocked(m_nThreads));
+        ASSERT_TRUE(win::testing_support::WaitUntilBlocked(m_nThreads));
     }
     win::DWORD RunDevice(const DeviceLightLoop& loop) {
         return RunDeviceLightThread(loop, m_light);
@@ -287,7 +287,7 @@ TEST_F(LightThreadTest, APageLoopRestsWhileLightControlIsOffUntilWoken) {
                                                                    ++looks;
                                                                    return want;
                                                                }}));
-    ASSERT_TRUE(win::testing::WaitUntilBlocked(1));
+    ASSERT_TRUE(win::testing_support::WaitUntilBlocked(1));
     const int rested = looks.load();
     Jump(60000);
     EXPECT_EQ(looks.load(), rested);

@@ -158,7 +158,7 @@ TEST_F(PowerControlTest, TheBatteryLayoutFollowsTheShowPowerFlag) {
 
 // ---- light control: the keyboard is told every time it is switched on.
 
-class LightControlTest : public win::testing::ManualClockTest {
+class LightControlTest : public win::testing_support::ManualClockTest {
   protected:
     void SetUp() override { set.PlugInto(backend); }
     std::size_t Count1C() {

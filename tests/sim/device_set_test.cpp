@@ -71,7 +71,7 @@ TEST(DeviceSet, AReceiverAloneStillHasItsMouse) {
     EXPECT_EQ(set.Receiver("receiver350")->Mouse()->Traits().name, "mouse350");
 }
 
-class PluggedSet : public win::testing::ManualClockTest {
+class PluggedSet : public win::testing_support::ManualClockTest {
   protected:
     void SetUp() override { set.PlugInto(backend); }
 
@@ -140,9 +140,10 @@ TEST_F(PluggedSet, ADelayedReplyArrivesWhenTheClockGetsThere) {
     auto link = Connect("pad", ModelDevice::kCommandCollection, sink);
     set.Device("pad")->Commands().AddFault({.kind = Fault::Kind::kDelayReply, .delayMs = 1500});
     link->Write(Request(0x1C), 1);
-    ASSERT_TRUE(win::testing::WaitUntilBlocked(1));  // the delivery thread waits for its time
+    ASSERT_TRUE(
+        win::testing_support::WaitUntilBlocked(1));  // the delivery thread waits for its time
     clock->Advance(1499);
-    ASSERT_TRUE(win::testing::WaitUntilBlocked(1));
+    ASSERT_TRUE(win::testing_support::WaitUntilBlocked(1));
     EXPECT_TRUE(sink.Reports().empty());
     clock->Advance(1);
     auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);

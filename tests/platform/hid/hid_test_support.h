@@ -41,7 +41,7 @@ inline std::vector<BYTE> CommandReport(BYTE first, BYTE second = 0) {
 
 // Only simulated devices, with one echo device (3938:1168, interface 1, two collections) plugged
 // in, and a manual clock.
-class SimHidTest : public win::testing::ManualClockTest {
+class SimHidTest : public win::testing_support::ManualClockTest {
   protected:
     std::shared_ptr<sim::SimBackend> backend = std::make_shared<sim::SimBackend>();
     ScopedBackends installed{BackendList{backend}};

@@ -74,7 +74,7 @@ std::vector<BYTE> VendorAndConsumer() {
     return d;
 }
 
-class HidrawBackendTest : public win::testing::ManualClockTest {
+class HidrawBackendTest : public win::testing_support::ManualClockTest {
   protected:
     void SetUp() override {
         ASSERT_FALSE(temp.path().empty());

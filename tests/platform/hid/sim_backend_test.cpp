@@ -207,7 +207,7 @@ TEST_F(SimBackendTest, ClosingTheHandleEndsAWaitForItsOperation) {
             error = win::GetLastError();
         return 0u;
     });
-    ASSERT_TRUE(win::testing::WaitUntilBlocked(1));
+    ASSERT_TRUE(win::testing_support::WaitUntilBlocked(1));
     CloseHandle(file);
     EXPECT_EQ(win::WaitForSingleObject(waiter, win::INFINITE), win::WAIT_OBJECT_0);
     EXPECT_EQ(error.load(), win::ERROR_OPERATION_ABORTED);
@@ -322,7 +322,7 @@ TEST_F(SimBackendTest, SynchronousHandleReadsBlockUntilAReportArrives) {
             got = n;
         return 0u;
     });
-    ASSERT_TRUE(win::testing::WaitUntilBlocked(1));
+    ASSERT_TRUE(win::testing_support::WaitUntilBlocked(1));
     echo->QueueInputReport(0, CommandReport(0x42));
     EXPECT_EQ(win::WaitForSingleObject(reader, win::INFINITE), win::WAIT_OBJECT_0);
     EXPECT_EQ(got.load(), 64u);

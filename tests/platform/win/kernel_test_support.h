@@ -11,7 +11,7 @@
 #include "platform/win/kernel.h"
 #include "support/real_time_waits.h"
 
-namespace win::testing {
+namespace win::testing_support {
 
 // Waits (in real time, bounded) until at least `count` threads are blocked in the kernel.
 inline bool WaitUntilBlocked(std::size_t count) {
@@ -30,4 +30,4 @@ class ManualClockTest : public ::testing::Test {
     ScopedClock scoped{clock};
 };
 
-}  // namespace win::testing
+}  // namespace win::testing_support

@@ -40,7 +40,7 @@ struct Recorder {
     }
 };
 
-using MessageTest = testing::ManualClockTest;
+using MessageTest = testing_support::ManualClockTest;
 
 // The procedure runs from the window's record: one that destroys its own window still finishes
 // with its captures alive, whether the message was dispatched or sent.
@@ -160,7 +160,7 @@ TEST_F(MessageTest, WaitServingSentMessagesTimesOutOnTheManualClock) {
         result = WaitServingSentMessages(1, &never, 1000);
         return 0u;
     });
-    ASSERT_TRUE(testing::WaitUntilBlocked(1));
+    ASSERT_TRUE(testing_support::WaitUntilBlocked(1));
     clock->Advance(1000);
     WaitForSingleObject(waiter, INFINITE);
     EXPECT_EQ(result, WAIT_TIMEOUT);

@@ -17,7 +17,7 @@
 namespace win {
 namespace {
 
-using SyncTest = testing::ManualClockTest;
+using SyncTest = testing_support::ManualClockTest;
 
 TEST_F(SyncTest, ManualResetEventStaysSignalledUntilReset) {
     HANDLE ev = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -85,7 +85,7 @@ TEST_F(SyncTest, TimedWaitEndsExactlyWhenTheManualClockPassesTheDeadline) {
         result = WaitForSingleObject(ev, 500);
         return 0u;
     });
-    ASSERT_TRUE(testing::WaitUntilBlocked(1));
+    ASSERT_TRUE(testing_support::WaitUntilBlocked(1));
     clock->Advance(499);
     EXPECT_EQ(WaitForSingleObject(worker, 0), WAIT_TIMEOUT);
     clock->Advance(1);
@@ -102,7 +102,7 @@ TEST_F(SyncTest, SetEventWakesAnInfiniteWait) {
         result = WaitForSingleObject(ev, INFINITE);
         return 7u;
     });
-    ASSERT_TRUE(testing::WaitUntilBlocked(1));
+    ASSERT_TRUE(testing_support::WaitUntilBlocked(1));
     SetEvent(ev);
     EXPECT_EQ(WaitForSingleObject(worker, INFINITE), WAIT_OBJECT_0);
     EXPECT_EQ(result, WAIT_OBJECT_0);
@@ -122,11 +122,11 @@ TEST_F(SyncTest, AutoResetEventReleasesOneWaiterPerSetAndASecondSetOfASetEventIs
         return 0u;
     };
     HANDLE workers[2] = {CreateThread(waitOnce), CreateThread(waitOnce)};
-    ASSERT_TRUE(testing::WaitUntilBlocked(2));
+    ASSERT_TRUE(testing_support::WaitUntilBlocked(2));
     SetEvent(ev);
     const DWORD first = WaitForMultipleObjects(2, workers, FALSE, INFINITE);
     ASSERT_LT(first, WAIT_OBJECT_0 + 2);
-    ASSERT_TRUE(testing::WaitUntilBlocked(1));
+    ASSERT_TRUE(testing_support::WaitUntilBlocked(1));
     EXPECT_EQ(released.load(), 1);
     // The other waiter is still there: the next set reaches it.
     SetEvent(ev);
@@ -150,7 +150,7 @@ TEST_F(SyncTest, ManualResetEventSetReleasesEveryWaiter) {
     HANDLE workers[6];
     for (HANDLE& h : workers)
         h = CreateThread(waitOnce);
-    ASSERT_TRUE(testing::WaitUntilBlocked(6));
+    ASSERT_TRUE(testing_support::WaitUntilBlocked(6));
     SetEvent(ev);
     SetEvent(ev);
     EXPECT_EQ(WaitForMultipleObjects(6, workers, TRUE, INFINITE), WAIT_OBJECT_0);

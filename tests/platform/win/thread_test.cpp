@@ -13,7 +13,7 @@
 namespace win {
 namespace {
 
-using ThreadTest = testing::ManualClockTest;
+using ThreadTest = testing_support::ManualClockTest;
 
 DWORD Doubler(void* p) {
     return *static_cast<DWORD*>(p) * 2;
@@ -43,13 +43,13 @@ TEST_F(ThreadTest, RunningThreadReportsStillActiveAndTimedWaitTimesOut) {
     DWORD code = 0;
     GetExitCodeThread(h, &code);
     EXPECT_EQ(code, STILL_ACTIVE);
-    ASSERT_TRUE(testing::WaitUntilBlocked(1));
+    ASSERT_TRUE(testing_support::WaitUntilBlocked(1));
     DWORD result = 0;
     HANDLE waiter = CreateThread([&] {
         result = WaitForSingleObject(h, 1000);
         return 0u;
     });
-    ASSERT_TRUE(testing::WaitUntilBlocked(2));
+    ASSERT_TRUE(testing_support::WaitUntilBlocked(2));
     clock->Advance(1000);
     WaitForSingleObject(waiter, INFINITE);
     EXPECT_EQ(result, WAIT_TIMEOUT);
@@ -67,7 +67,7 @@ TEST_F(ThreadTest, TerminateAbandonsWithoutFreeingWhatTheThreadStillUses) {
         alive->fetch_add(1);
         return 3u;
     });
-    ASSERT_TRUE(testing::WaitUntilBlocked(1));
+    ASSERT_TRUE(testing_support::WaitUntilBlocked(1));
     EXPECT_TRUE(TerminateThread(h, 9));
     EXPECT_EQ(WaitForSingleObject(h, 0), WAIT_OBJECT_0);
     DWORD code = 0;
@@ -89,7 +89,7 @@ TEST_F(ThreadTest, SleepFollowsTheManualClock) {
         woke = true;
         return 0u;
     });
-    ASSERT_TRUE(testing::WaitUntilBlocked(1));
+    ASSERT_TRUE(testing_support::WaitUntilBlocked(1));
     clock->Advance(1999);
     EXPECT_EQ(WaitForSingleObject(h, 0), WAIT_TIMEOUT);
     clock->Advance(1);

@@ -18,7 +18,7 @@ namespace {
 
 constexpr UINT UWM_NESTED = WM_USER + 10;
 
-class TimerTest : public testing::ManualClockTest {
+class TimerTest : public testing_support::ManualClockTest {
   protected:
     void SetUp() override {
         WindowCreateInfo info;
@@ -129,7 +129,7 @@ TEST_F(TimerTest, TimersTickInsideANestedLoop) {
     PostMessage(hwnd, UWM_NESTED, 0, 0);
     // The nested loop blocks in GetMessage; a worker moves time and then ends the loop.
     HANDLE mover = CreateThread([this] {
-        testing::WaitUntilBlocked(1);
+        testing_support::WaitUntilBlocked(1);
         clock->Advance(100);
         // Let the tick be served before ending the nested loop.
         while (tickCount.load() == 0)
@@ -157,7 +157,7 @@ TEST_F(TimerTest, DestroyingTheWindowKillsItsTimers) {
 TEST_F(TimerTest, GetMessageWakesForATimerDueOnTheManualClock) {
     SetTimer(hwnd, 1006, 5000, nullptr);
     HANDLE mover = CreateThread([this] {
-        testing::WaitUntilBlocked(1);
+        testing_support::WaitUntilBlocked(1);
         clock->Advance(5000);
         return 0u;
     });
