@@ -23,14 +23,17 @@ build-debug: setup
 	cmake -S . -B $(DEBUG_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMO_SANITIZE=ON -DVELMO_WERROR=ON >/dev/null
 	cmake --build $(DEBUG_DIR) -j $(JOBS)
 
-RELEASE_WERROR ?= OFF
+# Warning-free like the Debug build; one setting for every Release target, so that `make run`
+# after `make test` finds the program built.
+RELEASE_WERROR ?= ON
 configure-release: setup
 	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMO_WERROR=$(RELEASE_WERROR) >/dev/null
 
+# What the Release build is for: the program and the benchmarks. The tests run in the Debug build.
 build-release: configure-release
-	cmake --build $(RELEASE_DIR) -j $(JOBS)
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target velmo benchmarks
 
-# The program alone: `make run` has no use for the tests and benchmarks.
+# The program alone: `make run` has no use for the benchmarks.
 build-program: configure-release
 	cmake --build $(RELEASE_DIR) -j $(JOBS) --target velmo
 
@@ -41,9 +44,9 @@ format:
 	@clang-format -i $(FORMAT_FILES)
 
 # The fuzzers run first so that ctest's summary closes the output.
-# The Release build is checked warning-free too, since that is what make run builds.
-release-check:
-	$(MAKE) --no-print-directory build-release RELEASE_WERROR=ON
+# The Release build is checked warning-free too: the program `make run` builds and the benchmarks
+# `make bench` builds, not the tests a second time.
+release-check: build-release
 
 test: build-debug release-check format-check fuzz
 	ctest --test-dir $(DEBUG_DIR) --output-on-failure --no-tests=error --timeout $(TEST_TIMEOUT) -j $(JOBS)

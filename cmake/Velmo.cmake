@@ -22,6 +22,9 @@ function(velmo_test name)
   set(program velmo_${name}_tests)
   add_executable(${program} ${ARG_SOURCES})
   target_link_libraries(${program} PRIVATE ${ARG_DEPS} velmo_test_main)
+  # Not position-independent: a sanitizer test program then starts without millions of
+  # relocations, which matters for the tests that start copies of it.
+  target_link_options(${program} PRIVATE -no-pie)
   add_dependencies(velmo_all_tests ${program})
   math(EXPR last "${ARG_SHARDS} - 1")
   foreach(index RANGE ${last})
@@ -40,7 +43,9 @@ endfunction()
 # velmo_bench(<name> SOURCES ... [DEPS ...]) -> build/<type>/bench/<name>_bench
 function(velmo_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name}_bench ${ARG_SOURCES})
+  # Built by `make bench` and the Release check (target `benchmarks`), not with the tests.
+  add_executable(${name}_bench EXCLUDE_FROM_ALL ${ARG_SOURCES})
   target_link_libraries(${name}_bench PRIVATE ${ARG_DEPS} benchmark::benchmark_main)
+  add_dependencies(benchmarks ${name}_bench)
   set_target_properties(${name}_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
