@@ -54,7 +54,7 @@ const char* DeviceSet(std::int64_t arg) {
 // CPU seconds the process's threads have run so far: the scheduler's nanosecond count per
 // thread, since the 10 ms ticks of /proc/<pid>/stat are too coarse for a tenth of a percent
 // over 20 s. Threads that ended meanwhile are not counted (an idle program starts none).
-double ProcessCpuSeconds(pid_t pid) {
+double ProgramCpuSeconds(pid_t pid) {
     std::error_code error;
     double ns = 0;
     for (const auto& task :
@@ -143,10 +143,10 @@ void BM_ProgramIdleCpu(benchmark::State& state) {
             win::SendLocalBroadcast(program.RuntimeFolder() + "/velmo", {name, 1, 0});
         }
         std::this_thread::sleep_for(kSettle);
-        const double cpuStart = ProcessCpuSeconds(program.Pid());
+        const double cpuStart = ProgramCpuSeconds(program.Pid());
         const auto wallStart = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(kIdleSpan);
-        const double cpu = ProcessCpuSeconds(program.Pid()) - cpuStart;
+        const double cpu = ProgramCpuSeconds(program.Pid()) - cpuStart;
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         state.counters["cpu_percent_of_core"] = 100.0 * cpu / wall;

@@ -17,7 +17,7 @@
 namespace lighting {
 namespace {
 
-constexpr double kGoalNs = 2000.0;
+constexpr double kEffectsGoalNs = 2000.0;
 
 // Nanoseconds of one plain fill of 126 colours.
 double PlainFillNs() {
@@ -47,7 +47,7 @@ void MeasureSteps(benchmark::State& state, Step&& step) {
         step();
     const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
     const double ns = spent.count() / static_cast<double>(state.iterations());
-    state.counters["goal_x"] = ns / kGoalNs;
+    state.counters["goal_x"] = ns / kEffectsGoalNs;
     state.counters["fill_x"] = ns / fillNs;
 }
 

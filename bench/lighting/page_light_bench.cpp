@@ -13,7 +13,7 @@
 namespace lighting {
 namespace {
 
-constexpr double kGoalNs = 2000.0;
+constexpr double kPageGoalNs = 2000.0;
 
 LightInfoRecord Setting(int mode, int multiColor) {
     LightInfoRecord info;
@@ -27,12 +27,13 @@ LightInfoRecord Setting(int mode, int multiColor) {
 }
 
 template <typename Step>
-void Measure(benchmark::State& state, Step&& step) {
+void MeasurePage(benchmark::State& state, Step&& step) {
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         step();
     const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
-    state.counters["goal_x"] = spent.count() / static_cast<double>(state.iterations()) / kGoalNs;
+    state.counters["goal_x"] =
+        spent.count() / static_cast<double>(state.iterations()) / kPageGoalNs;
 }
 
 // The keyboard page's ripple show (every key decayed and written, fronts moved) and its key
@@ -43,7 +44,7 @@ void BM_KeyboardPageStep(benchmark::State& state) {
     KeyboardPageEffects engine{frame, zones};
     engine.SetSetting(Setting(10, 1));
     const int effect = static_cast<int>(state.range(0));
-    Measure(state, [&] { engine.RunEffect(effect); });
+    MeasurePage(state, [&] { engine.RunEffect(effect); });
 }
 BENCHMARK(BM_KeyboardPageStep)
     ->Arg(KeyboardPageEffects::kRippleShow)
@@ -61,7 +62,7 @@ void BM_KeyboardPageTickWithZones(benchmark::State& state) {
     for (auto& zone : list)
         zone.byPresent = 1;
     engine.Zones().Load(list);
-    Measure(state, [&] { engine.Tick(); });
+    MeasurePage(state, [&] { engine.Tick(); });
 }
 BENCHMARK(BM_KeyboardPageTickWithZones);
 
@@ -75,7 +76,7 @@ void BM_MousePageStep(benchmark::State& state) {
     engine.SetProductId(product);
     engine.ClearReactiveBuffers(true);
     engine.SetSetting(Setting(4, 1));
-    Measure(state, [&] { engine.RunEffect(MousePageEffects::kReactive); });
+    MeasurePage(state, [&] { engine.RunEffect(MousePageEffects::kReactive); });
 }
 BENCHMARK(BM_MousePageStep)->Arg(0x1184)->Arg(0x1251)->Arg(0x1172);
 
@@ -86,7 +87,7 @@ void BM_PadPageStep(benchmark::State& state) {
     PadPageEffects engine{frame, zones};
     engine.ClearReactiveBuffers(true);
     engine.SetSetting(Setting(6, 1));
-    Measure(state, [&] { engine.RunEffect(PadPageEffects::kMode6); });
+    MeasurePage(state, [&] { engine.RunEffect(PadPageEffects::kMode6); });
 }
 BENCHMARK(BM_PadPageStep);
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/app_messages.h"
+#include "app/control_names.h"
 #include "app/services/game_mode_texts.h"
 #include "pages/page_controls.h"
 #include "platform/dui/dialog_builder.h"
@@ -65,10 +66,6 @@ constexpr CustomTag kCustomTags[] = {
     {u"RedioMacroButton", &Make<ui::CRedioMacroButtonUI>},
     {u"ComboEditContainerElement", &Make<ui::CComboEditContainerElementUI>},
 };
-
-dui::CDuiString Numbered(const char16_t* prefix, int n) {
-    return dui::CDuiString(prefix) + dui::FormatString(u"%d", n);
-}
 
 }  // namespace
 
@@ -177,7 +174,7 @@ void CMainWnd::BindLedPreviews() {
         preview.lightList.clear();
         preview.lightList.reserve(static_cast<std::size_t>(count));
         for (int n = 0; n < count; ++n) {
-            dui::CControlUI* control = m_pm.FindControl(Numbered(prefix, n));
+            dui::CControlUI* control = m_pm.FindControl(Numbered(prefix, n).c_str());
             preview.leds[static_cast<std::size_t>(n)] = control;
             if (useChanger)
                 changer(control);
@@ -195,14 +192,15 @@ void CMainWnd::BindLedPreviews() {
     bind(m_MousePreview, u"velmoms_dkey_", 26, true, 26);
     for (int n = 0; n < 8; ++n) {
         m_pMouseSecondRow[static_cast<std::size_t>(n)] =
-            m_pm.FindControl(Numbered(u"velmoms_dkey_0_", n));
+            m_pm.FindControl(Numbered(u"velmoms_dkey_0_", n).c_str());
         changer(m_pMouseSecondRow[static_cast<std::size_t>(n)]);
     }
     bind(m_MousePadPreview, u"mp_dkey_", 15, true, 15);
     for (int l = 0; l < 4; ++l) {
         for (int m = 0; m < 8; ++m) {
-            dui::CControlUI* zone = m_pm.FindControl(Numbered(u"Velmomp_dkey_", l) + u"_" +
-                                                     dui::FormatString(u"%d", m));
+            dui::CControlUI* zone =
+                m_pm.FindControl(dui::CDuiString(Numbered(u"Velmomp_dkey_", l)) + u"_" +
+                                 dui::FormatString(u"%d", m));
             m_pMousePadZones[static_cast<std::size_t>(l)][static_cast<std::size_t>(m)] = zone;
             changer(zone);
         }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/control_names.h"
 #include "app/main_wnd.h"
 #include "app/main_wnd_message_ids.h"
 #include "app/main_wnd_timers.h"
@@ -47,10 +48,6 @@ enum CaptionButton {
     kSmartEyesButton = 7,
     kSetButton = 8,
 };
-
-bool Is(std::u16string_view name, const char16_t* expected) {
-    return dui::CDuiString(name).CompareNoCase(expected) == 0;
-}
 
 // The key and light buttons of the built-in keyboard, hub and mouse open the device settings
 // window on one key or zone of the current profile.

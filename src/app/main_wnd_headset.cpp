@@ -5,7 +5,9 @@
 #include <array>
 #include <string>
 
+#include "app/control_names.h"
 #include "app/main_wnd.h"
+#include "app/profile_nodes.h"
 #include "platform/dui/controls/slider.h"
 #include "platform/dui/option.h"
 #include "profile/json_value_access.h"
@@ -15,21 +17,10 @@ namespace app {
 
 namespace {
 
-constexpr Json::ArrayIndex kHeadsetDeviceNode = 3;
-
 // The speaker checks named by position, in speaker order.
 constexpr std::array<const char16_t*, profile::kVirtualSpeakerCount> kNamedSpeakerChecks = {
     u"hs_slien_C_check",  u"hs_slien_L_check",  u"hs_slien_LS_check",  u"hs_slien_LB_check",
     u"hs_slien_RB_check", u"hs_slien_RS_check", u"hs_slien_SUB_check", u"hs_slien_R_check"};
-
-std::u16string Numbered(const char16_t* prefix, int index) {
-    const std::string digits = std::to_string(index);
-    return prefix + std::u16string(digits.begin(), digits.end());
-}
-
-bool Is(std::u16string_view a, std::u16string_view b) {
-    return dui::EqualsNoCase(a, b);
-}
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/control_names.h"
 #include "app/main_wnd.h"
 #include "lighting/light_settings.h"
 #include "pages/assignment_namer.h"
@@ -26,11 +27,6 @@ constexpr const char16_t* kMouseLogoName = u"velmoms_dkey_18";
 constexpr pages::KeyInfoRowWidths kKeyInfoWidths{90, 110};
 constexpr int kMouseBuiltinLights = 9;
 constexpr int kMouseLightLibraryIndex = 1;
-
-std::u16string Numbered(const char16_t* prefix, int index) {
-    const std::string digits = std::to_string(index);
-    return prefix + std::u16string(digits.begin(), digits.end());
-}
 
 // Rows the list shows: the keys every built-in mouse has.
 bool IsShownKeyRow(int key) {

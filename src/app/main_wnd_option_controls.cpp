@@ -3,8 +3,10 @@
 // while a hardware game mode is selected.
 #include <string>
 
+#include "app/control_names.h"
 #include "app/main_wnd.h"
 #include "app/main_wnd_message_ids.h"
+#include "app/profile_nodes.h"
 #include "lighting/light_settings.h"
 #include "platform/dui/controls/slider.h"
 #include "platform/dui/option.h"
@@ -18,19 +20,9 @@ namespace app {
 
 namespace {
 
-constexpr std::size_t kFirstStageByte = 14;
 constexpr win::UINT kMouseSettingsDelayMs = 10;
 // The setting-changed code (1, 1): a DPI stage's value.
 constexpr win::WPARAM kMouseDpiChanged = 1 << 16 | 1;
-
-bool Is(std::u16string_view a, std::u16string_view b) {
-    return dui::EqualsNoCase(a, b);
-}
-
-std::u16string Indexed(const char16_t* prefix, int index) {
-    const std::string digits = std::to_string(index);
-    return prefix + std::u16string(digits.begin(), digits.end());
-}
 
 }  // namespace
 
@@ -252,7 +244,7 @@ void CMainWnd::EnableDpiStage(int stage, bool on) {
     int stillOn = 0;
     for (int i = 0; i < profile::kMouseDpiStageCount; ++i) {
         auto* check = dynamic_cast<dui::COptionUI*>(
-            m_pm.FindControl(Indexed(u"velmo_DPI_enable_check_", i).c_str()));
+            m_pm.FindControl(Numbered(u"velmo_DPI_enable_check_", i).c_str()));
         if (check == nullptr)
             continue;
         if (on)
@@ -264,12 +256,12 @@ void CMainWnd::EnableDpiStage(int stage, bool on) {
         // The last stage still on cannot be switched off.
         for (int i = 0; i < profile::kMouseDpiStageCount; ++i) {
             auto* check = dynamic_cast<dui::COptionUI*>(
-                m_pm.FindControl(Indexed(u"velmo_DPI_enable_check_", i).c_str()));
+                m_pm.FindControl(Numbered(u"velmo_DPI_enable_check_", i).c_str()));
             if (check != nullptr && check->IsSelected())
                 check->SetEnabled(false);
         }
     }
-    if (dui::CControlUI* row = m_pm.FindControl(Indexed(u"velmo_DPI_layout_", stage).c_str()))
+    if (dui::CControlUI* row = m_pm.FindControl(Numbered(u"velmo_DPI_layout_", stage).c_str()))
         row->SetEnabled(on);
     m_msSettingsImage[kFirstStageByte + static_cast<std::size_t>(stage) * 9] = on ? 1 : 0;
 }
@@ -336,7 +328,7 @@ void CMainWnd::SetStageDpi(int stage, int dpi) {
     win::BYTE* b = m_msSettingsImage.data() + kFirstStageByte + static_cast<std::size_t>(stage) * 9;
     b[2] = static_cast<win::BYTE>(dpi);
     b[3] = static_cast<win::BYTE>(dpi >> 8);
-    if (dui::CControlUI* edit = m_pm.FindControl(Indexed(u"velmo_DPI_edit_", stage).c_str()))
+    if (dui::CControlUI* edit = m_pm.FindControl(Numbered(u"velmo_DPI_edit_", stage).c_str()))
         edit->SetText(dui::FormatString(u"%d", dpi));
 }
 
@@ -353,7 +345,7 @@ bool CMainWnd::OnBuiltinEditKillFocus(dui::CControlUI* sender) {
     const int dpi = std::clamp(typed, static_cast<int>(range.min), static_cast<int>(range.max));
     SetStageDpi(n, dpi);
     if (auto* slider = dynamic_cast<dui::CSliderUI*>(
-            m_pm.FindControl(Indexed(u"velmo_DPI_slider_", n).c_str())))
+            m_pm.FindControl(Numbered(u"velmo_DPI_slider_", n).c_str())))
         slider->SetValue(dpi);
     ScheduleMouseSettingsWrite();
     SaveMouseSettings();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/control_names.h"
 #include "app/main_wnd.h"
 #include "app/screen_size.h"
 #include "pages/sorvanel_keyboard_device.h"
@@ -20,10 +21,6 @@ namespace {
 
 using pages::CSorvanelKeyboardDevice;
 using pages::CSorvanelMouseDevice;
-
-bool Is(std::u16string_view a, std::u16string_view b) {
-    return dui::EqualsNoCase(a, b);
-}
 
 // Options of a group also report being cleared when another is chosen: only the chosen one acts.
 bool IsSelectedOption(const dui::CControlUI* sender) {

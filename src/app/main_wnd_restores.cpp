@@ -2,6 +2,7 @@
 // that keeps one left click on the mouse.
 #include "app/data/data_folders.h"
 #include "app/main_wnd.h"
+#include "app/profile_nodes.h"
 #include "profile/data_files.h"
 #include "profile/json_value_access.h"
 #include "profile/key_code.h"
@@ -12,9 +13,6 @@ namespace app {
 
 namespace {
 
-constexpr int kKeyboardDeviceNode = 0;
-constexpr int kMouseDeviceNode = 1;
-constexpr int kHeadsetDeviceNode = 3;
 constexpr win::DWORD kLeftClick = profile::MakeKeyCode(profile::KEYTYPE_MOUSE_BUTTON, 1, 0);
 
 win::DWORD AssignmentOf(const Json::Value& entry) {

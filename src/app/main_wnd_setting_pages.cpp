@@ -2,7 +2,9 @@
 // the devices' records go to, shown in the controls, saved back. Interface thread.
 #include <string>
 
+#include "app/control_names.h"
 #include "app/main_wnd.h"
+#include "app/profile_nodes.h"
 #include "lighting/light_settings.h"
 #include "platform/dui/controls/edit.h"
 #include "platform/dui/controls/slider.h"
@@ -17,17 +19,8 @@ namespace app {
 
 namespace {
 
-constexpr int kKeyboardDeviceNode = 0;
-constexpr int kMouseDeviceNode = 1;
-constexpr int kHeadsetDeviceNode = 3;
-constexpr std::size_t kFirstStageByte = 14;
 constexpr win::DWORD kActiveStageColor = 0xFF99FF00;
 constexpr win::DWORD kStageColor = 0xFF00AEC7;
-
-std::u16string Indexed(const char16_t* prefix, int index) {
-    const std::string digits = std::to_string(index);
-    return prefix + std::u16string(digits.begin(), digits.end());
-}
 
 win::BYTE LowByte(const Json::Value& object, const char* key) {
     return static_cast<win::BYTE>(profile::JsonGetInt(object, key) & 0xFF);
@@ -111,12 +104,12 @@ void CMainWnd::ShowKeyboardSettings() {
     const auto& image = m_kbSettingsImage;
     if (auto* slider = dynamic_cast<dui::CSliderUI*>(m_pm.FindControl(u"velmo_kb_repeat_slider")))
         slider->SetValue(image[23]);
-    SelectQuietly(Indexed(u"velmo_kb_repeat_delay_option_", image[24]), true);
+    SelectQuietly(Numbered(u"velmo_kb_repeat_delay_option_", image[24]), true);
     if (dui::CControlUI* label = m_pm.FindControl(u"repeat_delay_time_label"))
         label->SetText(RepeatDelayText(image[24]).c_str());
     if (IsHardwareGameModeSelected())
         ApplyKeyboardRepeat(image[23], image[24]);
-    SelectQuietly(Indexed(u"velmo_kb_polling_rate_option_", image[22]), true);
+    SelectQuietly(Numbered(u"velmo_kb_polling_rate_option_", image[22]), true);
     SelectQuietly(u"velmo_key6flag_option", image[20] != 0);
     SelectQuietly(u"velmo_wflag_option", image[19] != 0);
     SelectQuietly(u"velmo_winflag_option", image[21] != 0);
@@ -144,7 +137,7 @@ void CMainWnd::LoadMouseSettings(const Json::Value& node) {
     const DpiRange range = BuiltinDpiRange();
     for (int i = 0; i < profile::kMouseDpiStageCount; ++i) {
         if (auto* slider = dynamic_cast<dui::CSliderUI*>(
-                m_pm.FindControl(Indexed(u"velmo_DPI_slider_", i).c_str()))) {
+                m_pm.FindControl(Numbered(u"velmo_DPI_slider_", i).c_str()))) {
             slider->SetMinValue(range.min);
             slider->SetMaxValue(range.max);
         }
@@ -165,7 +158,7 @@ void CMainWnd::ShowMouseSettings() {
     };
     if (auto* slider = sliderAt(u"velmo_double_click_slider"))
         slider->SetValue(m_nDoubleClickSpeed);
-    SelectQuietly(Indexed(u"velmo_polling_rate_option_", m_msSettingsImage[11]), true);
+    SelectQuietly(Numbered(u"velmo_polling_rate_option_", m_msSettingsImage[11]), true);
     if (auto* slider = sliderAt(u"velmo_scroll_speed_slider"))
         slider->SetValue(m_nWheelLines);
     SelectQuietly(u"velmo_scrolls_page_check", m_bScrollPage != 0);
@@ -182,15 +175,15 @@ void CMainWnd::ShowMouseSettings() {
     for (int i = 0; i < profile::kMouseDpiStageCount; ++i) {
         const win::BYTE* stage = m_msSettingsImage.data() + kFirstStageByte + i * 9;
         const bool on = stage[0] != 0;
-        SelectQuietly(Indexed(u"velmo_DPI_enable_check_", i), on);
-        if (dui::CControlUI* row = m_pm.FindControl(Indexed(u"velmo_DPI_layout_", i).c_str()))
+        SelectQuietly(Numbered(u"velmo_DPI_enable_check_", i), on);
+        if (dui::CControlUI* row = m_pm.FindControl(Numbered(u"velmo_DPI_layout_", i).c_str()))
             row->SetEnabled(on);
-        if (dui::CControlUI* mark = m_pm.FindControl(Indexed(u"velmoms_DPIlank_", i).c_str())) {
+        if (dui::CControlUI* mark = m_pm.FindControl(Numbered(u"velmoms_DPIlank_", i).c_str())) {
             mark->SetChangerColor(i <= active ? 0x99FF00 : 0xFFFFFF);
             mark->SetChangerAlpha(255);
             mark->SetIsChangerColor(true);
         }
-        auto* slider = sliderAt(Indexed(u"velmo_DPI_slider_", i));
+        auto* slider = sliderAt(Numbered(u"velmo_DPI_slider_", i));
         if (slider == nullptr)
             continue;
         // The active stage's slider stands out.
@@ -202,7 +195,7 @@ void CMainWnd::ShowMouseSettings() {
         slider->SetThumbHotImage(thumb);
         slider->SetThumbPushedImage(thumb);
         slider->SetValue(stage[2] | (stage[3] << 8));
-        if (dui::CControlUI* edit = m_pm.FindControl(Indexed(u"velmo_DPI_edit_", i).c_str()))
+        if (dui::CControlUI* edit = m_pm.FindControl(Numbered(u"velmo_DPI_edit_", i).c_str()))
             edit->SetText(dui::FormatString(u"%d", slider->GetValue()));
     }
     m_LightEngine.m_Mouse.RequestRingReset();

@@ -2,6 +2,7 @@
 // single-key capture and the saved assignment.
 #include <algorithm>
 
+#include "editor/control_names.h"
 #include "editor/device_set_wnd.h"
 #include "editor/hook_records.h"
 #include "editor/key_scan_table.h"
@@ -15,10 +16,6 @@
 
 namespace editor {
 namespace {
-
-bool Is(const CDuiString& name, LPCTSTR expected) {
-    return name.CompareNoCase(expected) == 0;
-}
 
 CDuiString Numbered(LPCTSTR prefix, int n) {
     return dui::FormatString(u"%s%d", prefix, n);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "editor/control_names.h"
 #include "editor/hook_mode.h"
 #include "editor/hook_records.h"
 #include "platform/dui/controls/combo.h"
@@ -34,10 +35,6 @@ constexpr LPCTSTR kKeyboardHidden[] = {u"DPI_SELECT_0", u"DPI_SELECT_1", u"DPI_S
 constexpr int kTabWholeLighting = 2;
 constexpr int kTabGameModes = 3;
 constexpr int kTabZoneLighting = 4;
-
-bool Is(const CDuiString& name, LPCTSTR expected) {
-    return name.CompareNoCase(expected) == 0;
-}
 
 }  // namespace
 

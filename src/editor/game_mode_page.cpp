@@ -1,6 +1,7 @@
 // The device settings window's game-mode page.
 #include "editor/game_mode_page.h"
 
+#include "editor/control_names.h"
 #include "gamemode/game_mode_list_store.h"
 #include "gamemode/game_mode_pickers.h"
 #include "gamemode/game_mode_placement.h"
@@ -25,10 +26,6 @@ constexpr LPCTSTR kButtonPrefix = u"velmo_gm_button_";
 constexpr LPCTSTR kSlotPrefix = u"hardware_check_";
 constexpr int kTilesPerRow = 3;
 constexpr int kSlotRowHeight = 30;
-
-bool Is(const CDuiString& name, LPCTSTR expected) {
-    return name.CompareNoCase(expected) == 0;
-}
 
 // The number after `prefix` in `name`, or -1.
 int NumberAfter(const CDuiString& name, LPCTSTR prefix) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "editor/control_names.h"
 #include "editor/light_frame_values.h"
 #include "editor/light_levels.h"
 #include "platform/dui/controls/color_palette.h"
@@ -25,16 +26,12 @@ namespace editor {
 namespace {
 
 // Pages of "device_funtion_select" and of "light_animation_layout".
-constexpr int kTabWholeLighting = 2;
-constexpr int kTabZoneLighting = 4;
+constexpr int kWholeLightingTab = 2;
+constexpr int kZoneLightingTab = 4;
 constexpr int kCustomEditorPage = 0;
 constexpr int kDefaultEffectPage = 1;
 // The swatch that stands for a fixed green whatever the default row shows.
 constexpr win::DWORD kSixBlueColor = 0xFF00FF64;
-
-bool Is(const CDuiString& name, LPCTSTR expected) {
-    return name.CompareNoCase(expected) == 0;
-}
 
 // N of a name "prefix" + N, -1 when the name is not of that family.
 int FamilyIndex(const CDuiString& name, LPCTSTR prefix) {
@@ -226,7 +223,7 @@ bool CLightEditPage::Notify(dui::TNotifyUI& msg) {
         } else if (Is(name, u"light_select_option")) {
             if (selected) {
                 SelectTab(u"device_funtion_select",
-                          m_bWholeDevice ? kTabWholeLighting : kTabZoneLighting);
+                          m_bWholeDevice ? kWholeLightingTab : kZoneLightingTab);
                 if (dui::CControlUI* ok = Find(u"Okbtn"))
                     ok->SetToolTip(u"confirm_text");
             }

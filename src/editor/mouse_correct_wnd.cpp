@@ -3,6 +3,7 @@
 #include "editor/mouse_correct_wnd.h"
 
 #include "device/window_messages.h"
+#include "editor/control_names.h"
 #include "platform/dui/button.h"
 #include "platform/dui/controls/gif_anim.h"
 #include "platform/dui/controls/list_elements.h"
@@ -25,10 +26,6 @@ namespace {
 
 // The mouse's node in a profile.
 constexpr int kMouseNode = 1;
-
-bool Is(const CDuiString& name, LPCTSTR expected) {
-    return name.CompareNoCase(expected) == 0;
-}
 
 bool StartsWith(const CDuiString& name, std::u16string_view prefix) {
     return name.view().size() > prefix.size() &&

@@ -9,8 +9,8 @@ namespace gamemode {
 
 namespace {
 
-constexpr win::DWORD kPopupStyle = 0x90000000;
-constexpr win::DWORD kToolWindowStyle = 0x80;
+constexpr win::DWORD kPickerPopupStyle = 0x90000000;
+constexpr win::DWORD kPickerToolWindowStyle = 0x80;
 
 std::optional<dui::CDuiString> PickFile(win::HWND owner, const char16_t* filter) {
     dui::FileDialogRequest request;
@@ -54,7 +54,7 @@ dui::CDuiString ProgramName(const dui::CDuiString& path) {
 
 std::optional<win::DWORD> PickLedColor(win::HWND owner, int dpi, win::DWORD color, int x, int y) {
     ui::CPalletDialog dialog(u"GmPalletDialog.xml", color);
-    if (dialog.Create(owner, u"", kPopupStyle, kToolWindowStyle, x, y, 0, 0) == nullptr)
+    if (dialog.Create(owner, u"", kPickerPopupStyle, kPickerToolWindowStyle, x, y, 0, 0) == nullptr)
         return std::nullopt;
     dialog.SetDPI(dpi);
     if (dialog.ShowModal() != ui::CPalletDialog::kResultOk)

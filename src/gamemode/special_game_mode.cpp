@@ -76,7 +76,7 @@ void ShowKeyPicture(dui::CControlUI* control, const char16_t* normal, const char
     key->SetDisabledImage(down);
 }
 
-win::DWORD PackColor(win::DWORD alpha, const profile::GameModeInfo& info) {
+win::DWORD PackGameModeColor(win::DWORD alpha, const profile::GameModeInfo& info) {
     return alpha << 24 | static_cast<win::DWORD>(info.byRed) << 16 |
            static_cast<win::DWORD>(info.byGreen) << 8 | info.byBlue;
 }
@@ -153,8 +153,8 @@ void CGameModes::EnterSpecialGameMode(win::LPARAM entry) {
     if (special != nullptr) {
         special->SetHandImage(CDuiString::FromUtf8(info.strImagePath));
         special->SetEnabled(true);
-        special->SetLedColor(PackColor(0xFF, info));
-        special->SetGameModeColor(PackColor(0xFF, info));
+        special->SetLedColor(PackGameModeColor(0xFF, info));
+        special->SetGameModeColor(PackGameModeColor(0xFF, info));
         special->SetGameModeName(name);
         special->SetUserData(CDuiString::FromUtf8(info.strGameUuid));
         special->SetVisible(true);
@@ -171,13 +171,13 @@ void CGameModes::EnterSpecialGameMode(win::LPARAM entry) {
         special->SetHandImage(kSmartEyesOffImage);
         special->SetEnabled(false);
         special->SetSelected(false);
-        special->SetLedColor(PackColor(0, info));
+        special->SetLedColor(PackGameModeColor(0, info));
     }
     if (e == 0)
         return;  // Rozur Eviz's flow selects its entry through the special tile
 
     m_state.m_strProfileName = CDuiString::FromUtf8(info.strGameUuid);
-    m_state.m_dwGameModeColor = PackColor(0xFF, info);
+    m_state.m_dwGameModeColor = PackGameModeColor(0xFF, info);
     m_state.m_nHardwareGmIndex = -1;
     m_state.SelectSpecialGameModeSlot();
     m_state.m_bGameModeActive = 1;

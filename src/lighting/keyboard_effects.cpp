@@ -9,9 +9,9 @@ namespace lighting {
 
 namespace {
 constexpr DWORD kFlashStepWaitMs = 100;
-constexpr DWORD kFlashPeriodUnitMs = 50;
-constexpr int kFlashPaceRow = 2;
-constexpr LedColor kDark{};
+constexpr DWORD kKeyboardFlashUnitMs = 50;
+constexpr int kKeyboardFlashPaceRow = 2;
+constexpr LedColor kKeyboardDark{};
 }  // namespace
 
 KeyboardEffects::KeyboardEffects(LightInfoRecord& setting, LightFrame& frame, SharedHueCounter& hue)
@@ -67,15 +67,15 @@ void KeyboardEffects::Flash() {
     std::lock_guard lock(m_csKeys);
     const DWORD now = win::GetTickCount();
     const DWORD period =
-        static_cast<DWORD>(PaceValue(g_LightPaceKeyboard, kFlashPaceRow, s.nSpeed)) *
-        kFlashPeriodUnitMs;
+        static_cast<DWORD>(PaceValue(g_LightPaceKeyboard, kKeyboardFlashPaceRow, s.nSpeed)) *
+        kKeyboardFlashUnitMs;
     if (now - m_dwFlashTime >= period) {
         m_bFlashOn = !m_bFlashOn;
         m_dwFlashTime = now;
         const int next = m_nFlashPosition + 14;
         m_nFlashPosition = static_cast<BYTE>(next >= 192 ? 0 : next);
     }
-    FillAll(m_bFlashOn ? Lit(s.ColourAt(m_nFlashPosition), s.nLevel) : kDark);
+    FillAll(m_bFlashOn ? Lit(s.ColourAt(m_nFlashPosition), s.nLevel) : kKeyboardDark);
 }
 
 void KeyboardEffects::DecayReactiveKey(BYTE& glow) {
@@ -305,8 +305,8 @@ void KeyboardEffects::FlashPresets() {
     std::lock_guard lock(m_csKeys);
     const DWORD now = win::GetTickCount();
     const DWORD period =
-        static_cast<DWORD>(PaceValue(g_LightPaceKeyboard, kFlashPaceRow, s.nSpeed)) *
-        kFlashPeriodUnitMs;
+        static_cast<DWORD>(PaceValue(g_LightPaceKeyboard, kKeyboardFlashPaceRow, s.nSpeed)) *
+        kKeyboardFlashUnitMs;
     if (now - m_dwFlashPresetTime >= period) {
         m_bFlashPresetOn = !m_bFlashPresetOn;
         m_dwFlashPresetTime = now;
@@ -314,11 +314,11 @@ void KeyboardEffects::FlashPresets() {
             m_nFlashPresetIndex =
                 static_cast<BYTE>(m_nFlashPresetIndex + 1 > 3 ? 0 : m_nFlashPresetIndex + 1);
     }
-    FillAll(m_bFlashPresetOn ? Lit(PresetColor(m_nFlashPresetIndex), s.nLevel) : kDark);
+    FillAll(m_bFlashPresetOn ? Lit(PresetColor(m_nFlashPresetIndex), s.nLevel) : kKeyboardDark);
 }
 
 void KeyboardEffects::Off() {
-    FillAll(kDark);
+    FillAll(kKeyboardDark);
 }
 
 }  // namespace lighting

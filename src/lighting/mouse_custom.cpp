@@ -11,7 +11,7 @@ namespace lighting {
 
 namespace {
 
-constexpr std::array<CustomMode, 6> kMouseModes = {{
+constexpr std::array<CustomMode, 6> kMouseCustomModes = {{
     {MouseCustom::kBreathing, g_LightPaceMouse, 2, false, 4, 127, 16, 192},
     {MouseCustom::kStatic, g_LightPaceMouse, 3, false, 1, 8, 1, 2},
     {MouseCustom::kFlash, g_LightPaceMouse, 1, true, 1, 127, 1, 2},
@@ -26,7 +26,7 @@ constexpr std::array<BYTE, kMouseColumns> kCometFalling = {255, 227, 199, 171, 1
 }  // namespace
 
 MouseCustom::MouseCustom(const CustomEffectSlot& slot, LightFrame& frame)
-    : CustomEngine(slot, {kMouseModes, true, true}), m_Frame(frame) {}
+    : CustomEngine(slot, {kMouseCustomModes, true, true}), m_Frame(frame) {}
 
 void MouseCustom::OnNewEffect() {
     win::Trace("%s", "更新灯光自定义数据");

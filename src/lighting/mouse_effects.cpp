@@ -10,8 +10,8 @@
 namespace lighting {
 
 namespace {
-constexpr DWORD kFlashPeriodUnitMs = 50;
-constexpr int kFlashPaceRow = 1;
+constexpr DWORD kMouseFlashUnitMs = 50;
+constexpr int kMouseFlashPaceRow = 1;
 constexpr LedColor kDark{};
 }  // namespace
 
@@ -50,7 +50,8 @@ void MouseEffects::LightColumn(int column, LedColor colour) {
 void MouseEffects::FlashTimer(int speed, bool& on, DWORD& time, auto&& onToggle) {
     const DWORD now = win::GetTickCount();
     const DWORD period =
-        static_cast<DWORD>(PaceValue(g_LightPaceMouse, kFlashPaceRow, speed)) * kFlashPeriodUnitMs;
+        static_cast<DWORD>(PaceValue(g_LightPaceMouse, kMouseFlashPaceRow, speed)) *
+        kMouseFlashUnitMs;
     if (now - time >= period) {
         on = !on;
         time = now;

@@ -8,7 +8,7 @@ namespace lighting {
 
 namespace {
 
-constexpr DWORD kFlashPeriodUnitMs = 200;
+constexpr DWORD kSequenceFlashUnitMs = 200;
 
 int PhaseLimit(SequenceStep step) {
     switch (step) {
@@ -95,7 +95,7 @@ void PageSequencePlayer::Draw(SequenceStep step, const profile::LightEffectStep&
         case SequenceStep::kFlash: {
             const DWORD now = win::GetTickCount();
             const auto period =
-                static_cast<DWORD>(PaceValue(pace, 0, s.bySpeed)) * kFlashPeriodUnitMs;
+                static_cast<DWORD>(PaceValue(pace, 0, s.bySpeed)) * kSequenceFlashUnitMs;
             if (now - m_dwFlashTick >= period) {
                 m_bFlashOn = !m_bFlashOn;
                 m_dwFlashTick = now;

@@ -14,7 +14,7 @@ namespace {
 constexpr int kBreathingRow = 0;
 constexpr int kFlashRow = 2;
 constexpr int kCycleRow = 7;
-constexpr DWORD kFlashPeriodUnitMs = 200;
+constexpr DWORD kZoneFlashUnitMs = 200;
 
 enum class ZoneType { kBreathing, kStatic, kFlash, kCycle, kOff, kNone };
 
@@ -88,8 +88,8 @@ void PageZoneEffects::Apply(PaceTable pace) {
                 break;
             case ZoneType::kFlash: {
                 const DWORD now = win::GetTickCount();
-                const auto period = static_cast<DWORD>(PaceValue(pace, kFlashRow, zone.bySpeed)) *
-                                    kFlashPeriodUnitMs;
+                const auto period =
+                    static_cast<DWORD>(PaceValue(pace, kFlashRow, zone.bySpeed)) * kZoneFlashUnitMs;
                 if (now - st.flashTick >= period) {
                     st.flashOn = !st.flashOn;
                     st.flashTick = now;

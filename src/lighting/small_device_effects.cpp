@@ -9,8 +9,8 @@
 namespace lighting {
 
 namespace {
-constexpr DWORD kFlashPeriodUnitMs = 200;
-constexpr LedColor kDark{};
+constexpr DWORD kSmallDeviceFlashUnitMs = 200;
+constexpr LedColor kSmallDeviceDark{};
 
 template <typename Effects, std::size_t N>
 bool RunStep(Effects& effects, const std::array<void (Effects::*)(), N>& steps, int effect) {
@@ -27,7 +27,7 @@ void SmallDeviceEffects::Static() {
 }
 
 void SmallDeviceEffects::Off() {
-    m_Frame.Fill(kDark);
+    m_Frame.Fill(kSmallDeviceDark);
 }
 
 void SmallDeviceEffects::Spectrum() {
@@ -39,14 +39,15 @@ void SmallDeviceEffects::Spectrum() {
 void SmallDeviceEffects::Flash() {
     const StepSetting s = StepSetting::Of(m_Setting);
     const DWORD now = win::GetTickCount();
-    const DWORD period = static_cast<DWORD>(PaceValue(m_Pace, 0, s.nSpeed)) * kFlashPeriodUnitMs;
+    const DWORD period =
+        static_cast<DWORD>(PaceValue(m_Pace, 0, s.nSpeed)) * kSmallDeviceFlashUnitMs;
     if (now - m_dwFlashTime >= period) {
         m_bFlashOn = !m_bFlashOn;
         m_dwFlashTime = now;
         const int next = m_nFlashHue + 14;
         m_nFlashHue = static_cast<BYTE>(next > 191 ? 0 : next);
     }
-    m_Frame.Fill(m_bFlashOn ? Lit(s.ColourAt(m_nFlashHue), s.nLevel) : kDark);
+    m_Frame.Fill(m_bFlashOn ? Lit(s.ColourAt(m_nFlashHue), s.nLevel) : kSmallDeviceDark);
 }
 
 // ---- mouse pad

@@ -9,8 +9,8 @@
 namespace lighting {
 
 namespace {
-constexpr DWORD kFlashPeriodUnitMs = 200;
-constexpr int kFlashPaceRow = 0;
+constexpr DWORD kSynchroFlashUnitMs = 200;
+constexpr int kSynchroFlashPaceRow = 0;
 }  // namespace
 
 SynchroEffects::SynchroEffects(LightInfoRecord& setting,
@@ -61,8 +61,8 @@ void SynchroEffects::Flash() {
     const StepSetting s = StepSetting::Of(m_Setting);
     const DWORD now = win::GetTickCount();
     const DWORD period =
-        static_cast<DWORD>(PaceValue(g_LightPaceSynchro, kFlashPaceRow, s.nSpeed)) *
-        kFlashPeriodUnitMs;
+        static_cast<DWORD>(PaceValue(g_LightPaceSynchro, kSynchroFlashPaceRow, s.nSpeed)) *
+        kSynchroFlashUnitMs;
     if (now - m_dwFlashTime >= period) {
         m_bFlashOn = m_bFlashOn != 0 ? 0 : 1;
         m_dwFlashTime = now;

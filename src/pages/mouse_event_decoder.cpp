@@ -6,7 +6,7 @@
 namespace pages {
 namespace {
 
-constexpr win::WORD kSplitLayoutProduct = 0x1172;
+constexpr win::WORD kSplitLayoutEventProduct = 0x1172;
 
 // A stage outside the five the mouse has would index past the record's stages.
 std::optional<int> Stage(int stage) {
@@ -21,7 +21,7 @@ std::optional<MouseEvent> DecodeMouseEvent(win::WORD productId, int code) {
     const int high = (code >> 8) & 0xFF;
     const int low = code & 0xFF;
     MouseEvent event;
-    if (productId == kSplitLayoutProduct) {
+    if (productId == kSplitLayoutEventProduct) {
         if (high != 0x10 && high != 0x11)
             return std::nullopt;
         event.profile = low & 0x0F;

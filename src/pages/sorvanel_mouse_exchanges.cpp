@@ -15,7 +15,7 @@
 namespace pages {
 namespace {
 
-constexpr std::size_t kStatusLength = 6;
+constexpr std::size_t kMouseStatusLength = 6;
 
 bool IsSet(win::HANDLE stop) {
     return stop != nullptr && win::WaitForSingleObject(stop, 0) == win::WAIT_OBJECT_0;
@@ -239,8 +239,8 @@ std::optional<std::array<BYTE, 6>> CSorvanelMouseDevice::ExchangeStatus() {
         return std::nullopt;
     if (m_Channel.m_bWireless != 0 && (IsWindowHidden() != 0 || !m_Channel.IsLinkUp()))
         return std::nullopt;
-    std::array<BYTE, kStatusLength> status{};
-    if (m_Channel.ReadStatus(status.data(), kStatusLength, 0) != 1)
+    std::array<BYTE, kMouseStatusLength> status{};
+    if (m_Channel.ReadStatus(status.data(), kMouseStatusLength, 0) != 1)
         return std::nullopt;
     status[3] = m_Channel.m_bWireless != 0 ? 1 : 0;
     return status;
@@ -271,7 +271,7 @@ void CSorvanelMouseDevice::ShowStatus(std::array<BYTE, 6> status) {
     // What is shown is what a later save stores.
     m_SystemStages.wReportRate = static_cast<WORD>(GetPollingRate());
     if (m_pPowerUI != nullptr) {
-        m_pPowerUI->UpdatePowerState(status.data(), kStatusLength, m_bForceStatus != 0);
+        m_pPowerUI->UpdatePowerState(status.data(), kMouseStatusLength, m_bForceStatus != 0);
         m_bForceStatus = 0;
     }
 }

@@ -10,7 +10,7 @@ namespace smarteyes {
 
 namespace {
 
-constexpr int kMouseNode = 1;
+constexpr int kDpiMouseNode = 1;
 constexpr int kMaxDpi = 0xFFFF;
 
 bool ValidSlot(int slot) {
@@ -24,7 +24,8 @@ bool ValidStage(int stage) {
 }  // namespace
 
 int ActiveDpiStage(const Json::Value& profile) {
-    const Json::Value& mouse = profile::JsonAt(profile::JsonMember(profile, "Device"), kMouseNode);
+    const Json::Value& mouse =
+        profile::JsonAt(profile::JsonMember(profile, "Device"), kDpiMouseNode);
     const Json::Value& active =
         profile::JsonMember(profile::JsonMember(mouse, "DPIStages"), "StageActive");
     if (!active.isIntegral())
@@ -38,13 +39,13 @@ bool SetProfileStageDpi(Json::Value& profile, int stage, int dpi) {
         return false;
     // Only a profile that has the mouse's node is written, and no member of another type than
     // the format's is replaced.
-    const Json::Value& node = profile::ProfileDeviceNode(profile, kMouseNode);
+    const Json::Value& node = profile::ProfileDeviceNode(profile, kDpiMouseNode);
     const Json::Value& dpiStages = profile::JsonMember(node, "DPIStages");
     const Json::Value& stages = profile::JsonMember(dpiStages, "StageDPIs");
     if (!node.isObject() || !(dpiStages.isObject() || dpiStages.isNull()) ||
         !(stages.isArray() || stages.isNull()))
         return false;
-    Json::Value& mouse = *profile::MutableProfileDeviceNode(profile, kMouseNode);
+    Json::Value& mouse = *profile::MutableProfileDeviceNode(profile, kDpiMouseNode);
     Json::Value& list =
         profile::JsonMutableMember(profile::JsonMutableMember(mouse, "DPIStages"), "StageDPIs");
     Json::Value& entry = profile::JsonMutableAt(list, static_cast<Json::ArrayIndex>(stage));

@@ -23,7 +23,7 @@ dui::CColorPaletteUI* AsPalette(dui::CControlUI* c) {
                         : nullptr;
 }
 
-dui::COptionUI* AsOption(dui::CControlUI* c) {
+dui::COptionUI* AsPalletOption(dui::CControlUI* c) {
     return c != nullptr ? static_cast<dui::COptionUI*>(c->GetInterface(u"Option")) : nullptr;
 }
 
@@ -100,7 +100,7 @@ void CPalletDialog::Notify(dui::TNotifyUI& msg) {
         }
     } else if (msg.sType == u"colorchanged" && msg.pSender == m_pPalette && m_pPalette != nullptr) {
         const win::DWORD color = AsPalette(m_pPalette)->GetSelectColor();
-        if (dui::COptionUI* swatch = AsOption(Swatch(m_nSelected))) {
+        if (dui::COptionUI* swatch = AsPalletOption(Swatch(m_nSelected))) {
             swatch->SetBkColor(color);
             swatch->SetSelectedBkColor(color);
             swatch->Selected(true);
@@ -130,7 +130,7 @@ void CPalletDialog::LoadColorPresets() {
     for (std::size_t i = 0; i < presets.colors.size(); ++i) {
         if (!presets.colors[i])
             continue;
-        if (dui::COptionUI* swatch = AsOption(Swatch(static_cast<int>(i)))) {
+        if (dui::COptionUI* swatch = AsPalletOption(Swatch(static_cast<int>(i)))) {
             swatch->SetBkColor(*presets.colors[i]);
             swatch->SetSelectedBkColor(*presets.colors[i]);
         }
@@ -141,7 +141,7 @@ void CPalletDialog::LoadColorPresets() {
     if (!selected)
         return;
     m_nSelected = *selected;
-    if (dui::COptionUI* swatch = AsOption(Swatch(m_nSelected)))
+    if (dui::COptionUI* swatch = AsPalletOption(Swatch(m_nSelected)))
         swatch->Selected(true);
 }
 

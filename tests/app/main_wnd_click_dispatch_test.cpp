@@ -29,8 +29,8 @@ namespace {
 using testing::RecordingMainWnd;
 using Calls = std::vector<std::string>;
 
-constexpr int kMouseChannel = 2;
-constexpr int kReceiverChannel = 4;
+constexpr int kClickMouseChannel = 2;
+constexpr int kClickReceiverChannel = 4;
 constexpr int kGameModeButton = 5;
 
 class ClickDispatchTest : public testing::MainWndTest {
@@ -336,7 +336,7 @@ TEST_F(ClickDispatchTest, MouseLightIsLeftAloneWhileEitherMouseChannelSynchronis
     RecordingMainWnd& recording = Start();
     SelectProfile(u"Game");
     WriteProfile("Game", R"({"Device":[{},{}]})");
-    for (int channel : {kReceiverChannel, kMouseChannel}) {
+    for (int channel : {kClickReceiverChannel, kClickMouseChannel}) {
         recording.GetChannel(channel)->m_bSynchro = 1;
         recording.calls.clear();
         Click(u"velmoms_dkey_3");

@@ -24,7 +24,7 @@ namespace {
 
 using testing::MainWndTest;
 
-constexpr int kKeyboardChannel = 1;
+constexpr int kEditorKeyboardChannel = 1;
 constexpr int kKeyboardBuiltinEffects = 16;
 
 class MainWndLightEditorTest : public MainWndTest {
@@ -57,7 +57,8 @@ class MainWndLightEditorTest : public MainWndTest {
 TEST_F(MainWndLightEditorTest, ACustomEffectOfTwoFramesPlaysOnThePreviewAndTheKeyboard) {
     StartUp();
     ASSERT_TRUE(DriveUntil([&] { return Visible(); }));
-    PlugAndWait("keyboard", [&] { return window->GetChannel(kKeyboardChannel)->IsConnected(); });
+    PlugAndWait("keyboard",
+                [&] { return window->GetChannel(kEditorKeyboardChannel)->IsConnected(); });
     const dui::CDuiString path = ui::GetUserDataFolder() + window->GetProfileName() + u".json";
     Json::Value document;
     document["Device"][0]["LightInfo"]["SelectItem"] = 1;

@@ -22,7 +22,7 @@ namespace {
 using testing::MainWndTest;
 
 // CMainWnd::GetChannel's order.
-constexpr int kKeyboardChannel = 0;
+constexpr int kFramesKeyboardChannel = 0;
 // The keyboard's node in a profile's "Device".
 constexpr Json::ArrayIndex kKeyboardNode = 0;
 
@@ -50,7 +50,7 @@ class MainWndLightFrameTest : public MainWndTest {
             JsonMutableMember(light, key) = value;
         ASSERT_EQ(file.WriteJson(profile, document), 0);
         PlugAndWait("keyboard",
-                    [&] { return window->GetChannel(kKeyboardChannel)->IsConnected(); });
+                    [&] { return window->GetChannel(kFramesKeyboardChannel)->IsConnected(); });
         // The keyboard's opening exchanges (its key map) end first: light chunks that meet an
         // exchange are dropped.
         ASSERT_TRUE(DriveUntil([&] {

@@ -22,9 +22,9 @@ namespace {
 using pages::CSorvanelKeyboardDevice;
 using pages::CSorvanelMouseDevice;
 
-constexpr int kSlot = 2;
-constexpr int kMouseRow = 7;     // mouse350
-constexpr int kKeyboardRow = 8;  // keyboard-r58
+constexpr int kControlsSlot = 2;
+constexpr int kMouseRow = 7;             // mouse350
+constexpr int kControlsKeyboardRow = 8;  // keyboard-r58
 // Mouse record bytes: the report-rate index, then five DPI stages of 9 bytes.
 constexpr std::size_t kReportRateByte = 11;
 constexpr std::size_t kFirstStageByte = 14;
@@ -74,8 +74,8 @@ class PageControlsTest : public testing::MainWndTest {
         }));
         Entry(row)->SetSelected(true);
         driver.Pump();
-        window->SetHardwareGameModes(3, kSlot);
-        window->gameModeSlot = kSlot;
+        window->SetHardwareGameModes(3, kControlsSlot);
+        window->gameModeSlot = kControlsSlot;
         window->gameModeActive = 1;
         model_ = model;
         return *page;
@@ -97,7 +97,7 @@ class PageControlsTest : public testing::MainWndTest {
                                   std::size_t length) {
         const std::vector<win::BYTE> memory = set.Model(model_)->SettingsMemory();
         const std::size_t at =
-            profile::SettingsRecordOffset(kind, kSlot, page.IsMultiProfile() != 0);
+            profile::SettingsRecordOffset(kind, kControlsSlot, page.IsMultiProfile() != 0);
         return {memory.begin() + static_cast<std::ptrdiff_t>(at),
                 memory.begin() + static_cast<std::ptrdiff_t>(at + length)};
     }
@@ -204,7 +204,7 @@ TEST_F(PageControlsTest, OutsideAGameModeOnlyTheFileChanges) {
     EXPECT_EQ(set.Model("mouse350")->SettingsMemory(), memory);
 
     window->gameModeActive = 1;
-    window->gameModeSlot = kSlot;
+    window->gameModeSlot = kControlsSlot;
     ASSERT_TRUE(Click(mouse, u"polling_rate_option_3"));
     Settle(mouse);
     EXPECT_EQ(Node(mouse)["ReportStages"]["StageActive"].asInt(), 3);
@@ -235,7 +235,8 @@ TEST_F(PageControlsTest, SystemSettingsGoToTheFileButNeverToTheMouse) {
 }
 
 TEST_F(PageControlsTest, KeyboardOptionsReachTheFileAndTheRecordTheyBelongIn) {
-    CSorvanelKeyboardDevice& keyboard = Open<CSorvanelKeyboardDevice>("keyboard-r58", kKeyboardRow);
+    CSorvanelKeyboardDevice& keyboard =
+        Open<CSorvanelKeyboardDevice>("keyboard-r58", kControlsKeyboardRow);
     const bool locked = Selected(keyboard, u"winlockflag_option");
     ASSERT_TRUE(Click(keyboard, u"winlockflag_option"));
     ASSERT_TRUE(Click(keyboard, u"polling_rate_option_2"));
@@ -260,7 +261,8 @@ TEST_F(PageControlsTest, KeyboardOptionsReachTheFileAndTheRecordTheyBelongIn) {
 }
 
 TEST_F(PageControlsTest, TheKeyboardPageShowsTheProfileItsKeyboardReports) {
-    CSorvanelKeyboardDevice& keyboard = Open<CSorvanelKeyboardDevice>("keyboard-r58", kKeyboardRow);
+    CSorvanelKeyboardDevice& keyboard =
+        Open<CSorvanelKeyboardDevice>("keyboard-r58", kControlsKeyboardRow);
     set.Model("keyboard-r58")->SetSettingsBytes(0, {3});
     keyboard.ReadCurrentProfile();
     Settle(keyboard);

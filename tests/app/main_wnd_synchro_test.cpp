@@ -24,11 +24,16 @@
 namespace app {
 namespace {
 
-enum Row { kMouseRow = 0, kKeyboardRow = 1, kPadRow = 2, kHeadsetRow = 3 };
+enum SynchroRow {
+    kSynchroMouseRow = 0,
+    kSynchroKeyboardRow = 1,
+    kSynchroPadRow = 2,
+    kSynchroHeadsetRow = 3
+};
 // CMainWnd::GetChannel's order.
-constexpr int kKeyboardChannel = 0;
-constexpr int kMouseChannel = 2;
-constexpr int kReceiverChannel = 4;
+constexpr int kSynchroKeyboardChannel = 0;
+constexpr int kSynchroMouseChannel = 2;
+constexpr int kSynchroReceiverChannel = 4;
 constexpr int kPadChannel = 6;
 
 class SynchroTest : public testing::MainWndTest {
@@ -43,8 +48,8 @@ class SynchroTest : public testing::MainWndTest {
         for (const char* model : {"keyboard", "mouse", "pad"})
             Plug(model);
         ASSERT_TRUE(DriveUntil([&] {
-            return Entry(kMouseRow)->IsShown() && Entry(kKeyboardRow)->IsShown() &&
-                   Entry(kPadRow)->IsShown();
+            return Entry(kSynchroMouseRow)->IsShown() && Entry(kSynchroKeyboardRow)->IsShown() &&
+                   Entry(kSynchroPadRow)->IsShown();
         }));
         // The skin gives the button a look for on (its hot image) and one for off.
         auto* button = dynamic_cast<dui::CButtonUI*>(Find(u"tongbu_btn"));
@@ -96,7 +101,7 @@ TEST_F(SynchroTest, AProfileWithoutTheNodeLoadsDarkAndSavesEveryFlagFalse) {
     WriteProfile(R"({"Device": []})");
     EXPECT_EQ(window->LoadSynchroLight(), 1);
     EXPECT_EQ(lighting::LoadLightInfo(lighting::g_SynchroLightInfo), lighting::LightInfoRecord{});
-    for (int row : {kMouseRow, kKeyboardRow, kPadRow}) {
+    for (int row : {kSynchroMouseRow, kSynchroKeyboardRow, kSynchroPadRow}) {
         EXPECT_TRUE(Profile()["SynchroLight"]["deviceinfo"][row].isMember("SynchroFlags"));
         EXPECT_FALSE(SavedFlag(row)) << row;
     }
@@ -126,13 +131,13 @@ TEST_F(SynchroTest, TwoShownFlaggedDevicesTurnItOnAndOneAloneLoadsAsOff) {
                      c.flags + "}}");
         ASSERT_EQ(window->LoadSynchroLight(), 1) << c.what;
         EXPECT_EQ(ButtonOn(), c.on) << c.what;
-        EXPECT_EQ(Flagged(kMouseChannel), c.mouse) << c.what;
-        EXPECT_EQ(Flagged(kReceiverChannel), c.mouse) << c.what;
-        EXPECT_EQ(Flagged(kKeyboardChannel), c.keyboard) << c.what;
+        EXPECT_EQ(Flagged(kSynchroMouseChannel), c.mouse) << c.what;
+        EXPECT_EQ(Flagged(kSynchroReceiverChannel), c.mouse) << c.what;
+        EXPECT_EQ(Flagged(kSynchroKeyboardChannel), c.keyboard) << c.what;
         EXPECT_EQ(Flagged(kPadChannel), c.pad) << c.what;
-        EXPECT_EQ(SavedFlag(kKeyboardRow), c.keyboard) << c.what;
+        EXPECT_EQ(SavedFlag(kSynchroKeyboardRow), c.keyboard) << c.what;
         // The absent headset keeps its choice while two shown devices run.
-        EXPECT_EQ(SavedFlag(kHeadsetRow), c.on && c.pad) << c.what;
+        EXPECT_EQ(SavedFlag(kSynchroHeadsetRow), c.on && c.pad) << c.what;
         EXPECT_EQ(lighting::LoadLightInfo(lighting::g_SynchroLightInfo).byRed, 200) << c.what;
     }
 }
@@ -143,16 +148,16 @@ TEST_F(SynchroTest, OkWithTwoDevicesStoresTheDialogsSettingAndLightsThemTogether
     EXPECT_TRUE(driver.Click(window->GetHWND(), u"tongbu_btn"));  // open already: nothing new
     EXPECT_TRUE(driver.Select(DialogWnd(), u"light_name_check_1"));
     EXPECT_TRUE(driver.Select(DialogWnd(), u"device_color_option_0"));
-    Choose({kKeyboardRow, kPadRow});
+    Choose({kSynchroKeyboardRow, kSynchroPadRow});
     ASSERT_TRUE(driver.Click(DialogWnd(), u"okbtn"));
     EXPECT_EQ(Dialog(), nullptr);
     const Json::Value info = Profile()["SynchroLight"]["LightInfo"];
     EXPECT_EQ(info["SelectItem"].asInt(), 1);
     EXPECT_EQ(info["Red"].asInt(), 0xFF);  // the first swatch, #FFFF3B30
     EXPECT_EQ(info["Green"].asInt(), 0x3B);
-    EXPECT_TRUE(Flagged(kKeyboardChannel));
+    EXPECT_TRUE(Flagged(kSynchroKeyboardChannel));
     EXPECT_TRUE(Flagged(kPadChannel));
-    EXPECT_FALSE(Flagged(kMouseChannel));
+    EXPECT_FALSE(Flagged(kSynchroMouseChannel));
     EXPECT_TRUE(ButtonOn());
     const lighting::LightInfoRecord loaded = lighting::LoadLightInfo(lighting::g_SynchroLightInfo);
     EXPECT_EQ(loaded.byEffect, 1);
@@ -168,9 +173,9 @@ TEST_F(SynchroTest, OkWithTwoDevicesStoresTheDialogsSettingAndLightsThemTogether
 
 TEST_F(SynchroTest, OkWithOneDeviceDiscardsAfterTheNoticeAndCancelKeepsTheDialog) {
     WriteProfile(R"({"Device": []})");
-    Choose({kKeyboardRow});  // the opening saves the choice it finds
+    Choose({kSynchroKeyboardRow});  // the opening saves the choice it finds
     Open();
-    Choose({kPadRow});
+    Choose({kSynchroPadRow});
     AnswerBox(false);
     ASSERT_TRUE(driver.Click(DialogWnd(), u"okbtn"));
     EXPECT_NE(Dialog(), nullptr);  // cancelled: the dialog stays
@@ -179,8 +184,8 @@ TEST_F(SynchroTest, OkWithOneDeviceDiscardsAfterTheNoticeAndCancelKeepsTheDialog
     EXPECT_EQ(Dialog(), nullptr);
     EXPECT_FALSE(Profile()["SynchroLight"].isMember("LightInfo"));  // nothing stored
     // The choice goes back to the file's.
-    EXPECT_TRUE(Entry(kKeyboardRow)->IsSynchroSelected());
-    EXPECT_FALSE(Entry(kPadRow)->IsSynchroSelected());
+    EXPECT_TRUE(Entry(kSynchroKeyboardRow)->IsSynchroSelected());
+    EXPECT_FALSE(Entry(kSynchroPadRow)->IsSynchroSelected());
     EXPECT_TRUE(driver.UnansweredModals().empty());
 }
 
@@ -195,16 +200,16 @@ TEST_F(SynchroTest, OkWithNoDeviceStoresTheSettingAndSwitchesItOff) {
     ASSERT_TRUE(driver.Click(DialogWnd(), u"okbtn"));
     EXPECT_EQ(Dialog(), nullptr);
     EXPECT_TRUE(Profile()["SynchroLight"].isMember("LightInfo"));
-    EXPECT_FALSE(SavedFlag(kMouseRow));
-    EXPECT_FALSE(SavedFlag(kKeyboardRow));
-    EXPECT_FALSE(Flagged(kKeyboardChannel));
+    EXPECT_FALSE(SavedFlag(kSynchroMouseRow));
+    EXPECT_FALSE(SavedFlag(kSynchroKeyboardRow));
+    EXPECT_FALSE(Flagged(kSynchroKeyboardChannel));
     EXPECT_FALSE(ButtonOn());
 }
 
 TEST_F(SynchroTest, ASecondApplyWhileTheNoticeIsUpChangesNothing) {
     WriteProfile(R"({"Device": []})");
     Open();
-    Choose({kPadRow});
+    Choose({kSynchroPadRow});
     driver.AnswerModal(u"MsgWnd", [this](dui::testing::UiDriver& d, dui::CWindowWnd& box) {
         win::SendMessage(window->GetHWND(), UWM_SYNCHRO_APPLY_MSG, 0, 0);
         EXPECT_NE(Dialog(), nullptr);
@@ -218,9 +223,9 @@ TEST_F(SynchroTest, ASecondApplyWhileTheNoticeIsUpChangesNothing) {
 TEST_F(SynchroTest, EscapeAndTheSystemCloseDiscardWithoutEndingTheProgram) {
     WriteProfile(R"({"Device": []})");
     for (int way = 0; way < 2; ++way) {
-        Choose({kKeyboardRow});  // the opening saves the choice it finds
+        Choose({kSynchroKeyboardRow});  // the opening saves the choice it finds
         Open();
-        Choose({kMouseRow, kPadRow});
+        Choose({kSynchroMouseRow, kSynchroPadRow});
         if (way == 0)
             EXPECT_TRUE(driver.PressKey(DialogWnd(), win::VK_ESCAPE));
         else
@@ -228,8 +233,8 @@ TEST_F(SynchroTest, EscapeAndTheSystemCloseDiscardWithoutEndingTheProgram) {
         driver.Pump();
         EXPECT_EQ(Dialog(), nullptr) << way;
         EXPECT_FALSE(driver.QuitPosted()) << way;
-        EXPECT_TRUE(Entry(kKeyboardRow)->IsSynchroSelected()) << way;
-        EXPECT_FALSE(Entry(kPadRow)->IsSynchroSelected()) << way;
+        EXPECT_TRUE(Entry(kSynchroKeyboardRow)->IsSynchroSelected()) << way;
+        EXPECT_FALSE(Entry(kSynchroPadRow)->IsSynchroSelected()) << way;
     }
 }
 
@@ -290,7 +295,7 @@ TEST_F(WirelessSynchroTest, AnOkWritesTheOldThenTheNewSettingIntoTheLinkedMouse)
     commands.ClearRequests();
     EXPECT_TRUE(driver.Select(DialogWnd(), u"light_name_check_1"));
     EXPECT_TRUE(driver.Select(DialogWnd(), u"device_color_option_0"));
-    Choose({kKeyboardRow, kMouse350Row});
+    Choose({kSynchroKeyboardRow, kMouse350Row});
     const lighting::LightInfoRecord before = lighting::LoadLightInfo(lighting::g_SynchroLightInfo);
     ASSERT_TRUE(driver.Click(DialogWnd(), u"okbtn"));
     EXPECT_NE(channel->m_bSynchro, 0u);

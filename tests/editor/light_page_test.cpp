@@ -24,7 +24,7 @@ namespace editor {
 namespace {
 
 namespace fs = std::filesystem;
-using Actions = std::function<void(dui::testing::UiDriver&, CVelmoDeviceSetWnd&)>;
+using LightPageActions = std::function<void(dui::testing::UiDriver&, CVelmoDeviceSetWnd&)>;
 
 constexpr int kKeyboardDefaults = 16;  // rows of the shipped names file for the keyboard
 
@@ -79,7 +79,7 @@ class LightPageTest : public ui::testing::SkinTest {
     }
 
     // Opens the window on the keyboard's lighting as the main window's light button does.
-    int Run(const Actions& actions, std::vector<win::BYTE> zones = {}) {
+    int Run(const LightPageActions& actions, std::vector<win::BYTE> zones = {}) {
         CVelmoDeviceSetWnd wnd;
         if (wnd.Create(nullptr, u"DeviceSetWnd", 0x90000000, 0x80, 0, 0, 800, 572) == nullptr)
             return -1;

@@ -26,12 +26,12 @@ namespace editor {
 namespace {
 
 using Driver = dui::testing::UiDriver;
-using Actions = std::function<void(Driver&, win::HWND)>;
+using MacroPageActions = std::function<void(Driver&, win::HWND)>;
 
-constexpr int Code(int type, int p1, int p2) {
+constexpr int MacroKeyCode(int type, int p1, int p2) {
     return type << 16 | p1 << 8 | p2;
 }
-constexpr int kKeyA = Code(32, 0, 4);
+constexpr int kMacroKeyA = MacroKeyCode(32, 0, 4);
 constexpr win::UINT kScanA = 0x1E;
 constexpr win::UINT kScanB = 0x30;
 
@@ -42,7 +42,7 @@ class MacroPageTest : public ui::testing::SkinTest {
         ui::RegisterUiControls();
         std::filesystem::create_directories(home.UserFolder());
         profilePath = (home.UserFolder() / "Game1.json").string();
-        WriteProfile({kKeyA, kKeyA, kKeyA});
+        WriteProfile({kMacroKeyA, kMacroKeyA, kMacroKeyA});
     }
 
     [[nodiscard]] std::string UserFile(const std::string& name) const {
@@ -53,7 +53,7 @@ class MacroPageTest : public ui::testing::SkinTest {
         for (const int code : assignments) {
             Json::Value key;
             key["Assignment"] = code;
-            key["DefaultAssignment"] = kKeyA;
+            key["DefaultAssignment"] = kMacroKeyA;
             doc["Device"][0]["KeyList"].append(key);
         }
         ASSERT_EQ(file.WriteJson(U(profilePath).view(), doc), 0);
@@ -93,7 +93,7 @@ class MacroPageTest : public ui::testing::SkinTest {
     static dui::CDuiString U(const std::string& text) { return dui::CDuiString::FromUtf8(text); }
 
     // Opens the window on key 1 of the keyboard, on the macro page, and runs it modally.
-    int Run(const Actions& actions) {
+    int Run(const MacroPageActions& actions) {
         CVelmoDeviceSetWnd wnd;
         if (wnd.Create(nullptr, u"DeviceSetWnd", 0x90000000, 0x80, 0, 0, 800, 572) == nullptr)
             return -1;
@@ -118,13 +118,13 @@ class MacroPageTest : public ui::testing::SkinTest {
             });
         }
     }
-    static dui::CListUI* Actions(Driver& d, win::HWND h) {
+    static dui::CListUI* MacroPageActions(Driver& d, win::HWND h) {
         return dynamic_cast<dui::CListUI*>(d.FindControl(h, u"kb_Macro_list"));
     }
     // Each action row as "type:button action delay".
     static std::vector<std::string> Rows(Driver& d, win::HWND h) {
         std::vector<std::string> rows;
-        dui::CListUI* list = Actions(d, h);
+        dui::CListUI* list = MacroPageActions(d, h);
         for (int i = 0; list != nullptr && i < list->GetCount(); ++i) {
             const Json::Value event = EventOfRow(list->GetItemAt(i));
             rows.push_back(std::to_string(event["Type"].asInt()) + ":" +
@@ -154,7 +154,7 @@ class MacroPageTest : public ui::testing::SkinTest {
         win::SendMessage(h, dui::WM_MENUCLICK, reinterpret_cast<win::WPARAM>(command), 0);
     }
     static void SelectRow(Driver& d, win::HWND h, int row) {
-        Actions(d, h)->SelectItem(row, false, false);
+        MacroPageActions(d, h)->SelectItem(row, false, false);
     }
     static bool Visible(Driver& d, win::HWND h, const char16_t* name) {
         const dui::CControlUI* control = d.FindControl(h, name);
@@ -298,7 +298,7 @@ TEST_F(MacroPageTest, MenuRecordingsInsertBeforeAfterOrOver) {
         std::vector<std::string> rows = Rows(d, h);
         EXPECT_EQ(rows[1], "10:4 down 50");
         EXPECT_EQ(rows[2], "10:4 up 50");
-        EXPECT_EQ(Actions(d, h)->GetCurSel(), 3);
+        EXPECT_EQ(MacroPageActions(d, h)->GetCurSel(), 3);
 
         // After the last row, no delays: appended, the new row selected.
         SelectRow(d, h, 5);
@@ -311,7 +311,7 @@ TEST_F(MacroPageTest, MenuRecordingsInsertBeforeAfterOrOver) {
         ASSERT_EQ(rows.size(), 8u);
         EXPECT_EQ(rows[6], "10:5 down 0");
         EXPECT_EQ(rows[7], "10:5 up 0");
-        EXPECT_EQ(Actions(d, h)->GetCurSel(), 7);
+        EXPECT_EQ(MacroPageActions(d, h)->GetCurSel(), 7);
 
         // Over the selected row: its key changes, its action and delay stay.
         SelectRow(d, h, 0);
@@ -321,7 +321,7 @@ TEST_F(MacroPageTest, MenuRecordingsInsertBeforeAfterOrOver) {
         EXPECT_EQ(Rows(d, h)[0], "10:5 down 50");
 
         // With no row selected, the relative modes change nothing.
-        Actions(d, h)->UnSelectAllItems();
+        MacroPageActions(d, h)->UnSelectAllItems();
         Menu(h, u"redio_later_record_time");
         EXPECT_EQ(window->GetDelayMode(), DELAY_RECORDED);
         Key(h, HOOK_KEY_KBMACROLATER, kScanA, true);
@@ -340,7 +340,7 @@ TEST_F(MacroPageTest, InsertedMouseActionsFollowTheSelectedRow) {
         d.Click(h, u"clean_macro_action_btn");
         Menu(h, u"right_down");  // empty list: position 0
         Menu(h, u"middle_up");   // after row 0
-        Actions(d, h)->UnSelectAllItems();
+        MacroPageActions(d, h)->UnSelectAllItems();
         Menu(h, u"back_down");  // none selected: after the first row
         EXPECT_EQ(Rows(d, h),
                   (std::vector<std::string>{"1:2 down 50", "1:8 down 50", "1:4 up 50"}));
@@ -349,7 +349,7 @@ TEST_F(MacroPageTest, InsertedMouseActionsFollowTheSelectedRow) {
         EXPECT_EQ(Rows(d, h),
                   (std::vector<std::string>{"1:2 down 50", "1:8 down 50", "1:16 down 50",
                                             "1:16 up 50", "1:4 up 50"}));
-        EXPECT_EQ(Actions(d, h)->GetCurSel(), 3);
+        EXPECT_EQ(MacroPageActions(d, h)->GetCurSel(), 3);
         Menu(h, u"no_such_item");
         EXPECT_EQ(Rows(d, h).size(), 5u);
         d.Click(h, u"closebtn");
@@ -361,7 +361,7 @@ TEST_F(MacroPageTest, EventsOpenOneMenuWhosePicksReachTheWindow) {
     WriteLibrary({"Reload"});
     Run([&](Driver& d, win::HWND h) {
         d.Select(h, u"macro_name_check_0");
-        ASSERT_EQ(Actions(d, h)->GetCount(), 1);
+        ASSERT_EQ(MacroPageActions(d, h)->GetCount(), 1);
         ASSERT_TRUE(d.RightClick(h, u"macro_action"));
         dui::CMenuWnd* first = window->GetActionMenu();
         ASSERT_NE(first, nullptr);
@@ -389,14 +389,14 @@ TEST_F(MacroPageTest, TheActionListStopsAt2000Rows) {
     ASSERT_EQ(file.WriteJson(U(UserFile("2026_01_01_00_00_00_000.mac")).view(), macro), 0);
     Run([&](Driver& d, win::HWND h) {
         d.Select(h, u"macro_name_check_0");
-        ASSERT_EQ(Actions(d, h)->GetCount(), kMaxActionRows);
+        ASSERT_EQ(MacroPageActions(d, h)->GetCount(), kMaxActionRows);
         SelectRow(d, h, 3);
         Menu(h, u"left_click");
         d.Click(h, u"Star_redio_macro_btn");
         Key(h, HOOK_KEY_KBMACRO, kScanB, true);
         Key(h, HOOK_KEY_KBMACRO, kScanB, false);
         d.Click(h, u"Stop_redio_macro_btn");
-        EXPECT_EQ(Actions(d, h)->GetCount(), kMaxActionRows);
+        EXPECT_EQ(MacroPageActions(d, h)->GetCount(), kMaxActionRows);
         d.Click(h, u"closebtn");
     });
 }
@@ -480,12 +480,12 @@ TEST_F(MacroPageTest, ADeletionLeavesListAndProfilesAgreeingHoweverTheWindowClos
         WriteLibrary({"Zero", "One", "Two"});
         // Key 0 plays macro 1, key 1 (the edited one) macro 2, key 2 macro 0; a special
         // game mode's profile refers to macro 2 as well.
-        WriteProfile({Code(112, 1, 0), Code(113, 2, 5), Code(112, 0, 1)});
+        WriteProfile({MacroKeyCode(112, 1, 0), MacroKeyCode(113, 2, 5), MacroKeyCode(112, 0, 1)});
         std::ofstream(UserFile("velmo_special_gm.config"))
             << R"({"gamemodeinfo":[{"game_uuid":"special_game_mode1"}]})";
         std::ofstream(UserFile("special_game_mode1.json"))
-            << R"({"Device":[{"KeyList":[{"Assignment":)" << Code(112, 2, 0)
-            << R"(,"DefaultAssignment":)" << kKeyA << "}]}]})";
+            << R"({"Device":[{"KeyList":[{"Assignment":)" << MacroKeyCode(112, 2, 0)
+            << R"(,"DefaultAssignment":)" << kMacroKeyA << "}]}]})";
         bool changed = false;
         Run([&](Driver& d, win::HWND h) {
             driver.AnswerModalWithClose(u"MsgWnd", 1);
@@ -497,14 +497,15 @@ TEST_F(MacroPageTest, ADeletionLeavesListAndProfilesAgreeingHoweverTheWindowClos
         EXPECT_TRUE(changed);
         EXPECT_EQ(LibraryNames(), (std::vector<std::string>{"Zero", "Two"}));
         const Json::Value keys = Read(profilePath)["Device"][0]["KeyList"];
-        EXPECT_EQ(keys[0]["Assignment"].asInt(), kKeyA);  // played the deleted macro
+        EXPECT_EQ(keys[0]["Assignment"].asInt(), kMacroKeyA);  // played the deleted macro
         // OK on the macro page with no macro selected gives the edited key its default; the
         // other closes leave it renumbered.
-        EXPECT_EQ(keys[1]["Assignment"].asInt(), way == 0 ? kKeyA : Code(113, 1, 5)) << way;
-        EXPECT_EQ(keys[2]["Assignment"].asInt(), Code(112, 0, 1));
+        EXPECT_EQ(keys[1]["Assignment"].asInt(), way == 0 ? kMacroKeyA : MacroKeyCode(113, 1, 5))
+            << way;
+        EXPECT_EQ(keys[2]["Assignment"].asInt(), MacroKeyCode(112, 0, 1));
         EXPECT_EQ(Read(UserFile("special_game_mode1.json"))["Device"][0]["KeyList"][0]["Assignment"]
                       .asInt(),
-                  Code(112, 1, 0));
+                  MacroKeyCode(112, 1, 0));
         // The deleted macro's file stays.
         EXPECT_TRUE(std::filesystem::exists(UserFile("2026_01_01_00_00_00_001.mac")));
         EXPECT_FALSE(driver.QuitPosted());
@@ -520,7 +521,7 @@ TEST_F(MacroPageTest, AnIdentifierThatIsNoFileNameIsRefused) {
         AnswerMessages(messages);
         d.Select(h, u"macro_name_check_0");
         EXPECT_EQ(messages, 1);
-        EXPECT_EQ(Actions(d, h)->GetCount(), 0);
+        EXPECT_EQ(MacroPageActions(d, h)->GetCount(), 0);
         Menu(h, u"left_click");
         EXPECT_EQ(messages, 3);  // nothing written for it either, once per inserted row
         d.Select(h, u"macro_name_check_1");
@@ -555,7 +556,8 @@ TEST_F(MacroPageTest, OkAssignsTheSelectedMacroToTheKey) {
         d.Select(h, u"macro_name_check_1");
         d.Click(h, u"Okbtn");
     });
-    EXPECT_EQ(Read(profilePath)["Device"][0]["KeyList"][1]["Assignment"].asInt(), Code(112, 1, 0));
+    EXPECT_EQ(Read(profilePath)["Device"][0]["KeyList"][1]["Assignment"].asInt(),
+              MacroKeyCode(112, 1, 0));
 }
 
 }  // namespace

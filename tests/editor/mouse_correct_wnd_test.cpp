@@ -23,7 +23,7 @@
 namespace editor {
 namespace {
 
-using Actions = std::function<void(dui::testing::UiDriver&, CVelmoMoueseCorrectWnd&)>;
+using CorrectWndActions = std::function<void(dui::testing::UiDriver&, CVelmoMoueseCorrectWnd&)>;
 
 // Stands for the main window: records what the calibration window asks of it.
 class RecordingMainWnd : public dui::CWindowWnd {
@@ -80,7 +80,7 @@ class MouseCorrectWndTest : public ui::testing::SkinTest {
         return file.ReadJson(path.view())["Device"][1]["CorrectInfo"];
     }
 
-    void Run(const Actions& actions, int dpi = 96) {
+    void Run(const CorrectWndActions& actions, int dpi = 96) {
         CVelmoMoueseCorrectWnd wnd;
         ASSERT_NE(wnd.Create(main.GetHWND(), u"CorrectWnd", 0x90000000, 0x80, 0, 0, 800, 572),
                   nullptr);

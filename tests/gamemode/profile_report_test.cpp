@@ -21,7 +21,7 @@
 namespace gamemode {
 namespace {
 
-constexpr char16_t kControls[] =
+constexpr char16_t kReportControls[] =
     uR"(<VerticalLayout>
   <Label name="gm_name_label" text="Raid"/>
   <TabLayout name="velmo_bar"><Control/><Control/></TabLayout>
@@ -43,7 +43,7 @@ class ProfileReportTest : public pages::testing::PageDeviceTest {
         PageDeviceTest::SetUp();
         dui::CDialogBuilder builder;
         dui::CControlUI* root =
-            builder.Create(dui::STRINGorID(kControls), nullptr, nullptr, &host.pm);
+            builder.Create(dui::STRINGorID(kReportControls), nullptr, nullptr, &host.pm);
         ASSERT_NE(root, nullptr);
         host.pm.AttachDialog(root);
         Bind(keyboard, "keyboard");

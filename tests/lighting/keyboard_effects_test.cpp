@@ -17,7 +17,7 @@ using testing::At;
 using testing::FrameCase;
 using testing::Setting;
 
-constexpr Rgb kRgb{10, 20, 30};
+constexpr Rgb kKeyboardRgb{10, 20, 30};
 constexpr LedColor kDark{};
 
 class KeyboardEffectsTest : public testing::ManualClockFixture {
@@ -66,122 +66,132 @@ const FrameCase<KeyboardEffects> kKeyboardCases[] = {
     // Up 64 steps: phase 64, the top of the curve: 255 × 255 >> 8.
     {"BreathingAtTheTop",
      KB_LIGHT_BREATHING,
-     {3, 0, 1, 0, kRgb},
+     {3, 0, 1, 0, kKeyboardRgb},
      nullptr,
      64,
-     {{0, At(kRgb, 254)}, {125, At(kRgb, 254)}}},
+     {{0, At(kKeyboardRgb, 254)}, {125, At(kKeyboardRgb, 254)}}},
     // Down from 0: 127 ... 0; at 0 the seven-colour index moves to 1.
     {"BreathingMultiColourChangesAtZero",
      KB_LIGHT_BREATHING,
-     {3, 0, 0, 1, kRgb},
+     {3, 0, 0, 1, kKeyboardRgb},
      nullptr,
      128,
      {{5, At({255, 60, 0}, 0)}}},
-    {"Static", KB_LIGHT_STATIC, {1, 0, 0, 0, kRgb}, nullptr, 1, {{125, At(kRgb, 100)}}},
+    {"Static",
+     KB_LIGHT_STATIC,
+     {1, 0, 0, 0, kKeyboardRgb},
+     nullptr,
+     1,
+     {{125, At(kKeyboardRgb, 100)}}},
     // Position 1 lights LEDs 0 26 27 50 51 at 255, then -5.
     {"SweepLightsItsRow",
      KB_LIGHT_SWEEP,
-     {3, 0, 0, 0, kRgb},
+     {3, 0, 0, 0, kKeyboardRgb},
      nullptr,
      1,
-     {{0, At(kRgb, 249)}, {51, At(kRgb, 249)}, {25, At(kRgb, 0)}}},
+     {{0, At(kKeyboardRgb, 249)}, {51, At(kKeyboardRgb, 249)}, {25, At(kKeyboardRgb, 0)}}},
     {"SweepMultiColourRunsTheWholeWheel",
      KB_LIGHT_SWEEP,
-     {3, 0, 0, 1, kRgb},
+     {3, 0, 0, 1, kKeyboardRgb},
      nullptr,
      1,
      {{0, At(g_ColorWheel[3], 255)}}},
     // Phase 1: columns at 1, 8, ..., 155.
     {"WaveMultiColour",
      KB_LIGHT_WAVE,
-     {3, 0, 1, 1, kRgb},
+     {3, 0, 1, 1, kKeyboardRgb},
      nullptr,
      1,
      {{120, At({255, 3, 0}, 255)}, {21, At({255, 26, 0}, 255)}, {41, At({200, 0, 255}, 255)}}},
     // Phase 190: column 0 at 190, column 1 at 5.
     {"WaveMultiColourWrapsItsColumns",
      KB_LIGHT_WAVE,
-     {3, 0, 1, 1, kRgb},
+     {3, 0, 1, 1, kKeyboardRgb},
      nullptr,
      190,
      {{120, At({255, 0, 2}, 255)}, {21, At({255, 14, 0}, 255)}}},
     // Phase 1: column 0 at curve 8 (45), column 1 at 15 (73).
     {"WaveSingleColour",
      KB_LIGHT_WAVE,
-     {3, 0, 1, 0, kRgb},
+     {3, 0, 1, 0, kKeyboardRgb},
      nullptr,
      1,
-     {{120, At(kRgb, 44)}, {21, At(kRgb, 72)}}},
-    {"Spectrum", KB_LIGHT_SPECTRUM, {2, 0, 0, 0, kRgb}, nullptr, 1, {{0, At({255, 3, 0}, 175)}}},
+     {{120, At(kKeyboardRgb, 44)}, {21, At(kKeyboardRgb, 72)}}},
+    {"Spectrum",
+     KB_LIGHT_SPECTRUM,
+     {2, 0, 0, 0, kKeyboardRgb},
+     nullptr,
+     1,
+     {{0, At({255, 3, 0}, 175)}}},
     // Seeded hues 33 and 6, one step on.
     {"KeyRainbowFromItsSeed",
      KB_LIGHT_KEY_RAINBOW,
-     {3, 0, 0, 0, kRgb},
+     {3, 0, 0, 0, kKeyboardRgb},
      [](KeyboardEffects& e) { e.SeedKeyRainbow(); },
      1,
      {{0, At({220, 255, 0}, 255)}, {5, At({255, 22, 0}, 255)}}},
     {"BreathingPresetsFirstPreset",
      KB_LIGHT_BREATHING_PRESETS,
-     {3, 0, 1, 0, kRgb},
+     {3, 0, 1, 0, kKeyboardRgb},
      nullptr,
      64,
      {{0, At({0, 255, 180}, 254)}}},
     {"BreathingPresetsNextPresetAtZero",
      KB_LIGHT_BREATHING_PRESETS,
-     {3, 0, 1, 0, kRgb},
+     {3, 0, 1, 0, kKeyboardRgb},
      nullptr,
      128,
      {{0, At({0, 255, 0}, 0)}}},
-    {"Off", KB_LIGHT_OFF, {3, 0, 0, 0, kRgb}, nullptr, 1, {{0, kDark}, {125, kDark}}},
+    {"Off", KB_LIGHT_OFF, {3, 0, 0, 0, kKeyboardRgb}, nullptr, 1, {{0, kDark}, {125, kDark}}},
     // A ripple at LED 52 (11, 2): lit, decayed once; the next step reaches its neighbours.
     {"RippleStartsAtTheKey",
      KB_LIGHT_RIPPLE,
-     {3, 0, 0, 0, kRgb},
+     {3, 0, 0, 0, kKeyboardRgb},
      [](KeyboardEffects& e) { e.TriggerWaveKey(52); },
      1,
-     {{52, At(kRgb, 224)}, {51, At(kRgb, 0)}}},
+     {{52, At(kKeyboardRgb, 224)}, {51, At(kKeyboardRgb, 0)}}},
     {"RippleSpreadsOneCellAStep",
      KB_LIGHT_RIPPLE,
-     {3, 0, 0, 0, kRgb},
+     {3, 0, 0, 0, kKeyboardRgb},
      [](KeyboardEffects& e) { e.TriggerWaveKey(52); },
      2,
-     {{52, At(kRgb, 194)},
-      {51, At(kRgb, 224)},
-      {31, At(kRgb, 224)},
-      {73, At(kRgb, 224)},
-      {53, At(kRgb, 224)},
-      {50, At(kRgb, 0)}}},
+     {{52, At(kKeyboardRgb, 194)},
+      {51, At(kKeyboardRgb, 224)},
+      {31, At(kKeyboardRgb, 224)},
+      {73, At(kKeyboardRgb, 224)},
+      {53, At(kKeyboardRgb, 224)},
+      {50, At(kKeyboardRgb, 0)}}},
     // The seeded front below column 9 reaches row 5 (LED 109) at the second step.
     {"AutoRippleRisesFromBelow",
      KB_LIGHT_AUTO_RIPPLE,
-     {3, 0, 0, 0, kRgb},
+     {3, 0, 0, 0, kKeyboardRgb},
      [](KeyboardEffects& e) { e.SeedAutoRipple(); },
      2,
-     {{109, At(kRgb, 224)}, {6, At(kRgb, 0)}}},
+     {{109, At(kKeyboardRgb, 224)}, {6, At(kKeyboardRgb, 0)}}},
     {"AutoRippleReachesTheTopRow",
      KB_LIGHT_AUTO_RIPPLE,
-     {3, 0, 0, 0, kRgb},
+     {3, 0, 0, 0, kKeyboardRgb},
      [](KeyboardEffects& e) { e.SeedAutoRipple(); },
      7,
-     {{6, At(kRgb, 224)}}},
+     {{6, At(kKeyboardRgb, 224)}}},
     // Press at LED 52 raises near 150, diagonal 90, far 60; one step adds 15.
     {"KeyFadeRisesAroundAPress",
      KB_LIGHT_KEY_FADE,
-     {3, 0, 0, 0, kRgb},
+     {3, 0, 0, 0, kKeyboardRgb},
      [](KeyboardEffects& e) { e.SpreadKeyFade(52, kKeyPressed); },
      1,
-     {{52, At(kRgb, 254)},
-      {31, At(kRgb, 164)},
-      {8, At(kRgb, 104)},
-      {50, At(kRgb, 74)},
-      {0, At(kRgb, 0)}}},
+     {{52, At(kKeyboardRgb, 254)},
+      {31, At(kKeyboardRgb, 164)},
+      {8, At(kKeyboardRgb, 104)},
+      {50, At(kKeyboardRgb, 74)},
+      {0, At(kKeyboardRgb, 0)}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Keyboard, KeyboardFrameTest, ::testing::ValuesIn(kKeyboardCases),
                          testing::CaseName<KeyboardEffects>);
 
 TEST_F(KeyboardEffectsTest, SweepRunsForwardWithDirectionZeroAndBackWithOne) {
-    Use({3, 0, 0, 0, kRgb});
+    Use({3, 0, 0, 0, kKeyboardRgb});
     std::vector<int> positions;
     for (int i = 0; i < 53; ++i) {
         m_Effects.Sweep();
@@ -190,7 +200,7 @@ TEST_F(KeyboardEffectsTest, SweepRunsForwardWithDirectionZeroAndBackWithOne) {
     EXPECT_EQ(positions[0], 1);
     EXPECT_EQ(positions[50], 51);
     EXPECT_EQ(positions[51], 0);
-    Use({3, 0, 1, 0, kRgb});
+    Use({3, 0, 1, 0, kKeyboardRgb});
     m_Effects.Sweep();
     EXPECT_EQ(m_Effects.GetSweepPosition(), 0);
     m_Effects.Sweep();
@@ -201,7 +211,7 @@ TEST_F(KeyboardEffectsTest, SweepRunsForwardWithDirectionZeroAndBackWithOne) {
 
 TEST_F(KeyboardEffectsTest, FlashWaitsInsideTheStepAndTogglesOnWallTime) {
     // Speed 2: 5 × 50 = 250 ms; each step waits 100 ms first, so the flash turns every third step.
-    Use({3, 2, 0, 1, kRgb});
+    Use({3, 2, 0, 1, kKeyboardRgb});
     std::vector<bool> lit;
     for (int i = 0; i < 7; ++i) {
         m_Effects.Flash();
@@ -214,7 +224,7 @@ TEST_F(KeyboardEffectsTest, FlashWaitsInsideTheStepAndTogglesOnWallTime) {
 }
 
 TEST_F(KeyboardEffectsTest, FlashPresetsMoveToTheNextPresetWhenTheyTurnDark) {
-    Use({3, 2, 0, 0, kRgb});
+    Use({3, 2, 0, 0, kKeyboardRgb});
     m_Effects.FlashPresets();
     EXPECT_EQ(m_Frame.Get(7), At({0, 255, 180}, 255));
     for (int i = 0; i < 3; ++i)
@@ -229,10 +239,10 @@ TEST_F(KeyboardEffectsTest, FlashPresetsMoveToTheNextPresetWhenTheyTurnDark) {
 // the loop to take, once.
 TEST_F(KeyboardEffectsTest, FlashStepsLeaveTheirWaitToTheLoop) {
     KeyboardEffects effects{m_Setting, m_Frame, m_Hue};
-    Use({3, 2, 0, 0, kRgb});
+    Use({3, 2, 0, 0, kKeyboardRgb});
     EXPECT_EQ(effects.TakeStepWait(), 0u);
     effects.Flash();  // time stands still: a real wait would never end
-    EXPECT_EQ(m_Frame.Get(0), At(kRgb, 255));
+    EXPECT_EQ(m_Frame.Get(0), At(kKeyboardRgb, 255));
     EXPECT_EQ(effects.TakeStepWait(), 100u);
     EXPECT_EQ(effects.TakeStepWait(), 0u);
     effects.FlashPresets();
@@ -242,7 +252,7 @@ TEST_F(KeyboardEffectsTest, FlashStepsLeaveTheirWaitToTheLoop) {
 }
 
 TEST_F(KeyboardEffectsTest, DecayTakesTheGlowDownInFifteenSteps) {
-    Use({3, 0, 0, 0, kRgb});
+    Use({3, 0, 0, 0, kKeyboardRgb});
     m_Effects.SetKeyGlow(0, 255);
     std::vector<int> glows;
     while (m_Effects.GetKeyGlow(0) != 0 && glows.size() < 40) {
@@ -254,7 +264,7 @@ TEST_F(KeyboardEffectsTest, DecayTakesTheGlowDownInFifteenSteps) {
 }
 
 TEST_F(KeyboardEffectsTest, RippleShowPassesItsFiveStagesInTurn) {
-    Use({3, 0, 0, 0, kRgb});
+    Use({3, 0, 0, 0, kKeyboardRgb});
     std::vector<int> stages{m_Effects.GetRippleShowStage()};
     for (int i = 0; i < 2000 && stages.size() < 6; ++i) {
         m_Effects.RippleShow();
@@ -265,7 +275,7 @@ TEST_F(KeyboardEffectsTest, RippleShowPassesItsFiveStagesInTurn) {
 }
 
 TEST_F(KeyboardEffectsTest, KeySyncLightsTheMappedLedAndFeedsTheLightList) {
-    Use({3, 0, 0, 0, kRgb, KB_LIGHT_RIPPLE});
+    Use({3, 0, 0, 0, kKeyboardRgb, KB_LIGHT_RIPPLE});
     std::vector<std::pair<int, int>> listFades;
     m_Effects.SetKeyListFade([&](int led, int kind) { listFades.emplace_back(led, kind); });
     KeyIndexMap map{};
@@ -279,16 +289,16 @@ TEST_F(KeyboardEffectsTest, KeySyncLightsTheMappedLedAndFeedsTheLightList) {
     EXPECT_EQ(listFades, (std::vector<std::pair<int, int>>{{52, 1}, {52, 2}}));
     EXPECT_EQ(m_Effects.GetWavePlaneColumn(0, 11), 0x04);  // row 2 of column 11
     // In the key fade the press spreads; in other effects only the light list hears it.
-    Use({3, 0, 0, 0, kRgb, KB_LIGHT_STATIC});
+    Use({3, 0, 0, 0, kKeyboardRgb, KB_LIGHT_STATIC});
     m_Effects.OnKeyboardKeySync(map, 7, kKeyPressed);
     EXPECT_EQ(m_Effects.IsKeyDown(52), 0);
-    Use({3, 0, 0, 0, kRgb, KB_LIGHT_KEY_FADE});
+    Use({3, 0, 0, 0, kKeyboardRgb, KB_LIGHT_KEY_FADE});
     m_Effects.OnKeyboardKeySync(map, 7, kKeyPressed);
     EXPECT_EQ(m_Effects.IsKeyDown(52), 1);
 }
 
 TEST_F(KeyboardEffectsTest, ReleaseLowersNeighboursUnlessAnotherHeldKeyIsNear) {
-    Use({3, 0, 0, 0, kRgb});
+    Use({3, 0, 0, 0, kKeyboardRgb});
     m_Effects.SpreadKeyFade(52, kKeyPressed);
     m_Effects.KeyFade();  // near 165, diagonal 105, far 75
     m_Effects.SpreadKeyFade(52, kKeyReleased);
@@ -308,7 +318,7 @@ TEST_F(KeyboardEffectsTest, ReleaseLowersNeighboursUnlessAnotherHeldKeyIsNear) {
 }
 
 TEST_F(KeyboardEffectsTest, KeysOutsideTheMatrixOrAtItsEdgeSpreadOnlyWhereCellsExist) {
-    Use({3, 0, 0, 0, kRgb});
+    Use({3, 0, 0, 0, kKeyboardRgb});
     m_Effects.SpreadKeyFade(16, kKeyPressed);  // not in the matrix
     m_Effects.SpreadKeyFade(126, kKeyPressed);
     for (int led = 0; led < kKeyboardLeds; ++led)
@@ -321,7 +331,7 @@ TEST_F(KeyboardEffectsTest, KeysOutsideTheMatrixOrAtItsEdgeSpreadOnlyWhereCellsE
 }
 
 TEST_F(KeyboardEffectsTest, AKeyHeldWhenTheKeyboardGoesAwayFallsAfterwards) {
-    Use({3, 0, 0, 0, kRgb});
+    Use({3, 0, 0, 0, kKeyboardRgb});
     m_Effects.SpreadKeyFade(52, kKeyPressed);
     m_Effects.ClearHeldKeys();
     EXPECT_EQ(m_Effects.IsKeyDown(52), 0);
@@ -336,7 +346,7 @@ TEST_F(KeyboardEffectsTest, AKeyHeldWhenTheKeyboardGoesAwayFallsAfterwards) {
 }
 
 TEST_F(KeyboardEffectsTest, ResetClearsTheBuffersAndTheSeedsSetThemAgain) {
-    Use({3, 0, 0, 1, kRgb});
+    Use({3, 0, 0, 1, kKeyboardRgb});
     m_Effects.TriggerWaveKey(52);
     m_Effects.Ripple();
     EXPECT_NE(m_Effects.GetKeyHue(52), 0);

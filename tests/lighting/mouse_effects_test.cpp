@@ -14,7 +14,7 @@ using testing::At;
 using testing::FrameCase;
 using testing::Setting;
 
-constexpr Rgb kRgb{10, 20, 30};
+constexpr Rgb kMouseRgb{10, 20, 30};
 
 class MouseEffectsTest : public testing::ManualClockFixture {
   protected:
@@ -48,53 +48,58 @@ const FrameCase<MouseEffects> kMouseCases[] = {
     // Phase 190; column 8 shows the colour 112 positions on (110).
     {"WaveMultiColour",
      MS_LIGHT_WAVE,
-     {3, 0, 0, 1, kRgb},
+     {3, 0, 0, 1, kMouseRgb},
      nullptr,
      1,
      {{0, At({255, 0, 2}, 255)}, {8, At({0, 85, 255}, 255)}}},
     // Starts at 94; columns at 8, 18, ..., 88.
     {"WaveSingleColour",
      MS_LIGHT_WAVE,
-     {3, 0, 0, 0, kRgb},
+     {3, 0, 0, 0, kMouseRgb},
      nullptr,
      1,
-     {{0, At(kRgb, 44)}, {9, At(kRgb, 41)}}},
+     {{0, At(kMouseRgb, 44)}, {9, At(kMouseRgb, 41)}}},
     // Phase 0 after 128 steps down: the wheel position moves 16.
     {"BreathingMultiColourMovesAtZero",
      MS_LIGHT_BREATHING,
-     {3, 0, 0, 1, kRgb},
+     {3, 0, 0, 1, kMouseRgb},
      nullptr,
      128,
      {{0, At({255, 81, 0}, 0)}}},
     {"BreathingAtTheTop",
      MS_LIGHT_BREATHING,
-     {2, 0, 1, 0, kRgb},
+     {2, 0, 1, 0, kMouseRgb},
      nullptr,
      64,
-     {{25, At(kRgb, 174)}}},
-    {"Static", MS_LIGHT_STATIC, {2, 0, 0, 0, kRgb}, nullptr, 1, {{19, At(kRgb, 175)}}},
+     {{25, At(kMouseRgb, 174)}}},
+    {"Static", MS_LIGHT_STATIC, {2, 0, 0, 0, kMouseRgb}, nullptr, 1, {{19, At(kMouseRgb, 175)}}},
     // One lit ring cell: its column at full glow, decayed once; next step the next column.
     {"ReactiveLightsTheRingColumn",
      MS_LIGHT_REACTIVE,
-     {3, 0, 0, 0, kRgb},
+     {3, 0, 0, 0, kMouseRgb},
      [](MouseEffects& e) { e.RequestRingReset(); },
      1,
-     {{0, At(kRgb, 239)}, {1, At(kRgb, 0)}}},
+     {{0, At(kMouseRgb, 239)}, {1, At(kMouseRgb, 0)}}},
     {"ReactiveMovesUpWithDirectionZero",
      MS_LIGHT_REACTIVE,
-     {3, 0, 0, 0, kRgb},
+     {3, 0, 0, 0, kMouseRgb},
      [](MouseEffects& e) { e.RequestRingReset(); },
      2,
-     {{0, At(kRgb, 224)}, {1, At(kRgb, 239)}, {2, At(kRgb, 0)}}},
-    {"Spectrum", MS_LIGHT_SPECTRUM, {3, 0, 0, 0, kRgb}, nullptr, 1, {{0, At({255, 3, 0}, 255)}}},
+     {{0, At(kMouseRgb, 224)}, {1, At(kMouseRgb, 239)}, {2, At(kMouseRgb, 0)}}},
+    {"Spectrum",
+     MS_LIGHT_SPECTRUM,
+     {3, 0, 0, 0, kMouseRgb},
+     nullptr,
+     1,
+     {{0, At({255, 3, 0}, 255)}}},
     // A wheel position left by the breathing reads as preset 0.
     {"BreathingPresetsReadAStrayIndexAsPresetZero",
      MS_LIGHT_BREATHING_PRESETS,
-     {3, 0, 1, 0, kRgb},
+     {3, 0, 1, 0, kMouseRgb},
      [](MouseEffects& e) { e.SetBreathColor(176); },
      64,
      {{0, At({0, 255, 180}, 254)}}},
-    {"Off", MS_LIGHT_OFF, {3, 0, 0, 0, kRgb}, nullptr, 1, {{0, LedColor{}}, {25, LedColor{}}}},
+    {"Off", MS_LIGHT_OFF, {3, 0, 0, 0, kMouseRgb}, nullptr, 1, {{0, LedColor{}}, {25, LedColor{}}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Mouse, MouseFrameTest, ::testing::ValuesIn(kMouseCases),
@@ -102,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Mouse, MouseFrameTest, ::testing::ValuesIn(kMouseCases)
 
 TEST_F(MouseEffectsTest, ReactiveCellGoesRoundTheRingInTwentyThreeSteps) {
     for (const int direction : {0, 1}) {
-        Use({3, 0, direction, 0, kRgb});
+        Use({3, 0, direction, 0, kMouseRgb});
         m_Effects.RequestRingReset();
         m_Effects.Reactive();
         EXPECT_EQ(m_Effects.GetRingCell(direction == 0 ? 1 : 22), 1) << direction;
@@ -113,7 +118,7 @@ TEST_F(MouseEffectsTest, ReactiveCellGoesRoundTheRingInTwentyThreeSteps) {
 }
 
 TEST_F(MouseEffectsTest, RingResetAskedFromAnotherThreadIsAppliedByTheNextStep) {
-    Use({3, 0, 0, 0, kRgb});
+    Use({3, 0, 0, 0, kMouseRgb});
     m_Effects.RequestRingReset();
     m_Effects.Reactive();
     m_Effects.Reactive();
@@ -141,12 +146,12 @@ TEST_F(MouseEffectsTest, ButtonDecayTakesThirtyNineSteps) {
 
 TEST_F(MouseEffectsTest, FlashesToggleOnWallTime) {
     // Speed 2: 4 × 50 = 200 ms.
-    Use({3, 2, 0, 0, kRgb});
+    Use({3, 2, 0, 0, kMouseRgb});
     m_Effects.Flash();
-    EXPECT_EQ(m_Frame.Get(0), At(kRgb, 255));
+    EXPECT_EQ(m_Frame.Get(0), At(kMouseRgb, 255));
     m_clock->Advance(199);
     m_Effects.Flash();
-    EXPECT_EQ(m_Frame.Get(0), At(kRgb, 255));
+    EXPECT_EQ(m_Frame.Get(0), At(kMouseRgb, 255));
     m_clock->Advance(1);
     m_Effects.Flash();
     EXPECT_EQ(m_Frame.Get(0), LedColor{});
@@ -161,7 +166,7 @@ TEST_F(MouseEffectsTest, FlashesToggleOnWallTime) {
 }
 
 TEST_F(MouseEffectsTest, MultiColourReactiveAdvancesTheSharedHue) {
-    Use({3, 0, 0, 1, kRgb});
+    Use({3, 0, 0, 1, kMouseRgb});
     m_Effects.RequestRingReset();
     m_Effects.Reactive();
     EXPECT_EQ(m_Hue.Get(), 11);

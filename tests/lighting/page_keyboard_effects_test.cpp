@@ -15,7 +15,7 @@ namespace {
 
 using testing::Setting;
 
-LedColor Led(const PageLedWords& frame, int i) {
+LedColor KeyboardLed(const PageLedWords& frame, int i) {
     return UnpackLed(LoadLed(frame, i));
 }
 
@@ -43,11 +43,11 @@ TEST_F(KeyboardPageEffectTest, SweepWithDirectionZeroWrapsForwardAndItsKeysFade)
     engine.SetPhase(51);
     Run(KeyboardPageEffects::kSweep);
     EXPECT_EQ(engine.GetPhase(), 0);
-    EXPECT_EQ(Led(frame, 25), Lit({10, 20, 30}, Scaled(255, 250)));  // lit by position 0
+    EXPECT_EQ(KeyboardLed(frame, 25), Lit({10, 20, 30}, Scaled(255, 250)));  // lit by position 0
     Run(KeyboardPageEffects::kSweep, 49);
-    EXPECT_EQ(Led(frame, 25).level, Scaled(255, 5));
+    EXPECT_EQ(KeyboardLed(frame, 25).level, Scaled(255, 5));
     Run(KeyboardPageEffects::kSweep);
-    EXPECT_EQ(Led(frame, 25).level, 0);
+    EXPECT_EQ(KeyboardLed(frame, 25).level, 0);
 }
 
 TEST_F(KeyboardPageEffectTest, SpreadingFadeLightsOnlyCellsInsideTheMatrix) {
@@ -134,12 +134,12 @@ TEST_F(KeyboardPageEffectTest, WaveRunsColumnsSevenPositionsApart) {
     Set({.direction = 1, .multiColor = 1});
     Run(KeyboardPageEffects::kWave);
     EXPECT_EQ(engine.GetPhase(), 2);
-    EXPECT_EQ(Led(frame, 120), Lit(g_ColorWheel[3], 255));  // column 0
-    EXPECT_EQ(Led(frame, 21), Lit(g_ColorWheel[10], 255));  // column 1
+    EXPECT_EQ(KeyboardLed(frame, 120), Lit(g_ColorWheel[3], 255));  // column 0
+    EXPECT_EQ(KeyboardLed(frame, 21), Lit(g_ColorWheel[10], 255));  // column 1
     Set({.direction = 1, .multiColor = 1});
     Run(KeyboardPageEffects::kMode15);
-    EXPECT_EQ(Led(frame, 0), Lit(g_ColorWheel[4], 255));     // row 0
-    EXPECT_EQ(Led(frame, 124), Lit(g_ColorWheel[39], 255));  // row 5
+    EXPECT_EQ(KeyboardLed(frame, 0), Lit(g_ColorWheel[4], 255));     // row 0
+    EXPECT_EQ(KeyboardLed(frame, 124), Lit(g_ColorWheel[39], 255));  // row 5
 }
 
 // Key reports on the sync thread and resets on the interface thread while the light thread steps
@@ -264,14 +264,14 @@ TEST_F(KeyboardPageEffectTest, ZonesFollowTheirOwnSettingAndSkipAbsentOnes) {
     engine.Zones().Load(list);
     for (int i = 0; i < 19; ++i)
         engine.Tick();
-    EXPECT_EQ(Led(zones, 0), Lit({7, 8, 9}, 255));
+    EXPECT_EQ(KeyboardLed(zones, 0), Lit({7, 8, 9}, 255));
     EXPECT_EQ(zones[1].load(), 0u);
     EXPECT_EQ(zones[2].load(), 0u);
     EXPECT_EQ(zones[3].load(), 0u);
     EXPECT_TRUE(engine.Zones().IsPresent(0));
     EXPECT_FALSE(engine.Zones().IsPresent(3));
     engine.Tick();
-    EXPECT_EQ(Led(zones, 2), Lit({7, 8, 9}, Scaled(255, g_BreathCurve[1])));
+    EXPECT_EQ(KeyboardLed(zones, 2), Lit({7, 8, 9}, Scaled(255, g_BreathCurve[1])));
 }
 
 }  // namespace

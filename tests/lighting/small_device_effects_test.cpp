@@ -12,7 +12,7 @@ using testing::At;
 using testing::FrameCase;
 using testing::Setting;
 
-constexpr Rgb kRgb{10, 20, 30};
+constexpr Rgb kSmallDeviceRgb{10, 20, 30};
 
 template <typename Effects, int Leds>
 class SmallDeviceTest : public testing::ManualClockFixture,
@@ -43,19 +43,29 @@ TEST_P(MousePadTest, StepsGiveTheHandWorkedFrame) {
     Run();
 }
 const FrameCase<MousePadEffects> kMousePadCases[] = {
-    {"BreathingStartsDark", MP_LIGHT_BREATHING, {3, 0, 0, 0, kRgb}, nullptr, 1, {{0, At(kRgb, 0)}}},
+    {"BreathingStartsDark",
+     MP_LIGHT_BREATHING,
+     {3, 0, 0, 0, kSmallDeviceRgb},
+     nullptr,
+     1,
+     {{0, At(kSmallDeviceRgb, 0)}}},
     // Phase 10 at step 118: hue 0 - 1 = 254, + 14 as a byte = 12.
     {"BreathingHueMovesOnTheDarkPhases",
      MP_LIGHT_BREATHING,
-     {3, 0, 0, 1, kRgb},
+     {3, 0, 0, 1, kSmallDeviceRgb},
      nullptr,
      118,
      {{14, At({255, 50, 0}, 9)}}},
-    {"Static", MP_LIGHT_STATIC, {0, 0, 0, 0, kRgb}, nullptr, 1, {{14, At(kRgb, 30)}}},
+    {"Static",
+     MP_LIGHT_STATIC,
+     {0, 0, 0, 0, kSmallDeviceRgb},
+     nullptr,
+     1,
+     {{14, At(kSmallDeviceRgb, 30)}}},
     // 12 positions per LED from 0.
     {"WaveMultiColour",
      MP_LIGHT_WAVE,
-     {3, 0, 0, 1, kRgb},
+     {3, 0, 0, 1, kSmallDeviceRgb},
      nullptr,
      1,
      {{0, At(g_ColorWheel[0], 255)},
@@ -64,26 +74,26 @@ const FrameCase<MousePadEffects> kMousePadCases[] = {
     // The stored position: the next step starts 180 positions on.
     {"WaveMultiColourMovesOn",
      MP_LIGHT_WAVE,
-     {3, 0, 0, 1, kRgb},
+     {3, 0, 0, 1, kSmallDeviceRgb},
      nullptr,
      2,
      {{0, At(g_ColorWheel[180], 255)}}},
     {"WaveSingleColour",
      MP_LIGHT_WAVE,
-     {3, 0, 0, 0, kRgb},
+     {3, 0, 0, 0, kSmallDeviceRgb},
      nullptr,
      1,
-     {{0, At(kRgb, 21)}, {1, At(kRgb, 60)}}},
+     {{0, At(kSmallDeviceRgb, 21)}, {1, At(kSmallDeviceRgb, 60)}}},
     {"SpectrumCountsDown",
      MP_LIGHT_SPECTRUM,
-     {3, 0, 0, 0, kRgb},
+     {3, 0, 0, 0, kSmallDeviceRgb},
      nullptr,
      1,
      {{0, At({255, 0, 0}, 255)}}},
     // Black, but at the setting's level: the sender sends zeros all the same.
     {"OffKeepsTheLevel",
      MP_LIGHT_OFF,
-     {2, 0, 0, 0, kRgb},
+     {2, 0, 0, 0, kSmallDeviceRgb},
      nullptr,
      1,
      {{0, LedColor{0, 0, 0, 175}}}},
@@ -99,38 +109,43 @@ const FrameCase<HubEffects> kHubCases[] = {
     // Phase and hue both step down every step.
     {"BreathingHueDrifts",
      HUB_LIGHT_BREATHING,
-     {3, 0, 0, 1, kRgb},
+     {3, 0, 0, 1, kSmallDeviceRgb},
      nullptr,
      64,
      {{0, At({1, 0, 255}, 254)}}},
     {"WaveMultiColour",
      HUB_LIGHT_WAVE,
-     {3, 0, 0, 1, kRgb},
+     {3, 0, 0, 1, kSmallDeviceRgb},
      nullptr,
      1,
      {{0, At({255, 0, 0}, 255)}, {1, At(g_ColorWheel[15], 255)}}},
     // Curve position 2, then +7 per LED: 9 .. 86.
     {"WaveSingleColour",
      HUB_LIGHT_WAVE,
-     {3, 0, 0, 0, kRgb},
+     {3, 0, 0, 0, kSmallDeviceRgb},
      nullptr,
      1,
-     {{0, At(kRgb, 48)}, {11, At(kRgb, 48)}, {1, At(kRgb, 76)}}},
+     {{0, At(kSmallDeviceRgb, 48)}, {11, At(kSmallDeviceRgb, 48)}, {1, At(kSmallDeviceRgb, 76)}}},
     // The second step starts at 88: LED 0 at 95.
     {"WaveSingleColourMovesOn",
      HUB_LIGHT_WAVE,
-     {3, 0, 0, 0, kRgb},
+     {3, 0, 0, 0, kSmallDeviceRgb},
      nullptr,
      2,
-     {{0, At(kRgb, 21)}}},
-    {"Static", HUB_LIGHT_STATIC, {3, 0, 0, 0, kRgb}, nullptr, 1, {{11, At(kRgb, 255)}}},
+     {{0, At(kSmallDeviceRgb, 21)}}},
+    {"Static",
+     HUB_LIGHT_STATIC,
+     {3, 0, 0, 0, kSmallDeviceRgb},
+     nullptr,
+     1,
+     {{11, At(kSmallDeviceRgb, 255)}}},
     {"Spectrum",
      HUB_LIGHT_SPECTRUM,
-     {3, 0, 0, 0, kRgb},
+     {3, 0, 0, 0, kSmallDeviceRgb},
      nullptr,
      2,
      {{0, At(g_ColorWheel[190], 255)}}},
-    {"Off", HUB_LIGHT_OFF, {3, 0, 0, 0, kRgb}, nullptr, 1, {{0, LedColor{}}}},
+    {"Off", HUB_LIGHT_OFF, {3, 0, 0, 0, kSmallDeviceRgb}, nullptr, 1, {{0, LedColor{}}}},
 };
 INSTANTIATE_TEST_SUITE_P(Hub, HubTest, ::testing::ValuesIn(kHubCases),
                          testing::CaseName<HubEffects>);
@@ -143,26 +158,36 @@ const FrameCase<HeadsetEffects> kHeadsetCases[] = {
     // Phase 124: curve 3.
     {"BreathingStepsByFour",
      HD_LIGHT_BREATHING,
-     {3, 0, 0, 0, kRgb},
+     {3, 0, 0, 0, kSmallDeviceRgb},
      nullptr,
      1,
-     {{0, At(kRgb, 2)}}},
+     {{0, At(kSmallDeviceRgb, 2)}}},
     // Phase 0 at step 32: the colour moves 16.
     {"BreathingColourMovesAtZero",
      HD_LIGHT_BREATHING,
-     {3, 0, 0, 1, kRgb},
+     {3, 0, 0, 1, kSmallDeviceRgb},
      nullptr,
      32,
      {{0, At(g_ColorWheel[16], 0)}}},
-    {"Static", HD_LIGHT_STATIC, {1, 0, 0, 0, kRgb}, nullptr, 1, {{0, At(kRgb, 100)}}},
-    {"Spectrum", HD_LIGHT_SPECTRUM, {3, 0, 0, 0, kRgb}, nullptr, 1, {{0, At({255, 0, 0}, 255)}}},
-    {"Off", HD_LIGHT_OFF, {3, 0, 0, 0, kRgb}, nullptr, 1, {{0, LedColor{}}}},
+    {"Static",
+     HD_LIGHT_STATIC,
+     {1, 0, 0, 0, kSmallDeviceRgb},
+     nullptr,
+     1,
+     {{0, At(kSmallDeviceRgb, 100)}}},
+    {"Spectrum",
+     HD_LIGHT_SPECTRUM,
+     {3, 0, 0, 0, kSmallDeviceRgb},
+     nullptr,
+     1,
+     {{0, At({255, 0, 0}, 255)}}},
+    {"Off", HD_LIGHT_OFF, {3, 0, 0, 0, kSmallDeviceRgb}, nullptr, 1, {{0, LedColor{}}}},
 };
 INSTANTIATE_TEST_SUITE_P(Headset, HeadsetTest, ::testing::ValuesIn(kHeadsetCases),
                          testing::CaseName<HeadsetEffects>);
 
 TEST(HeadsetBreathing, PhaseRunsDownByFourAndWraps) {
-    LightInfoRecord setting = Setting{3, 0, 0, 0, kRgb}.Record();
+    LightInfoRecord setting = Setting{3, 0, 0, 0, kSmallDeviceRgb}.Record();
     LightFrame frame{kHeadsetLeds};
     HeadsetEffects effects{setting, frame};
     effects.Breathing();
@@ -178,7 +203,7 @@ TEST(HeadsetBreathing, PhaseRunsDownByFourAndWraps) {
 }
 
 TEST(MousePadBreathing, HueArithmeticIsByteArithmetic) {
-    LightInfoRecord setting = Setting{3, 0, 0, 1, kRgb}.Record();
+    LightInfoRecord setting = Setting{3, 0, 0, 1, kSmallDeviceRgb}.Record();
     LightFrame frame{kMousePadLeds};
     MousePadEffects effects{setting, frame};
     for (int i = 0; i < 117; ++i)  // phase 11: the hue has not moved yet
@@ -201,7 +226,7 @@ TEST(SmallDeviceFlash, TogglesEveryPaceTimesTwoHundredMilliseconds) {
     for (const Case c : {Case{0, 4200}, Case{1, 2800}, Case{2, 1400}}) {
         auto clock = std::make_shared<win::ManualClock>();
         win::ScopedClock scoped{clock};
-        LightInfoRecord setting = Setting{3, c.speed, 0, 1, kRgb}.Record();
+        LightInfoRecord setting = Setting{3, c.speed, 0, 1, kSmallDeviceRgb}.Record();
         LightFrame frame{kMousePadLeds};
         MousePadEffects effects{setting, frame};
         effects.Flash();  // the time of the last toggle starts at 0: at once

@@ -56,9 +56,9 @@ std::string Hex(int code) {
     return text;
 }
 
-class RecordingKeyboard : public CSorvanelKeyboardDevice {
+class SyncRecordingKeyboard : public CSorvanelKeyboardDevice {
   public:
-    explicit RecordingKeyboard(Journal& j) : journal(j) {}
+    explicit SyncRecordingKeyboard(Journal& j) : journal(j) {}
     void OnKeyEvent(int key, int state) override {
         journal.Add("key " + std::to_string(key) + " " + std::to_string(state));
     }
@@ -93,7 +93,7 @@ class PageSyncTest : public ui::testing::SkinTest {
         wnd.callback.make = [this](dui::LPCTSTR tag) -> dui::CControlUI* {
             const dui::CDuiString name(tag);
             if (name == u"SorvanelKeyboardDevice")
-                return new RecordingKeyboard(journal);
+                return new SyncRecordingKeyboard(journal);
             if (name == u"SorvanelMouseDevice")
                 return new RecordingMouse(journal);
             if (name == u"SorvanelMousePadDevice")
@@ -110,8 +110,8 @@ class PageSyncTest : public ui::testing::SkinTest {
         SkinTest::TearDown();
     }
 
-    RecordingKeyboard* AddKeyboard() {
-        return wnd.AddPage<RecordingKeyboard>(u"<SorvanelKeyboardDevice/>");
+    SyncRecordingKeyboard* AddKeyboard() {
+        return wnd.AddPage<SyncRecordingKeyboard>(u"<SorvanelKeyboardDevice/>");
     }
     RecordingMouse* AddMouse() { return wnd.AddPage<RecordingMouse>(u"<SorvanelMouseDevice/>"); }
     RecordingPad* AddPad() { return wnd.AddPage<RecordingPad>(u"<SorvanelMousePadDevice/>"); }
@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, SyncCodeTest, ::testing::ValuesIn(kCodeCases),
                          test_support::ParamName());
 
 TEST_F(PageSyncTest, AReadRequestFromAnotherThreadIsArmedByTheInterfaceThread) {
-    RecordingKeyboard* page = AddKeyboard();
+    SyncRecordingKeyboard* page = AddKeyboard();
     ASSERT_NE(page, nullptr);
     std::thread worker([page] { page->HandleSyncCode(kSyncProfileSwitched); });
     worker.join();
@@ -253,7 +253,7 @@ TEST_F(PageSyncTest, APageWithoutEntryDropsTheRequest) {
 // ---- threads on simulated devices
 
 TEST_F(PageSyncTest, KeyboardThreadTurnsReportsIntoKeyEventsAndReads) {
-    RecordingKeyboard* page = AddKeyboard();
+    SyncRecordingKeyboard* page = AddKeyboard();
     page->OpenSyncInterface(EventPath("keyboard-r58").c_str());
     ASSERT_TRUE(page->IsSyncInterfaceOpen());
     Inject("keyboard-r58", 0x000);  // a report without a pressed usage: no event
@@ -267,7 +267,7 @@ TEST_F(PageSyncTest, KeyboardThreadTurnsReportsIntoKeyEventsAndReads) {
 }
 
 TEST_F(PageSyncTest, OpeningTwiceKeepsTheOneThread) {
-    RecordingKeyboard* page = AddKeyboard();
+    SyncRecordingKeyboard* page = AddKeyboard();
     const std::u16string path = EventPath("keyboard-r58");
     page->OpenSyncInterface(path.c_str());
     const win::HANDLE first = page->GetSyncThread().GetThreadHandle();
@@ -298,7 +298,7 @@ TEST_F(PageSyncTest, ClosingEndsABlockedReadAtOnceThenClosesTheRecord) {
 }
 
 TEST_F(PageSyncTest, ClosingOrStoppingWhatNeverRanDoesNothing) {
-    RecordingKeyboard* keyboard = AddKeyboard();
+    SyncRecordingKeyboard* keyboard = AddKeyboard();
     keyboard->CloseSyncInterface();
     keyboard->StopSyncThread();
     keyboard->StopSyncThread();
@@ -315,7 +315,7 @@ TEST_F(PageSyncTest, ClosingOrStoppingWhatNeverRanDoesNothing) {
 }
 
 TEST_F(PageSyncTest, StoppingTwiceFindsNothingTheSecondTime) {
-    RecordingKeyboard* page = AddKeyboard();
+    SyncRecordingKeyboard* page = AddKeyboard();
     page->OpenSyncInterface(EventPath("keyboard-r58").c_str());
     ASSERT_TRUE(RunUntilReading(page->GetEventChannel().m_Hid));
     page->StopSyncThread();
@@ -341,7 +341,7 @@ TEST_F(PageSyncTest, AStopRightAfterTheStartIsNotLost) {
 }
 
 TEST_F(PageSyncTest, APathThatCannotBeOpenedLeavesNoThread) {
-    RecordingKeyboard* keyboard = AddKeyboard();
+    SyncRecordingKeyboard* keyboard = AddKeyboard();
     keyboard->OpenSyncInterface(u"sim:no-such-device");
     EXPECT_FALSE(keyboard->IsSyncInterfaceOpen());
     EXPECT_FALSE(keyboard->GetSyncThread().IsRunning());
@@ -391,7 +391,7 @@ TEST_F(PageSyncTest, ReopeningTheMouseInterfaceStopsTheOldThreadFirst) {
 }
 
 TEST_F(PageSyncTest, ClosingTheWindowEndsEveryPagesThreadsAtOnce) {
-    RecordingKeyboard* keyboard = AddKeyboard();
+    SyncRecordingKeyboard* keyboard = AddKeyboard();
     RecordingMouse* mouse = AddMouse();
     keyboard->OpenSyncInterface(EventPath("keyboard-r58").c_str());
     mouse->OpenSyncInterface(EventPath("mouse350").c_str(), kSyncKindWired);

@@ -18,7 +18,7 @@ namespace {
 
 constexpr win::DWORD kThreadStopWaitMs = 500;
 
-bool IsStopped(win::HANDLE stop) {
+bool IsWorkerStopped(win::HANDLE stop) {
     return win::WaitForSingleObject(stop, 0) == win::WAIT_OBJECT_0;
 }
 
@@ -65,7 +65,7 @@ win::DWORD CSetWnd::CheckThreadProc(win::HANDLE stop, std::vector<device::Device
         PostStep([this, info = Placeholder(record)] { AddUpdateItem(info); });
     int failures = 0;
     for (std::size_t k = 0; k < codes.size(); ++k) {
-        if (IsStopped(stop))
+        if (IsWorkerStopped(stop))
             return 0;
         const device::DeviceCodeRecord& record = codes[k];
         cloud::UpdateInfo info = m_HttpClient.CheckUpdate(
@@ -105,7 +105,7 @@ win::DWORD CSetWnd::DownloadThreadProc(win::HANDLE stop) {
             ProgressTarget target{this, index};
             m_HttpClient.DownloadFile(row.url, profile::Utf8ToDuiString(row.localFile),
                                       &CSetWnd::OnDownloadProgress, &target, stop);
-            if (IsStopped(stop))
+            if (IsWorkerStopped(stop))
                 return 0;
         }
         m_bStartDownload = false;

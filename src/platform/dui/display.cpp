@@ -10,13 +10,13 @@ namespace dui {
 
 namespace {
 
-struct Slot {
+struct DisplaySlot {
     std::mutex mutex;
     std::shared_ptr<Display> display;
 };
 
-Slot& TheSlot() {
-    static Slot slot;
+DisplaySlot& TheSlot() {
+    static DisplaySlot slot;
     return slot;
 }
 

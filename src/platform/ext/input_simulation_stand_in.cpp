@@ -188,48 +188,49 @@ int UniFunc(int function) {
 }
 
 template <typename F>
-win::FARPROC Proc(F* f) {
+win::FARPROC SimulationProc(F* f) {
     return reinterpret_cast<win::FARPROC>(f);
 }
 
 template <std::size_t... I>
 void AddRecorded(win::ModuleEntries& entries, std::index_sequence<I...>) {
-    ((entries[kInputActionEntryNames[I]] = Proc(&Recorded<I>)), ...);
+    ((entries[kInputActionEntryNames[I]] = SimulationProc(&Recorded<I>)), ...);
 }
 
 win::ModuleEntries ActionEntries() {
     win::ModuleEntries entries;
     AddRecorded(entries, std::make_index_sequence<kInputActionEntryCount>());
-    entries["Init"] = Proc(&Init);
-    entries["End"] = Proc(&End);
-    entries["KeyPress"] = Proc(&Key<KeyAction::kPress>);
-    entries["KeyDown"] = Proc(&Key<KeyAction::kDown>);
-    entries["KeyUp"] = Proc(&Key<KeyAction::kUp>);
-    entries["LeftClick"] = Proc(&ButtonAction<EntryIndex("LeftClick"), 1, 1, true>);
-    entries["RightClick"] = Proc(&ButtonAction<EntryIndex("RightClick"), 3, 1, true>);
-    entries["MiddleClick"] = Proc(&ButtonAction<EntryIndex("MiddleClick"), 2, 1, true>);
-    entries["LeftDoubleClick"] = Proc(&ButtonAction<EntryIndex("LeftDoubleClick"), 1, 2, true>);
-    entries["LeftDown"] = Proc(&ButtonAction<EntryIndex("LeftDown"), 1, 1, false>);
-    entries["LeftUp"] = Proc(&ButtonAction<EntryIndex("LeftUp"), 1, 0, true>);
-    entries["RightDown"] = Proc(&ButtonAction<EntryIndex("RightDown"), 3, 1, false>);
-    entries["RightUp"] = Proc(&ButtonAction<EntryIndex("RightUp"), 3, 0, true>);
-    entries["MiddleDown"] = Proc(&ButtonAction<EntryIndex("MiddleDown"), 2, 1, false>);
-    entries["MiddleUp"] = Proc(&ButtonAction<EntryIndex("MiddleUp"), 2, 0, true>);
-    entries["Button4Down"] = Proc(&ButtonAction<EntryIndex("Button4Down"), 8, 1, false>);
-    entries["Button4Up"] = Proc(&ButtonAction<EntryIndex("Button4Up"), 8, 0, true>);
-    entries["Button5Down"] = Proc(&ButtonAction<EntryIndex("Button5Down"), 9, 1, false>);
-    entries["Button5Up"] = Proc(&ButtonAction<EntryIndex("Button5Up"), 9, 0, true>);
-    entries["MoveTo"] = Proc(&MoveTo);
-    entries["MoveR"] = Proc(&MoveR);
-    entries["RMoveR"] = Proc(&MoveR);
-    entries["MouseWheel"] = Proc(&MouseWheel);
+    entries["Init"] = SimulationProc(&Init);
+    entries["End"] = SimulationProc(&End);
+    entries["KeyPress"] = SimulationProc(&Key<KeyAction::kPress>);
+    entries["KeyDown"] = SimulationProc(&Key<KeyAction::kDown>);
+    entries["KeyUp"] = SimulationProc(&Key<KeyAction::kUp>);
+    entries["LeftClick"] = SimulationProc(&ButtonAction<EntryIndex("LeftClick"), 1, 1, true>);
+    entries["RightClick"] = SimulationProc(&ButtonAction<EntryIndex("RightClick"), 3, 1, true>);
+    entries["MiddleClick"] = SimulationProc(&ButtonAction<EntryIndex("MiddleClick"), 2, 1, true>);
+    entries["LeftDoubleClick"] =
+        SimulationProc(&ButtonAction<EntryIndex("LeftDoubleClick"), 1, 2, true>);
+    entries["LeftDown"] = SimulationProc(&ButtonAction<EntryIndex("LeftDown"), 1, 1, false>);
+    entries["LeftUp"] = SimulationProc(&ButtonAction<EntryIndex("LeftUp"), 1, 0, true>);
+    entries["RightDown"] = SimulationProc(&ButtonAction<EntryIndex("RightDown"), 3, 1, false>);
+    entries["RightUp"] = SimulationProc(&ButtonAction<EntryIndex("RightUp"), 3, 0, true>);
+    entries["MiddleDown"] = SimulationProc(&ButtonAction<EntryIndex("MiddleDown"), 2, 1, false>);
+    entries["MiddleUp"] = SimulationProc(&ButtonAction<EntryIndex("MiddleUp"), 2, 0, true>);
+    entries["Button4Down"] = SimulationProc(&ButtonAction<EntryIndex("Button4Down"), 8, 1, false>);
+    entries["Button4Up"] = SimulationProc(&ButtonAction<EntryIndex("Button4Up"), 8, 0, true>);
+    entries["Button5Down"] = SimulationProc(&ButtonAction<EntryIndex("Button5Down"), 9, 1, false>);
+    entries["Button5Up"] = SimulationProc(&ButtonAction<EntryIndex("Button5Up"), 9, 0, true>);
+    entries["MoveTo"] = SimulationProc(&MoveTo);
+    entries["MoveR"] = SimulationProc(&MoveR);
+    entries["RMoveR"] = SimulationProc(&MoveR);
+    entries["MouseWheel"] = SimulationProc(&MouseWheel);
     return entries;
 }
 
 win::ModuleEntries FunctionEntries() {
     win::ModuleEntries entries;
-    entries["UniFunc"] = Proc(&UniFunc<0>);
-    entries["UniFunc2"] = Proc(&UniFunc<1>);
+    entries["UniFunc"] = SimulationProc(&UniFunc<0>);
+    entries["UniFunc2"] = SimulationProc(&UniFunc<1>);
     return entries;
 }
 

@@ -45,7 +45,7 @@ bool Conflicts(const OpenMode& a, const OpenMode& b) {
     return forbids(a, b) || forbids(b, a);
 }
 
-BOOL Fail(DWORD error) {
+BOOL FailFile(DWORD error) {
     win::SetLastError(error);
     return FALSE;
 }
@@ -141,7 +141,7 @@ BOOL HidFile::Complete(std::unique_lock<std::mutex>& lock, const std::shared_ptr
         if (m_overlapped && callerOverlapped) {
             if (bytes != nullptr)
                 *bytes = 0;
-            return Fail(win::ERROR_IO_PENDING);
+            return FailFile(win::ERROR_IO_PENDING);
         }
         // Synchronous handle: wait for the outcome.
         WaitForOperationLocked(lock, op);
@@ -185,12 +185,12 @@ BOOL HidFile::Read(void* buffer, DWORD length, DWORD* bytesRead, OVERLAPPED* ove
     if (event)
         event->ResetLocked();
     if ((m_access & GENERIC_READ) == 0)
-        return Fail(win::ERROR_ACCESS_DENIED);
+        return FailFile(win::ERROR_ACCESS_DENIED);
     const DWORD reportLength = m_model.reportByteLength[HidP_Input];
     if (buffer == nullptr || reportLength == 0 || length < reportLength)
-        return Fail(ERROR_INVALID_USER_BUFFER);
+        return FailFile(ERROR_INVALID_USER_BUFFER);
     if (m_gone)
-        return Fail(win::ERROR_DEVICE_NOT_CONNECTED);
+        return FailFile(win::ERROR_DEVICE_NOT_CONNECTED);
     if (!m_input.empty()) {
         const std::span<const BYTE> report = m_input.Front();
         const auto size = static_cast<DWORD>(report.size());
@@ -223,9 +223,9 @@ BOOL HidFile::Write(const void* buffer, DWORD length, DWORD* bytesWritten, OVERL
     if (event)
         event->ResetLocked();
     if (invalid != win::ERROR_SUCCESS)
-        return Fail(invalid);
+        return FailFile(invalid);
     if (m_gone || !m_connection)
-        return Fail(win::ERROR_DEVICE_NOT_CONNECTED);
+        return FailFile(win::ERROR_DEVICE_NOT_CONNECTED);
     auto op = StartLocked(ov, nullptr, length, std::move(event));
     lock.unlock();
     // Outside the kernel lock: a simulated device answers from inside this call.
@@ -343,7 +343,7 @@ BOOL OverlappedOutcome(const OVERLAPPED& overlapped, DWORD* bytes) {
     if (bytes != nullptr)
         *bytes = error == win::ERROR_SUCCESS ? static_cast<DWORD>(overlapped.InternalHigh) : 0;
     if (error != win::ERROR_SUCCESS)
-        return Fail(error);
+        return FailFile(error);
     return TRUE;
 }
 

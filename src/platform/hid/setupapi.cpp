@@ -41,7 +41,7 @@ DWORD InjectedFault(EnumerationStep step, DWORD memberIndex) {
     return fault ? fault(step, memberIndex) : 0;
 }
 
-BOOL Fail(DWORD error) {
+BOOL FailSetup(DWORD error) {
     win::SetLastError(error);
     return FALSE;
 }
@@ -81,12 +81,12 @@ BOOL SetupDiEnumDeviceInterfaces(HDEVINFO set, SP_DEVINFO_DATA*, const GUID* cla
     if (!object)
         return FALSE;
     if (data == nullptr || data->cbSize != sizeof(SP_DEVICE_INTERFACE_DATA))
-        return Fail(ERROR_INVALID_USER_BUFFER);
+        return FailSetup(ERROR_INVALID_USER_BUFFER);
     if (classGuid == nullptr || !(*classGuid == kHidInterfaceClassGuid) ||
         memberIndex >= object->paths.size())
-        return Fail(win::ERROR_NO_MORE_ITEMS);
+        return FailSetup(win::ERROR_NO_MORE_ITEMS);
     if (DWORD error = InjectedFault(EnumerationStep::kEnumInterface, memberIndex))
-        return Fail(error);
+        return FailSetup(error);
     data->InterfaceClassGuid = kHidInterfaceClassGuid;
     data->Flags = 1;  // active
     data->Reserved = memberIndex;
@@ -101,25 +101,25 @@ BOOL SetupDiGetDeviceInterfaceDetailW(HDEVINFO set, SP_DEVICE_INTERFACE_DATA* da
         return FALSE;
     if (data == nullptr || data->cbSize != sizeof(SP_DEVICE_INTERFACE_DATA) ||
         data->Reserved >= object->paths.size())
-        return Fail(win::ERROR_INVALID_PARAMETER);
+        return FailSetup(win::ERROR_INVALID_PARAMETER);
     const DWORD member = static_cast<DWORD>(data->Reserved);
     const std::u16string& path = object->paths[member];
     const DWORD needed = static_cast<DWORD>(kPathOffset + (path.size() + 1) * sizeof(WCHAR));
     if (detail == nullptr) {
         if (DWORD error = InjectedFault(EnumerationStep::kDetailSize, member))
-            return Fail(error);
+            return FailSetup(error);
         if (requiredSize != nullptr)
             *requiredSize = needed;
-        return Fail(win::ERROR_INSUFFICIENT_BUFFER);
+        return FailSetup(win::ERROR_INSUFFICIENT_BUFFER);
     }
     if (DWORD error = InjectedFault(EnumerationStep::kDetail, member))
-        return Fail(error);
+        return FailSetup(error);
     if (detail->cbSize != sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W))
-        return Fail(ERROR_INVALID_USER_BUFFER);
+        return FailSetup(ERROR_INVALID_USER_BUFFER);
     if (requiredSize != nullptr)
         *requiredSize = needed;
     if (detailSize < needed)
-        return Fail(win::ERROR_INSUFFICIENT_BUFFER);
+        return FailSetup(win::ERROR_INSUFFICIENT_BUFFER);
     // The path runs past the declared one-element array into the caller's larger block.
     WCHAR* out = reinterpret_cast<WCHAR*>(reinterpret_cast<BYTE*>(detail) + kPathOffset);
     for (std::size_t i = 0; i < path.size(); ++i)

@@ -186,7 +186,7 @@ bool IsKnownCodePage(UINT codePage) {
     return IsUtf8CodePage(codePage) || codePage == CP_GBK;
 }
 
-int Fail(DWORD code) {
+int FailConversion(DWORD code) {
     SetLastError(code);
     return 0;
 }
@@ -195,14 +195,14 @@ int Fail(DWORD code) {
 template <typename Unit>
 int Deliver(const std::basic_string<Unit>& converted, Unit* dst, int dstLen) {
     if (converted.size() > static_cast<size_t>(INT_MAX)) {
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailConversion(ERROR_INVALID_PARAMETER);
     }
     const int needed = static_cast<int>(converted.size());
     if (dstLen == 0) {
         return needed;
     }
     if (dstLen < needed) {
-        return Fail(ERROR_INSUFFICIENT_BUFFER);
+        return FailConversion(ERROR_INSUFFICIENT_BUFFER);
     }
     std::copy(converted.begin(), converted.end(), dst);
     return needed;
@@ -298,7 +298,7 @@ int MultiByteToWideChar(UINT codePage, DWORD /*flags*/, const char* src, int src
                         int dstLen) {
     if (src == nullptr || srcLen == 0 || srcLen < -1 || dstLen < 0 ||
         (dstLen > 0 && dst == nullptr) || !IsKnownCodePage(codePage)) {
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailConversion(ERROR_INVALID_PARAMETER);
     }
     const size_t len = srcLen == -1 ? std::strlen(src) + 1 : static_cast<size_t>(srcLen);
     const std::string_view in(src, len);
@@ -309,7 +309,7 @@ int MultiByteToWideChar(UINT codePage, DWORD /*flags*/, const char* src, int src
         converted = GbkToUtf16(in);
     }
     if (!converted) {
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailConversion(ERROR_INVALID_PARAMETER);
     }
     return Deliver(*converted, dst, dstLen);
 }
@@ -319,7 +319,7 @@ int WideCharToMultiByte(UINT codePage, DWORD /*flags*/, const WCHAR* src, int sr
     if (src == nullptr || srcLen == 0 || srcLen < -1 || dstLen < 0 ||
         (dstLen > 0 && dst == nullptr) || !IsKnownCodePage(codePage) ||
         (codePage == CP_UTF8 && (defChar != nullptr || usedDef != nullptr))) {
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailConversion(ERROR_INVALID_PARAMETER);
     }
     const size_t len =
         srcLen == -1 ? std::char_traits<WCHAR>::length(src) + 1 : static_cast<size_t>(srcLen);
@@ -336,7 +336,7 @@ int WideCharToMultiByte(UINT codePage, DWORD /*flags*/, const WCHAR* src, int sr
     }
     const std::optional<Encoded> converted = Utf16ToGbk(in, fallback);
     if (!converted) {
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailConversion(ERROR_INVALID_PARAMETER);
     }
     const int result = Deliver(converted->bytes, dst, dstLen);
     if (result != 0 && usedDef != nullptr) {

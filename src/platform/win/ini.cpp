@@ -234,7 +234,7 @@ bool HasLineBreak(std::string_view s) {
     return s.find_first_of("\r\n") != std::string_view::npos;
 }
 
-BOOL Fail(DWORD code) {
+BOOL FailIni(DWORD code) {
     SetLastError(code);
     return FALSE;
 }
@@ -362,11 +362,11 @@ DWORD GetPrivateProfileStringW(const WCHAR* section, const WCHAR* key, const WCH
 BOOL WritePrivateProfileStringW(const WCHAR* section, const WCHAR* key, const WCHAR* value,
                                 const WCHAR* file) {
     if (file == nullptr) {
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailIni(ERROR_INVALID_PARAMETER);
     }
     if (section == nullptr) {
         // All three null asks to flush a cache; there is none.
-        return key == nullptr && value == nullptr ? TRUE : Fail(ERROR_INVALID_PARAMETER);
+        return key == nullptr && value == nullptr ? TRUE : FailIni(ERROR_INVALID_PARAMETER);
     }
     try {
         const std::string sectionName = Utf8(section);
@@ -377,7 +377,7 @@ BOOL WritePrivateProfileStringW(const WCHAR* section, const WCHAR* key, const WC
             HasLineBreak(keyName) || keyName.find('=') != std::string::npos ||
             (!trimmedKey.empty() && (trimmedKey.front() == '[' || trimmedKey.front() == ';')) ||
             (key != nullptr && trimmedKey.empty()) || HasLineBreak(text)) {
-            return Fail(ERROR_INVALID_PARAMETER);
+            return FailIni(ERROR_INVALID_PARAMETER);
         }
 
         std::lock_guard lock(IniMutex());
@@ -386,7 +386,7 @@ BOOL WritePrivateProfileStringW(const WCHAR* section, const WCHAR* key, const WC
         int err = 0;
         std::optional<IniFile> ini = Load(native, &exists, &err);
         if (!ini) {
-            return Fail(ErrorFromErrno(err));
+            return FailIni(ErrorFromErrno(err));
         }
         bool changed = true;
         if (key == nullptr) {
@@ -401,11 +401,11 @@ BOOL WritePrivateProfileStringW(const WCHAR* section, const WCHAR* key, const WC
         }
         err = ReplaceFileContents(native, Serialize(*ini));
         if (err != 0) {
-            return Fail(err == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(err));
+            return FailIni(err == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(err));
         }
         return TRUE;
     } catch (const std::exception&) {
-        return Fail(ERROR_NOT_ENOUGH_MEMORY);
+        return FailIni(ERROR_NOT_ENOUGH_MEMORY);
     }
 }
 

@@ -11,35 +11,36 @@ namespace win {
 
 namespace {
 
-struct Installed {
+struct InstalledSettings {
     std::mutex mutex;
     std::shared_ptr<SystemInputSettings> settings = std::make_shared<MemoryInputSettings>();
 };
 
-Installed& TheInstalled() {
-    static Installed* installed = new Installed;  // never destroyed: one-shot threads may run late
+InstalledSettings& TheInstalledSettings() {
+    static InstalledSettings* installed =
+        new InstalledSettings;  // never destroyed: one-shot threads may run late
     return *installed;
 }
 
 std::shared_ptr<SystemInputSettings> Current() {
-    Installed& installed = TheInstalled();
+    InstalledSettings& installed = TheInstalledSettings();
     std::lock_guard lock(installed.mutex);
     return installed.settings;
 }
 
-BOOL Fail(DWORD code) {
+BOOL FailSetting(DWORD code) {
     SetLastError(code);
     return FALSE;
 }
 
 BOOL Applied(bool ok) {
-    return ok ? TRUE : Fail(ERROR_GEN_FAILURE);
+    return ok ? TRUE : FailSetting(ERROR_GEN_FAILURE);
 }
 
 template <typename T>
 BOOL Store(void* out, T value) {
     if (out == nullptr) {
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailSetting(ERROR_INVALID_PARAMETER);
     }
     *static_cast<T*>(out) = value;
     return TRUE;
@@ -158,7 +159,7 @@ std::shared_ptr<SystemInputSettings> InstallInputSettings(
     if (!settings) {
         settings = std::make_shared<MemoryInputSettings>();
     }
-    Installed& installed = TheInstalled();
+    InstalledSettings& installed = TheInstalledSettings();
     std::lock_guard lock(installed.mutex);
     std::swap(installed.settings, settings);
     return settings;
@@ -171,14 +172,14 @@ BOOL SystemParametersInfoW(UINT action, UINT uiParam, void* pvParam, UINT winIni
             return Store<DWORD>(pvParam, settings->KeyboardSpeed());
         case SPI_SETKEYBOARDSPEED:
             if (uiParam > 31) {
-                return Fail(ERROR_INVALID_PARAMETER);
+                return FailSetting(ERROR_INVALID_PARAMETER);
             }
             return Applied(settings->SetKeyboardSpeed(uiParam, winIni));
         case SPI_GETKEYBOARDDELAY:
             return Store<int>(pvParam, static_cast<int>(settings->KeyboardDelay()));
         case SPI_SETKEYBOARDDELAY:
             if (uiParam > 3) {
-                return Fail(ERROR_INVALID_PARAMETER);
+                return FailSetting(ERROR_INVALID_PARAMETER);
             }
             return Applied(settings->SetKeyboardDelay(uiParam, winIni));
         case SPI_SETDOUBLECLICKTIME:
@@ -187,7 +188,7 @@ BOOL SystemParametersInfoW(UINT action, UINT uiParam, void* pvParam, UINT winIni
             return Store<MouseParameters>(pvParam, settings->Mouse());
         case SPI_SETMOUSE: {
             if (pvParam == nullptr) {
-                return Fail(ERROR_INVALID_PARAMETER);
+                return FailSetting(ERROR_INVALID_PARAMETER);
             }
             const int* values = static_cast<const int*>(pvParam);
             return Applied(settings->SetMouse({values[0], values[1], values[2]}, winIni));
@@ -198,7 +199,7 @@ BOOL SystemParametersInfoW(UINT action, UINT uiParam, void* pvParam, UINT winIni
             // The speed travels in the pointer argument itself.
             const auto speed = reinterpret_cast<std::uintptr_t>(pvParam);
             if (speed < 1 || speed > 20) {
-                return Fail(ERROR_INVALID_PARAMETER);
+                return FailSetting(ERROR_INVALID_PARAMETER);
             }
             return Applied(settings->SetMouseSpeed(static_cast<UINT>(speed), winIni));
         }
@@ -209,7 +210,7 @@ BOOL SystemParametersInfoW(UINT action, UINT uiParam, void* pvParam, UINT winIni
         case SPI_GETWORKAREA:
             return Store<RECT>(pvParam, PrimaryWorkArea());
         default:
-            return Fail(ERROR_INVALID_PARAMETER);
+            return FailSetting(ERROR_INVALID_PARAMETER);
     }
 }
 

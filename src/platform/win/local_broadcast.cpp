@@ -21,7 +21,7 @@ namespace win {
 namespace {
 
 constexpr const char* kPrefix = "broadcast-";
-constexpr const char* kSuffix = ".sock";
+constexpr const char* kSocketSuffix = ".sock";
 constexpr std::size_t kMaxDatagram = kBroadcastMaxNameBytes + 1 + 16;
 // A listener's queue holds only a few datagrams (net.unix.max_dgram_qlen, 10 by default); when its
 // thread is busy a burst fills it, and the send waits this long for room before it gives up.
@@ -37,14 +37,14 @@ bool FillAddress(const std::string& path, sockaddr_un* address) {
 }
 
 std::string OwnSocketName() {
-    return kPrefix + std::to_string(getpid()) + kSuffix;
+    return kPrefix + std::to_string(getpid()) + kSocketSuffix;
 }
 
 bool IsSocketName(const std::string& name) {
     const std::size_t prefix = std::strlen(kPrefix);
-    const std::size_t suffix = std::strlen(kSuffix);
+    const std::size_t suffix = std::strlen(kSocketSuffix);
     if (name.size() <= prefix + suffix || name.compare(0, prefix, kPrefix) != 0 ||
-        name.compare(name.size() - suffix, suffix, kSuffix) != 0)
+        name.compare(name.size() - suffix, suffix, kSocketSuffix) != 0)
         return false;
     for (std::size_t i = prefix; i < name.size() - suffix; ++i) {
         if (name[i] < '0' || name[i] > '9')

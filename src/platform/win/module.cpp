@@ -39,12 +39,12 @@ struct Modules {
     std::uintptr_t next = 0x10000;
 };
 
-Modules& State() {
+Modules& ModuleState() {
     static Modules* modules = new Modules;  // never destroyed: libraries may be freed during exit
     return *modules;
 }
 
-HMODULE Fail(DWORD code) {
+HMODULE FailModule(DWORD code) {
     SetLastError(code);
     return nullptr;
 }
@@ -86,12 +86,12 @@ HMODULE LoadSharedObject(Modules& state, const std::string& candidate) {
     const std::optional<std::string> path = RealPath(candidate);
     if (!programFolder || !path) {
         Trace("LoadLibrary: %s not found", candidate.c_str());
-        return Fail(ERROR_MOD_NOT_FOUND);
+        return FailModule(ERROR_MOD_NOT_FOUND);
     }
     const std::string prefix = *programFolder == "/" ? "/" : *programFolder + "/";
     if (path->compare(0, prefix.size(), prefix) != 0) {
         Trace("LoadLibrary: %s is outside the program folder", path->c_str());
-        return Fail(ERROR_MOD_NOT_FOUND);
+        return FailModule(ERROR_MOD_NOT_FOUND);
     }
     if (HMODULE handle =
             AddReference(state, [&](const LoadedModule& m) { return m.path == *path; })) {
@@ -101,7 +101,7 @@ HMODULE LoadSharedObject(Modules& state, const std::string& candidate) {
     if (library == nullptr) {
         const char* reason = ::dlerror();
         Trace("LoadLibrary: %s: %s", path->c_str(), reason != nullptr ? reason : "dlopen failed");
-        return Fail(ERROR_MOD_NOT_FOUND);
+        return FailModule(ERROR_MOD_NOT_FOUND);
     }
     LoadedModule module;
     module.path = *path;
@@ -112,7 +112,7 @@ HMODULE LoadSharedObject(Modules& state, const std::string& candidate) {
 }  // namespace
 
 bool RegisterModule(std::u16string dllName, ModuleEntries entries) {
-    Modules& state = State();
+    Modules& state = ModuleState();
     std::lock_guard lock(state.mutex);
     for (const auto& [name, unused] : state.registered) {
         if (EqualsNoCase(name, dllName)) {
@@ -124,7 +124,7 @@ bool RegisterModule(std::u16string dllName, ModuleEntries entries) {
 }
 
 bool UnregisterModule(std::u16string_view dllName) {
-    Modules& state = State();
+    Modules& state = ModuleState();
     std::lock_guard lock(state.mutex);
     for (auto it = state.registered.begin(); it != state.registered.end(); ++it) {
         if (EqualsNoCase(it->first, dllName)) {
@@ -137,20 +137,20 @@ bool UnregisterModule(std::u16string_view dllName) {
 
 HMODULE LoadLibraryW(const WCHAR* name) {
     if (name == nullptr) {
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailModule(ERROR_INVALID_PARAMETER);
     }
     const std::u16string_view requested(name);
     if (requested.empty()) {
-        return Fail(ERROR_MOD_NOT_FOUND);
+        return FailModule(ERROR_MOD_NOT_FOUND);
     }
     try {
-        Modules& state = State();
+        Modules& state = ModuleState();
         std::lock_guard lock(state.mutex);
         if (requested.find_first_of(u"\\/") != std::u16string_view::npos) {
             const std::string native = ToNativePath(requested);
             if (native.front() != '/') {
                 Trace("LoadLibrary: relative path %s refused", native.c_str());
-                return Fail(ERROR_MOD_NOT_FOUND);
+                return FailModule(ERROR_MOD_NOT_FOUND);
             }
             return LoadSharedObject(state, native);
         }
@@ -180,11 +180,11 @@ HMODULE LoadLibraryW(const WCHAR* name) {
             file = "lib" + Utf16ToUtf8(dllName.substr(0, dllName.size() - 4)) + ".so";
         }
         if (file == "." || file == "..") {
-            return Fail(ERROR_MOD_NOT_FOUND);
+            return FailModule(ERROR_MOD_NOT_FOUND);
         }
         return LoadSharedObject(state, GetProgramFolder() + file);
     } catch (const std::exception&) {
-        return Fail(ERROR_NOT_ENOUGH_MEMORY);
+        return FailModule(ERROR_NOT_ENOUGH_MEMORY);
     }
 }
 
@@ -194,7 +194,7 @@ FARPROC GetProcAddress(HMODULE module, const char* name) {
         SetLastError(ERROR_PROC_NOT_FOUND);
         return nullptr;
     }
-    Modules& state = State();
+    Modules& state = ModuleState();
     std::lock_guard lock(state.mutex);
     const auto it = state.loaded.find(reinterpret_cast<std::uintptr_t>(module));
     if (it == state.loaded.end()) {
@@ -215,7 +215,7 @@ FARPROC GetProcAddress(HMODULE module, const char* name) {
 }
 
 BOOL FreeLibrary(HMODULE module) {
-    Modules& state = State();
+    Modules& state = ModuleState();
     std::lock_guard lock(state.mutex);
     const auto it = state.loaded.find(reinterpret_cast<std::uintptr_t>(module));
     if (it == state.loaded.end()) {

@@ -18,7 +18,7 @@ namespace {
 
 // Longest file name stem we produce; with ".lock" it stays far below NAME_MAX.
 constexpr std::size_t kMaxStem = 200;
-constexpr std::string_view kSuffix = ".lock";
+constexpr std::string_view kLockSuffix = ".lock";
 
 bool IsFileNameChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -172,7 +172,7 @@ std::unique_ptr<NamedLock> NamedLock::AcquireIn(const std::string& folder, std::
 
 std::string NamedLock::FileNameFor(std::string_view name) {
     std::string stem;
-    stem.reserve(name.size() + kSuffix.size());
+    stem.reserve(name.size() + kLockSuffix.size());
     for (char c : name) {
         stem += IsFileNameChar(c) ? c : '_';
     }
@@ -193,7 +193,7 @@ std::string NamedLock::FileNameFor(std::string_view name) {
             stem += kHex[(hash >> shift) & 0xF];
         }
     }
-    stem += kSuffix;
+    stem += kLockSuffix;
     return stem;
 }
 

@@ -62,7 +62,7 @@ struct OpenKeys {
     std::uintptr_t next = 0x1000;
 };
 
-OpenKeys& State() {
+OpenKeys& RegistryState() {
     static OpenKeys* state = new OpenKeys;  // never destroyed: keys may close during exit
     return *state;
 }
@@ -74,15 +74,15 @@ std::optional<KeyRef> ResolveHandle(HKEY key) {
     if (key == HKEY_LOCAL_MACHINE) {
         return KeyRef{Hive::LocalMachine, {}, KEY_ALL_ACCESS};
     }
-    const auto it = State().keys.find(reinterpret_cast<std::uintptr_t>(key));
-    if (it == State().keys.end()) {
+    const auto it = RegistryState().keys.find(reinterpret_cast<std::uintptr_t>(key));
+    if (it == RegistryState().keys.end()) {
         return std::nullopt;
     }
     return it->second;
 }
 
 HKEY RegisterKey(KeyRef ref) {
-    OpenKeys& state = State();
+    OpenKeys& state = RegistryState();
     const std::uintptr_t id = state.next++;
     state.keys.emplace(id, std::move(ref));
     return reinterpret_cast<HKEY>(id);
@@ -282,7 +282,7 @@ LONG OpenOrCreate(HKEY root, const WCHAR* subKey, DWORD samDesired, bool create,
         return static_cast<LONG>(ERROR_INVALID_PARAMETER);
     }
     *out = nullptr;
-    std::lock_guard lock(State().mutex);
+    std::lock_guard lock(RegistryState().mutex);
     const std::optional<KeyRef> base = ResolveHandle(root);
     if (!base) {
         return static_cast<LONG>(ERROR_INVALID_HANDLE);
@@ -364,7 +364,7 @@ LONG RegQueryValueExW(HKEY key, const WCHAR* name, DWORD* reserved, DWORD* type,
         return static_cast<LONG>(ERROR_INVALID_PARAMETER);
     }
     try {
-        std::lock_guard lock(State().mutex);
+        std::lock_guard lock(RegistryState().mutex);
         const std::optional<KeyRef> ref = ResolveHandle(key);
         if (!ref) {
             return static_cast<LONG>(ERROR_INVALID_HANDLE);
@@ -435,7 +435,7 @@ LONG RegSetValueExW(HKEY key, const WCHAR* name, DWORD reserved, DWORD type, con
             return static_cast<LONG>(ERROR_INVALID_PARAMETER);
         }
 
-        std::lock_guard lock(State().mutex);
+        std::lock_guard lock(RegistryState().mutex);
         const std::optional<KeyRef> ref = ResolveHandle(key);
         if (!ref) {
             return static_cast<LONG>(ERROR_INVALID_HANDLE);
@@ -471,8 +471,8 @@ LONG RegCloseKey(HKEY key) {
     if (key == HKEY_CURRENT_USER || key == HKEY_LOCAL_MACHINE) {
         return static_cast<LONG>(ERROR_SUCCESS);
     }
-    std::lock_guard lock(State().mutex);
-    const bool erased = State().keys.erase(reinterpret_cast<std::uintptr_t>(key)) == 1;
+    std::lock_guard lock(RegistryState().mutex);
+    const bool erased = RegistryState().keys.erase(reinterpret_cast<std::uintptr_t>(key)) == 1;
     return static_cast<LONG>(erased ? ERROR_SUCCESS : ERROR_INVALID_HANDLE);
 }
 

@@ -13,20 +13,20 @@ namespace win {
 
 namespace {
 
-struct Installed {
+struct InstalledScreens {
     std::mutex mutex;
     std::shared_ptr<ScreenMetrics> metrics = std::make_shared<FixedScreenMetrics>();
 };
 
-Installed& TheInstalled() {
-    static Installed* installed = new Installed;  // never destroyed: used until exit
+InstalledScreens& TheInstalledScreens() {
+    static InstalledScreens* installed = new InstalledScreens;  // never destroyed: used until exit
     return *installed;
 }
 
 std::vector<MonitorLayout> CurrentMonitors() {
     std::shared_ptr<ScreenMetrics> metrics;
     {
-        Installed& installed = TheInstalled();
+        InstalledScreens& installed = TheInstalledScreens();
         std::lock_guard lock(installed.mutex);
         metrics = installed.metrics;
     }
@@ -103,7 +103,7 @@ std::shared_ptr<ScreenMetrics> InstallScreenMetrics(std::shared_ptr<ScreenMetric
     if (!metrics) {
         metrics = std::make_shared<FixedScreenMetrics>();
     }
-    Installed& installed = TheInstalled();
+    InstalledScreens& installed = TheInstalledScreens();
     std::lock_guard lock(installed.mutex);
     std::swap(installed.metrics, metrics);
     return metrics;

@@ -25,13 +25,13 @@ namespace win {
 
 namespace {
 
-struct Installed {
+struct InstalledShell {
     std::mutex mutex;
     std::shared_ptr<ShellService> shell;
 };
 
-Installed& TheInstalled() {
-    static Installed* installed = new Installed;  // never destroyed: used until exit
+InstalledShell& TheInstalledShell() {
+    static InstalledShell* installed = new InstalledShell;  // never destroyed: used until exit
     return *installed;
 }
 
@@ -162,7 +162,7 @@ std::u16string OrEmpty(const WCHAR* text) {
 DWORD Run(const ShellRequest& request) {
     std::shared_ptr<ShellService> shell;
     {
-        Installed& installed = TheInstalled();
+        InstalledShell& installed = TheInstalledShell();
         std::lock_guard lock(installed.mutex);
         if (!installed.shell) {
             installed.shell = std::make_shared<ProcessShell>();
@@ -327,7 +327,7 @@ std::shared_ptr<ShellService> InstallShell(std::shared_ptr<ShellService> shell) 
     if (!shell) {
         shell = std::make_shared<ProcessShell>();
     }
-    Installed& installed = TheInstalled();
+    InstalledShell& installed = TheInstalledShell();
     std::lock_guard lock(installed.mutex);
     std::swap(installed.shell, shell);
     return shell;

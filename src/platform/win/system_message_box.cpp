@@ -12,13 +12,14 @@ namespace {
 
 constexpr UINT kButtonMask = 0x0000000F;
 
-struct Installed {
+struct InstalledMessageBox {
     std::mutex mutex;
     std::shared_ptr<MessageBoxService> service = std::make_shared<StderrMessageBox>();
 };
 
-Installed& TheInstalled() {
-    static Installed* installed = new Installed;  // never destroyed: a box may show during exit
+InstalledMessageBox& TheInstalledMessageBox() {
+    static InstalledMessageBox* installed =
+        new InstalledMessageBox;  // never destroyed: a box may show during exit
     return *installed;
 }
 
@@ -62,7 +63,7 @@ std::shared_ptr<MessageBoxService> InstallMessageBox(std::shared_ptr<MessageBoxS
     if (!service) {
         service = std::make_shared<StderrMessageBox>();
     }
-    Installed& installed = TheInstalled();
+    InstalledMessageBox& installed = TheInstalledMessageBox();
     std::lock_guard lock(installed.mutex);
     std::swap(installed.service, service);
     return service;
@@ -71,7 +72,7 @@ std::shared_ptr<MessageBoxService> InstallMessageBox(std::shared_ptr<MessageBoxS
 int MessageBoxW(HWND owner, const WCHAR* text, const WCHAR* caption, UINT type) {
     std::shared_ptr<MessageBoxService> service;
     {
-        Installed& installed = TheInstalled();
+        InstalledMessageBox& installed = TheInstalledMessageBox();
         std::lock_guard lock(installed.mutex);
         service = installed.service;
     }

@@ -12,11 +12,11 @@ namespace {
 using testing::TestWindow;
 using testing::UiDriver;
 
-constexpr const char16_t* kSkin = u"<Window size=\"100,80\"><Control name=\"c\"/></Window>";
+constexpr const char16_t* kHeadlessSkin = u"<Window size=\"100,80\"><Control name=\"c\"/></Window>";
 
 TEST(HeadlessDisplay, RepaintsOnceVisibleAndOncePerBurstOfInvalidation) {
     UiDriver driver;
-    TestWindow w(kSkin);
+    TestWindow w(kHeadlessSkin);
     ASSERT_NE(w.CreatePopup(nullptr, win::WS_POPUP), nullptr);
     driver.Pump();
     EXPECT_EQ(driver.Display().PaintCount(w.GetHWND()), 0);  // hidden windows do not paint
@@ -35,7 +35,7 @@ TEST(HeadlessDisplay, MonitorsDecideWorkAreasAndMaximising) {
     MonitorInfo left{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, 96, true};
     MonitorInfo right{{1920, 0, 4480, 1440}, {1920, 0, 4480, 1400}, 144, false};
     driver.Display().SetMonitors({left, right});
-    TestWindow w(kSkin);
+    TestWindow w(kHeadlessSkin);
     ASSERT_NE(w.CreatePopup(), nullptr);
     win::SetWindowPos(w.GetHWND(), nullptr, 2500, 100, 0, 0, win::SWP_NOSIZE | win::SWP_NOZORDER);
     EXPECT_EQ(GetMonitorWorkArea(w.GetHWND()), right.rcWork);
@@ -49,7 +49,7 @@ TEST(HeadlessDisplay, MonitorsDecideWorkAreasAndMaximising) {
 
 TEST(HeadlessDisplay, TrayIconsPostTheirMessageAndFileDialogsAnswerFromTheQueue) {
     UiDriver driver;
-    TestWindow w(kSkin);
+    TestWindow w(kHeadlessSkin);
     ASSERT_NE(w.CreatePopup(), nullptr);
     std::vector<std::pair<WPARAM, LPARAM>> trayMessages;
     w.onCustom = [&](UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled) -> LRESULT {

@@ -50,7 +50,7 @@ TEST(LocalBroadcastTest, DatagramsRoundTripAndMalformedOnesAreRefused) {
 }
 
 // Collects what the listener thread receives.
-struct Inbox {
+struct LocalInbox {
     std::mutex mutex;
     std::condition_variable arrived;
     std::vector<BroadcastSignal> signals;
@@ -79,7 +79,7 @@ int BindForeignSocket(const std::string& path) {
 
 TEST(LocalBroadcastTest, ReachesOtherListenersNotItselfAndClearsSocketsOfEndedProcesses) {
     testing_support::TempDir folder;
-    Inbox inbox;
+    LocalInbox inbox;
     auto listener = LocalBroadcastListener::Listen(folder.path(), inbox.Receiver());
     ASSERT_TRUE(listener);
     EXPECT_TRUE(std::filesystem::exists(listener->Path()));

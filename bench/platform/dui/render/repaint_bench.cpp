@@ -41,7 +41,7 @@ CDuiString ThreeHundredControls() {
     return xml;
 }
 
-class BenchWindow : public WindowImplBase {
+class RepaintWindow : public WindowImplBase {
   public:
     LPCTSTR GetWindowClassName() const override { return u"RepaintBenchWnd"; }
     CDuiString GetSkinFile() override { return ThreeHundredControls(); }
@@ -85,7 +85,7 @@ void BM_FullRepaint300Controls(benchmark::State& state) {
     auto display = std::make_shared<CairoHeadlessDisplay>();
     ScopedDisplay scoped(display);
     win::EnsureMessageQueue();
-    BenchWindow window;
+    RepaintWindow window;
     window.Create(nullptr, u"bench", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 0, 800, 572);
     PumpAll();  // first layout and paint
     const HWND hwnd = window.GetHWND();
@@ -138,7 +138,7 @@ void BM_IdleOpenWindowCpu(benchmark::State& state) {
         display = std::make_shared<CairoHeadlessDisplay>();
     ScopedDisplay scoped(display);
     win::EnsureMessageQueue();
-    BenchWindow window;
+    RepaintWindow window;
     window.Create(nullptr, u"bench", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 0, 800, 572);
     PumpAll();
     double cpu = 0;

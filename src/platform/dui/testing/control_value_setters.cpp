@@ -13,7 +13,7 @@ namespace dui::testing {
 
 namespace {
 
-LPARAM PointParam(POINT pt) {
+LPARAM SetterPointParam(POINT pt) {
     return win::MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y));
 }
 
@@ -27,12 +27,12 @@ bool DragSlider(UiDriver& driver, HWND hwnd, CControlUI* control, int value) {
     const RECT thumb = slider->GetThumbRect();
     const POINT from{(thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2};
     const POINT to = slider->PointFromValue(value);
-    driver.Deliver(hwnd, win::WM_MOUSEMOVE, 0, PointParam(from));
-    driver.Deliver(hwnd, win::WM_LBUTTONDOWN, win::MK_LBUTTON, PointParam(from));
-    driver.Deliver(hwnd, win::WM_MOUSEMOVE, win::MK_LBUTTON, PointParam(to));
+    driver.Deliver(hwnd, win::WM_MOUSEMOVE, 0, SetterPointParam(from));
+    driver.Deliver(hwnd, win::WM_LBUTTONDOWN, win::MK_LBUTTON, SetterPointParam(from));
+    driver.Deliver(hwnd, win::WM_MOUSEMOVE, win::MK_LBUTTON, SetterPointParam(to));
     if (slider->IsDragging() && slider->GetValue() != value)
         slider->SetValue(value);
-    driver.Deliver(hwnd, win::WM_LBUTTONUP, 0, PointParam(to));
+    driver.Deliver(hwnd, win::WM_LBUTTONUP, 0, SetterPointParam(to));
     return true;  // handlers may have snapped the value on release
 }
 

@@ -25,10 +25,10 @@ namespace {
 
 using testing::Canvas;
 
-constexpr DWORD kRed = 0xFFFF0000;
+constexpr DWORD kImageRed = 0xFFFF0000;
 constexpr DWORD kGreen = 0xFF00FF00;
-constexpr DWORD kBlue = 0xFF0000FF;
-constexpr DWORD kWhite = 0xFFFFFFFF;
+constexpr DWORD kImageBlue = 0xFF0000FF;
+constexpr DWORD kImageWhite = 0xFFFFFFFF;
 constexpr DWORD kBlack = 0xFF000000;
 
 class ImageDraw : public ::testing::Test {
@@ -40,13 +40,13 @@ class ImageDraw : public ::testing::Test {
         // Quadrants: red, green / blue, black.
         testing::WritePngFile(m_folder.File("quad.png"), 4, 4, [](int x, int y) {
             if (y < 2)
-                return x < 2 ? kRed : kGreen;
-            return x < 2 ? kBlue : kBlack;
+                return x < 2 ? kImageRed : kGreen;
+            return x < 2 ? kImageBlue : kBlack;
         });
         // A 2 px red border around a blue centre.
         testing::WritePngFile(m_folder.File("frame.png"), 6, 6, [](int x, int y) {
             const bool border = x < 2 || y < 2 || x >= 4 || y >= 4;
-            return border ? kRed : kBlue;
+            return border ? kImageRed : kImageBlue;
         });
     }
     void TearDown() override {
@@ -69,13 +69,13 @@ TEST_F(ImageDraw, SourceDestAndClampsToTheItem) {
     };
     const RECT item{10, 10, 14, 14};
     const Case cases[] = {
-        {u"quad.png", {10, 10}, kRed},
+        {u"quad.png", {10, 10}, kImageRed},
         {u"quad.png", {13, 13}, kBlack},
         {u"file='quad.png' source='2,0,4,2'", {10, 10}, kGreen},  // one quadrant fills the item
         {u"file='quad.png' source='2,0,4,2'", {13, 13}, kGreen},
-        {u"file='quad.png' dest='2,2,4,4'", {11, 11}, kWhite},  // outside dest: untouched
-        {u"file='quad.png' dest='2,2,4,4'", {12, 12}, kRed},
-        {u"file='quad.png' dest='2,2,40,40'", {14, 14}, kWhite},  // dest never leaves the item
+        {u"file='quad.png' dest='2,2,4,4'", {11, 11}, kImageWhite},  // outside dest: untouched
+        {u"file='quad.png' dest='2,2,4,4'", {12, 12}, kImageRed},
+        {u"file='quad.png' dest='2,2,40,40'", {14, 14}, kImageWhite},  // dest never leaves the item
     };
     for (const Case& c : cases) {
         Canvas canvas(20, 20);
@@ -90,8 +90,8 @@ TEST_F(ImageDraw, PaintRectangleLimitsTheDrawing) {
     Canvas canvas(20, 20);
     CairoRenderContext ctx(canvas.cr.get());
     EXPECT_TRUE(ctx.DrawImage(RECT{10, 10, 14, 14}, RECT{0, 0, 12, 12}, u"quad.png", {}));
-    EXPECT_EQ(canvas.At(11, 11), kRed);
-    EXPECT_EQ(canvas.At(13, 13), kWhite);
+    EXPECT_EQ(canvas.At(11, 11), kImageRed);
+    EXPECT_EQ(canvas.At(13, 13), kImageWhite);
 }
 
 TEST_F(ImageDraw, MaskFadeAndModifyString) {
@@ -99,7 +99,7 @@ TEST_F(ImageDraw, MaskFadeAndModifyString) {
     CairoRenderContext ctx(canvas.cr.get());
     EXPECT_TRUE(
         ctx.DrawImage(RECT{0, 0, 4, 4}, RECT{0, 0, 20, 20}, u"quad.png", u"mask='#FF0000'"));
-    EXPECT_EQ(canvas.At(0, 0), kWhite);  // the mask colour is transparent
+    EXPECT_EQ(canvas.At(0, 0), kImageWhite);  // the mask colour is transparent
     EXPECT_EQ(canvas.At(3, 0), kGreen);
     EXPECT_TRUE(ctx.DrawImage(RECT{10, 10, 14, 14}, RECT{0, 0, 20, 20},
                               u"file='quad.png' fade='255'", u"fade='128'"));
@@ -114,30 +114,30 @@ TEST_F(ImageDraw, CornersKeepTheirSizeAndHoleSkipsTheMiddle) {
         const CDuiString image = hole ? u"file='frame.png' corner='2,2,2,2' hole='true'"
                                       : u"file='frame.png' corner='2,2,2,2'";
         EXPECT_TRUE(ctx.DrawImage(RECT{0, 0, 24, 24}, RECT{0, 0, 30, 30}, image, {}));
-        EXPECT_EQ(canvas.At(1, 1), kRed);
-        EXPECT_EQ(canvas.At(12, 1), kRed);  // top edge stretched, still 2 px high
-        EXPECT_EQ(canvas.At(12, 2), hole ? kWhite : kBlue);
-        EXPECT_EQ(canvas.At(22, 12), kRed);
-        EXPECT_EQ(canvas.At(12, 12), hole ? kWhite : kBlue);
+        EXPECT_EQ(canvas.At(1, 1), kImageRed);
+        EXPECT_EQ(canvas.At(12, 1), kImageRed);  // top edge stretched, still 2 px high
+        EXPECT_EQ(canvas.At(12, 2), hole ? kImageWhite : kImageBlue);
+        EXPECT_EQ(canvas.At(22, 12), kImageRed);
+        EXPECT_EQ(canvas.At(12, 12), hole ? kImageWhite : kImageBlue);
     }
 }
 
 TEST_F(ImageDraw, TilesInsteadOfStretching) {
     testing::WritePngFile(m_folder.File("stripe.png"), 2, 1,
-                          [](int x, int) { return x == 0 ? kRed : kBlue; });
+                          [](int x, int) { return x == 0 ? kImageRed : kImageBlue; });
     Canvas canvas(8, 2);
     CairoRenderContext ctx(canvas.cr.get());
     EXPECT_TRUE(
         ctx.DrawImage(RECT{0, 0, 8, 1}, RECT{0, 0, 8, 2}, u"file='stripe.png' xtiled='true'", {}));
     for (int x = 0; x < 8; ++x)
-        EXPECT_EQ(canvas.At(x, 0), x % 2 == 0 ? kRed : kBlue) << x;
+        EXPECT_EQ(canvas.At(x, 0), x % 2 == 0 ? kImageRed : kImageBlue) << x;
 }
 
 // A tinted picture is its shape in the tint colour, the tint's alpha its opacity: an LED at
 // level 0 shows nothing of its picture, at full level its colour alone.
 TEST_F(ImageDraw, TintDrawsThePicturesShapeInItsColour) {
     testing::WritePngFile(m_folder.File("half.png"), 4, 1,
-                          [](int x, int) { return x < 2 ? kWhite : 0x00000000u; });
+                          [](int x, int) { return x < 2 ? kImageWhite : 0x00000000u; });
     struct Case {
         const char16_t* tint;
         int blue;  // over black
@@ -174,7 +174,7 @@ TEST_F(ImageDraw, TintedPictureFollowsEachPlaceAndSize) {
     // Tinted drawing keeps the picture's scaled cover between paints; each size and place must
     // still get its own.
     testing::WritePngFile(m_folder.File("half.png"), 4, 1,
-                          [](int x, int) { return x < 2 ? kWhite : 0x00000000u; });
+                          [](int x, int) { return x < 2 ? kImageWhite : 0x00000000u; });
     struct Case {
         RECT item;
         int lit;   // a pixel inside the picture's opaque half
@@ -186,7 +186,7 @@ TEST_F(ImageDraw, TintedPictureFollowsEachPlaceAndSize) {
         CairoRenderContext ctx(canvas.cr.get());
         EXPECT_TRUE(
             ctx.DrawImageTinted(c.item, RECT{0, 0, 10, 1}, u"half.png", {}, 0xFF0000FF, 0xFF));
-        EXPECT_EQ(canvas.At(c.lit, 0), kBlue) << c.item.left << "," << c.item.right;
+        EXPECT_EQ(canvas.At(c.lit, 0), kImageBlue) << c.item.left << "," << c.item.right;
         EXPECT_EQ(canvas.At(c.dark, 0), kBlack) << c.item.left << "," << c.item.right;
     }
 }
@@ -212,12 +212,12 @@ TEST_F(ImageDraw, ReadsBmpJpgAndGif) {
     Canvas canvas(10, 10);
     CairoRenderContext ctx(canvas.cr.get());
     EXPECT_TRUE(ctx.DrawImage(RECT{0, 0, 2, 1}, RECT{0, 0, 10, 10}, u"a.bmp", {}));
-    EXPECT_EQ(canvas.At(0, 0), kRed);
-    EXPECT_EQ(canvas.At(1, 0), kBlue);
+    EXPECT_EQ(canvas.At(0, 0), kImageRed);
+    EXPECT_EQ(canvas.At(1, 0), kImageBlue);
     EXPECT_TRUE(ctx.DrawImage(RECT{0, 2, 2, 4}, RECT{0, 0, 10, 10}, u"a.jpg", {}));
     EXPECT_NEAR(ArgbGreen(canvas.At(1, 3)), 128, 3);
     EXPECT_TRUE(ctx.DrawImage(RECT{0, 5, 1, 6}, RECT{0, 0, 10, 10}, u"a.gif", {}));
-    EXPECT_EQ(canvas.At(0, 5), kRed);
+    EXPECT_EQ(canvas.At(0, 5), kImageRed);
 }
 
 TEST_F(ImageDraw, UnreadablePicturesDrawNothing) {
@@ -229,12 +229,12 @@ TEST_F(ImageDraw, UnreadablePicturesDrawNothing) {
         EXPECT_FALSE(ctx.DrawImage(RECT{0, 0, 4, 4}, RECT{0, 0, 4, 4}, image, {}))
             << CDuiString(image).ToUtf8();
     }
-    EXPECT_EQ(canvas.CountNot(kWhite, 0, 0, 4, 4), 0);
+    EXPECT_EQ(canvas.CountNot(kImageWhite, 0, 0, 4, 4), 0);
     EXPECT_EQ(render::DecodeImage({}, 0), nullptr);
 }
 
 TEST_F(ImageDraw, NamedImagesAndDpiVariants) {
-    testing::WritePngFile(m_folder.File("v.png"), 2, 2, [](int, int) { return kBlue; });
+    testing::WritePngFile(m_folder.File("v.png"), 2, 2, [](int, int) { return kImageBlue; });
     testing::WritePngFile(m_folder.File("v@150.png"), 3, 3, [](int, int) { return kGreen; });
     CPaintManagerUI pm;
     pm.AddImage(u"logo", u"file='quad.png' mask='#FF0000'");
@@ -242,16 +242,16 @@ TEST_F(ImageDraw, NamedImagesAndDpiVariants) {
         Canvas canvas(10, 10);
         CairoRenderContext ctx(canvas.cr.get(), &pm);
         EXPECT_TRUE(ctx.DrawImage(RECT{0, 0, 4, 4}, RECT{0, 0, 10, 10}, u"logo", {}));
-        EXPECT_EQ(canvas.At(0, 0), kWhite);  // the named image's mask applies
+        EXPECT_EQ(canvas.At(0, 0), kImageWhite);  // the named image's mask applies
         EXPECT_EQ(canvas.At(3, 0), kGreen);
         EXPECT_TRUE(ctx.DrawImage(RECT{0, 0, 4, 4}, RECT{0, 0, 10, 10},
                                   u"file='logo' source='2,2,4,4'", {}));
         EXPECT_EQ(canvas.At(0, 0), kBlack);
         // The colour changer's tint survives the lookup of the named image.
-        EXPECT_TRUE(
-            ctx.DrawImageTinted(RECT{6, 6, 10, 10}, RECT{0, 0, 10, 10}, u"logo", {}, kBlue, 0xFF));
-        EXPECT_EQ(canvas.At(6, 6), kWhite);  // masked
-        EXPECT_EQ(canvas.At(9, 6), kBlue);
+        EXPECT_TRUE(ctx.DrawImageTinted(RECT{6, 6, 10, 10}, RECT{0, 0, 10, 10}, u"logo", {},
+                                        kImageBlue, 0xFF));
+        EXPECT_EQ(canvas.At(6, 6), kImageWhite);  // masked
+        EXPECT_EQ(canvas.At(9, 6), kImageBlue);
     }
     pm.SetDPI(144);
     Canvas canvas(10, 10);
@@ -260,11 +260,11 @@ TEST_F(ImageDraw, NamedImagesAndDpiVariants) {
     EXPECT_TRUE(
         ctx.DrawImage(RECT{0, 0, 10, 10}, RECT{0, 0, 10, 10}, u"file='v.png' dest='0,0,2,2'", {}));
     EXPECT_EQ(canvas.At(2, 2), kGreen);
-    EXPECT_EQ(canvas.At(3, 3), kWhite);
+    EXPECT_EQ(canvas.At(3, 3), kImageWhite);
     // Without a variant the plain picture is scaled.
     EXPECT_TRUE(ctx.DrawImage(RECT{0, 0, 10, 10}, RECT{0, 0, 10, 10},
                               u"file='quad.png' dest='4,4,6,6'", {}));
-    EXPECT_EQ(canvas.At(6, 6), kRed);
+    EXPECT_EQ(canvas.At(6, 6), kImageRed);
     EXPECT_EQ(canvas.At(8, 8), kBlack);
     EXPECT_EQ(render::VariantName(u"a.b/c", 150), CDuiString(u"a.b/c@150"));
     EXPECT_EQ(render::VariantName(u"skin\\x.png", 200), CDuiString(u"skin\\x@200.png"));
@@ -285,9 +285,9 @@ TEST_F(ImageDraw, AnimatedGifFramesAndDelays) {
     EXPECT_TRUE(ctx.DrawImage(RECT{0, 0, 1, 1}, RECT{0, 0, 3, 1}, u"anim.gif", {}));
     EXPECT_TRUE(ctx.DrawImage(RECT{1, 0, 2, 1}, RECT{0, 0, 3, 1}, u"anim.gif", u"frame='1'"));
     EXPECT_FALSE(ctx.DrawImage(RECT{2, 0, 3, 1}, RECT{0, 0, 3, 1}, u"anim.gif", u"frame='2'"));
-    EXPECT_EQ(canvas.At(0, 0), kRed);
-    EXPECT_EQ(canvas.At(1, 0), kBlue);
-    EXPECT_EQ(canvas.At(2, 0), kWhite);
+    EXPECT_EQ(canvas.At(0, 0), kImageRed);
+    EXPECT_EQ(canvas.At(1, 0), kImageBlue);
+    EXPECT_EQ(canvas.At(2, 0), kImageWhite);
 
     // The animation controls learn the frames through the installed source.
     InstallImageFrameSource();
@@ -302,13 +302,13 @@ TEST_F(ImageDraw, AnimatedGifFramesAndDelays) {
 
 TEST_F(ImageDraw, ForgetPicksUpAReplacedFile) {
     auto& cache = render::ImageCache::Instance();
-    testing::WritePngFile(m_folder.File("p.png"), 1, 1, [](int, int) { return kBlue; });
+    testing::WritePngFile(m_folder.File("p.png"), 1, 1, [](int, int) { return kImageBlue; });
     ASSERT_TRUE(cache.Get(u"p.png", 0, 96));
     testing::WritePngFile(m_folder.File("p.png"), 1, 1, [](int, int) { return kGreen; });
     Canvas canvas(1, 1);
     CairoRenderContext ctx(canvas.cr.get());
     ctx.DrawImage(RECT{0, 0, 1, 1}, RECT{0, 0, 1, 1}, u"p.png", {});
-    EXPECT_EQ(canvas.At(0, 0), kBlue);  // cached
+    EXPECT_EQ(canvas.At(0, 0), kImageBlue);  // cached
     cache.Forget(u"p.png");
     ctx.DrawImage(RECT{0, 0, 1, 1}, RECT{0, 0, 1, 1}, u"p.png", {});
     EXPECT_EQ(canvas.At(0, 0), kGreen);

@@ -14,7 +14,7 @@ namespace {
 
 using testing::Canvas;
 
-constexpr DWORD kWhite = 0xFFFFFFFF;
+constexpr DWORD kTextWhite = 0xFFFFFFFF;
 
 TFontInfo Font(int size = 14, bool bold = false) {
     return TFontInfo{u"Drennock", size, bold, false, false};
@@ -25,7 +25,7 @@ RECT InkBox(const Canvas& c, int w, int h) {
     RECT box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            if (c.At(x, y) == kWhite)
+            if (c.At(x, y) == kTextWhite)
                 continue;
             box.left = std::min<LONG>(box.left, x);
             box.top = std::min<LONG>(box.top, y);
@@ -84,7 +84,7 @@ TEST(TextDraw, ColourWithoutAlphaIsOpaqueAndClippingHolds) {
     Canvas clipped(100, 30);
     CairoRenderContext ctx2(clipped.cr.get());
     ctx2.DrawText(RECT{0, 0, 12, 30}, u"MMMMMMMM", 0xFF000000, Font(20), DT_SINGLELINE);
-    EXPECT_EQ(clipped.CountNot(kWhite, 12, 0, 100, 30), 0);
+    EXPECT_EQ(clipped.CountNot(kTextWhite, 12, 0, 100, 30), 0);
 }
 
 TEST(TextDraw, EllipsisKeepsLongTextInsideWithoutClipping) {
@@ -92,8 +92,8 @@ TEST(TextDraw, EllipsisKeepsLongTextInsideWithoutClipping) {
     CairoRenderContext ctx(canvas.cr.get());
     ctx.DrawText(RECT{0, 0, 80, 30}, u"A rather long caption that does not fit", 0xFF000000, Font(),
                  DT_SINGLELINE | DT_END_ELLIPSIS | win::DT_NOCLIP);
-    EXPECT_GT(canvas.CountNot(kWhite, 0, 0, 80, 30), 0);
-    EXPECT_EQ(canvas.CountNot(kWhite, 81, 0, 200, 30), 0);
+    EXPECT_GT(canvas.CountNot(kTextWhite, 0, 0, 80, 30), 0);
+    EXPECT_EQ(canvas.CountNot(kTextWhite, 81, 0, 200, 30), 0);
 }
 
 TEST(TextDraw, MeasuringFollowsWordBreakAndSingleLine) {

@@ -28,7 +28,7 @@
 namespace dui {
 namespace {
 
-constexpr const char16_t* kSkin =
+constexpr const char16_t* kSmokeSkin =
     u"<Window size=\"200,120\" roundcorner=\"20,20\">"
     u" <VerticalLayout bkcolor=\"#FF1E90FF\">"
     u"  <Label name=\"caption\" text=\"On screen\" textcolor=\"#FF000000\""
@@ -87,7 +87,7 @@ TEST(X11Smoke, WindowShowsTakesInputAndIsPhotographed) {
     {
         ScopedDisplay scoped(display);
         win::EnsureMessageQueue();
-        dui::testing::TestWindow window(kSkin, u"SmokeWnd");
+        dui::testing::TestWindow window(kSmokeSkin, u"SmokeWnd");
         ASSERT_NE(
             window.Create(nullptr, u"smoke", win::WS_POPUP | win::WS_VISIBLE, 0, 10, 10, 200, 120),
             nullptr);
@@ -218,7 +218,7 @@ TEST(X11Smoke, AWindowLeavingTheTopmostBandStaysAboveTheOthers) {
     {
         ScopedDisplay scoped(display);
         win::EnsureMessageQueue();
-        dui::testing::TestWindow window(kSkin, u"FrontWnd");
+        dui::testing::TestWindow window(kSmokeSkin, u"FrontWnd");
         ASSERT_NE(
             window.Create(nullptr, u"front", win::WS_POPUP | win::WS_VISIBLE, 0, 10, 10, 200, 120),
             nullptr);
@@ -261,7 +261,7 @@ TEST(X11Smoke, ToolTipShowsUnderThePointerAndGoes) {
     {
         ScopedDisplay scoped(display);
         win::EnsureMessageQueue();
-        dui::testing::TestWindow window(kSkin, u"TipWnd");
+        dui::testing::TestWindow window(kSmokeSkin, u"TipWnd");
         ASSERT_NE(
             window.Create(nullptr, u"tip", win::WS_POPUP | win::WS_VISIBLE, 0, 10, 10, 200, 120),
             nullptr);
@@ -320,7 +320,7 @@ TEST(X11Smoke, FocusActivatesAndDeactivatesTheWindow) {
     {
         ScopedDisplay scoped(display);
         win::EnsureMessageQueue();
-        dui::testing::TestWindow window(kSkin, u"FocusWnd");
+        dui::testing::TestWindow window(kSmokeSkin, u"FocusWnd");
         ASSERT_NE(
             window.Create(nullptr, u"focus", win::WS_POPUP | win::WS_VISIBLE, 0, 10, 10, 200, 120),
             nullptr);
