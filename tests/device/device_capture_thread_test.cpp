@@ -23,7 +23,7 @@ using testing::CaptureTest;
 using testing::RecordedMessage;
 using testing::WorkerThread;
 
-constexpr std::size_t kEventCollection = sim::ModelDevice::kEventCollection;
+constexpr std::size_t kCaptureEventCollection = sim::ModelDevice::kEventCollection;
 constexpr std::size_t kCommands = sim::ModelDevice::kCommandCollection;
 
 // Passes run on the test thread: the sends reach the recording window directly, posts once the
@@ -58,12 +58,12 @@ TEST_F(CapturePassTest, BindsEachMatchingInterfaceInEnumerationOrder) {
     // Each device's event collection comes before its command collection.
     EXPECT_EQ(Arrived(), (std::vector<int>{7, 0, 8, 1}));
     EXPECT_EQ(host.slots.BoundPath(0), PathOf("keyboard", kCommands));
-    EXPECT_EQ(host.slots.BoundPath(7), PathOf("keyboard", kEventCollection));
+    EXPECT_EQ(host.slots.BoundPath(7), PathOf("keyboard", kCaptureEventCollection));
     // The first-pass message follows the arrivals.
     EXPECT_EQ(host.window.messages.back().message, host.instanceMessage);
     // The identification handles are all closed again.
     EXPECT_EQ(set.Device("keyboard")->OpenHandleCount(kCommands), 0u);
-    EXPECT_EQ(set.Device("keyboard")->OpenHandleCount(kEventCollection), 0u);
+    EXPECT_EQ(set.Device("keyboard")->OpenHandleCount(kCaptureEventCollection), 0u);
 
     Forget();
     Pass();
