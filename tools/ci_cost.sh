@@ -37,7 +37,7 @@ status=0
 (cd "$work/clone" && CCACHE_DIR="$work/ccache" "${pin[@]}" /usr/bin/time -f '%e %U %S' \
   -o "$work/time" make test JOBS="$jobs" >"$work/make.log" 2>&1) || status=$?
 tail -n 5 "$work/make.log"
-read -r wall user sys <"$work/time"
+read -r wall user sys < <(tail -n 1 "$work/time")
 awk -v w="$wall" -v u="$user" -v s="$sys" -v st="$status" 'BEGIN {
   printf "ci-cost: %.1f CPU-minutes (user %.0f s + sys %.0f s), %.1f minutes wall, make exit %d\n",
     (u + s) / 60, u, s, w / 60, st }'
