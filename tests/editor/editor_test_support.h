@@ -17,6 +17,9 @@
 
 namespace editor::testing {
 
+// Rows of the shipped light names file for the keyboard.
+inline constexpr int kKeyboardDefaultLights = 16;
+
 // Points the program's folder at the source tree's resources/ for the life of the object.
 class ScopedResourcesInstancePath {
   public:

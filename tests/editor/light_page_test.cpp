@@ -26,8 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using LightPageActions = std::function<void(dui::testing::UiDriver&, CVelmoDeviceSetWnd&)>;
 
-constexpr int kKeyboardDefaults = 16;  // rows of the shipped names file for the keyboard
-
 class LightPageTest : public ui::testing::SkinTest {
   protected:
     void SetUp() override {
@@ -129,22 +127,23 @@ class LightPageTest : public ui::testing::SkinTest {
 
 TEST_F(LightPageTest, UnchangedOkWritesTheSettingBack) {
     WriteLibrary(3);
-    m_profile["Device"][0]["LightInfo"]["SelectItem"] = kKeyboardDefaults + 1;
+    m_profile["Device"][0]["LightInfo"]["SelectItem"] = testing::kKeyboardDefaultLights + 1;
     WriteProfile();
     const Json::Value libraryBefore = Read("velmo_light.config");
     EXPECT_EQ(Run([](auto& d, CVelmoDeviceSetWnd& w) {
-                  EXPECT_EQ(w.GetLightPage().GetDefaultLightCount(), kKeyboardDefaults);
+                  EXPECT_EQ(w.GetLightPage().GetDefaultLightCount(),
+                            testing::kKeyboardDefaultLights);
                   EXPECT_EQ(Get<dui::CSliderUI>(d, w, u"default_light_slider")->GetValue(), 22);
                   EXPECT_EQ(Get<dui::CSliderUI>(d, w, u"default_speed_slider")->GetValue(), 19);
-                  EXPECT_EQ(Effects(d, w)->GetCount(), kKeyboardDefaults + 3);
-                  EXPECT_TRUE(Check(d, w, kKeyboardDefaults + 1)->IsSelected());
+                  EXPECT_EQ(Effects(d, w)->GetCount(), testing::kKeyboardDefaultLights + 3);
+                  EXPECT_TRUE(Check(d, w, testing::kKeyboardDefaultLights + 1)->IsSelected());
                   EXPECT_EQ(AnimationPage(d, w), 0) << "a custom effect opens the frame editor";
                   EXPECT_FALSE(Get<dui::CControlUI>(d, w, u"light_no_date")->IsVisible());
                   d.Click(w.GetHWND(), u"Okbtn");
               }),
               1);
     const Json::Value light = Read("Default_Game1.json")["Device"][0]["LightInfo"];
-    EXPECT_EQ(light["SelectItem"].asInt(), kKeyboardDefaults + 1);
+    EXPECT_EQ(light["SelectItem"].asInt(), testing::kKeyboardDefaultLights + 1);
     EXPECT_EQ(light["Light"].asInt(), 2);
     EXPECT_EQ(light["Speed"].asInt(), 1);
     EXPECT_EQ(Read("velmo_light.config"), libraryBefore);
@@ -158,13 +157,13 @@ TEST_F(LightPageTest, AddRenameAndDeleteCustomEffects) {
     Run([](auto& d, CVelmoDeviceSetWnd& w) {
         dui::CListUI* list = Effects(d, w);
         TypeName(d, w, u"");  // nothing happens
-        EXPECT_EQ(list->GetCount(), kKeyboardDefaults + 1);
+        EXPECT_EQ(list->GetCount(), testing::kKeyboardDefaultLights + 1);
         TypeName(d, w, u"custom 0");  // differs from "Custom 0" only in case
-        EXPECT_EQ(list->GetCount(), kKeyboardDefaults + 1);
+        EXPECT_EQ(list->GetCount(), testing::kKeyboardDefaultLights + 1);
         TypeName(d, w, u"light_breathing");  // a default row's text never collides
         TypeName(d, w, u"Fire");
-        ASSERT_EQ(list->GetCount(), kKeyboardDefaults + 3);
-        const int fire = kKeyboardDefaults + 2;
+        ASSERT_EQ(list->GetCount(), testing::kKeyboardDefaultLights + 3);
+        const int fire = testing::kKeyboardDefaultLights + 2;
         EXPECT_FALSE(Check(d, w, fire)->IsSelected());
         EXPECT_EQ(Check(d, w, fire)->GetText(), u"Fire");
 
@@ -181,7 +180,7 @@ TEST_F(LightPageTest, AddRenameAndDeleteCustomEffects) {
         TypeName(d, w, u"Custom 0");
         EXPECT_EQ(Check(d, w, fire)->GetText(), u"FIRE");
         // A rename whose row lost the selection changes nothing.
-        ChooseRow(d, w, kKeyboardDefaults);
+        ChooseRow(d, w, testing::kKeyboardDefaultLights);
         TypeName(d, w, u"Other");
         EXPECT_EQ(Check(d, w, fire)->GetText(), u"FIRE");
 
@@ -189,11 +188,11 @@ TEST_F(LightPageTest, AddRenameAndDeleteCustomEffects) {
         // opens the last row.
         ChooseRow(d, w, 3);
         d.Click(w.GetHWND(), u"sub_light_name");
-        EXPECT_EQ(list->GetCount(), kKeyboardDefaults + 3);
-        ChooseRow(d, w, kKeyboardDefaults);
+        EXPECT_EQ(list->GetCount(), testing::kKeyboardDefaultLights + 3);
+        ChooseRow(d, w, testing::kKeyboardDefaultLights);
         d.Click(w.GetHWND(), u"sub_light_name");
-        ASSERT_EQ(list->GetCount(), kKeyboardDefaults + 2);
-        EXPECT_TRUE(Check(d, w, kKeyboardDefaults + 1)->IsSelected());
+        ASSERT_EQ(list->GetCount(), testing::kKeyboardDefaultLights + 2);
+        EXPECT_TRUE(Check(d, w, testing::kKeyboardDefaultLights + 1)->IsSelected());
         d.Click(w.GetHWND(), u"Okbtn");
     });
     EXPECT_TRUE(driver.UnansweredModals().empty());
@@ -207,7 +206,7 @@ TEST_F(LightPageTest, AddRenameAndDeleteCustomEffects) {
     EXPECT_EQ(customs[1]["Guid"].asString(), customs[0]["Guid"].asString() + "_1");
     EXPECT_EQ(Read("velmo_light.config")["LightInfo"][1][0]["Guid"].asString(), "m");
     EXPECT_EQ(Read("Default_Game1.json")["Device"][0]["LightInfo"]["SelectItem"].asInt(),
-              kKeyboardDefaults + 1);
+              testing::kKeyboardDefaultLights + 1);
 }
 
 TEST_F(LightPageTest, DeletingRenumbersOtherGameModes) {
@@ -224,26 +223,26 @@ TEST_F(LightPageTest, DeletingRenumbersOtherGameModes) {
         doc["Device"][0]["LightInfo"]["SelectItem"] = select;
         return doc;
     };
-    Write("Default_Game2.json", other(kKeyboardDefaults + 2));
-    Write("Default_Game3.json", other(kKeyboardDefaults));
+    Write("Default_Game2.json", other(testing::kKeyboardDefaultLights + 2));
+    Write("Default_Game3.json", other(testing::kKeyboardDefaultLights));
     Run([](auto& d, CVelmoDeviceSetWnd& w) {
-        ChooseRow(d, w, kKeyboardDefaults);  // "Custom 0"
+        ChooseRow(d, w, testing::kKeyboardDefaultLights);  // "Custom 0"
         d.Click(w.GetHWND(), u"sub_light_name");
         d.Click(w.GetHWND(), u"Okbtn");
     });
     EXPECT_EQ(Read("Default_Game2.json")["Device"][0]["LightInfo"]["SelectItem"].asInt(),
-              kKeyboardDefaults + 1);
+              testing::kKeyboardDefaultLights + 1);
     EXPECT_EQ(Read("Default_Game3.json")["Device"][0]["LightInfo"]["SelectItem"].asInt(), 0);
     // The window's own profile takes the row it saves: the last one, opened by the deletion.
     EXPECT_EQ(Read("Default_Game1.json")["Device"][0]["LightInfo"]["SelectItem"].asInt(),
-              kKeyboardDefaults + 1);
+              testing::kKeyboardDefaultLights + 1);
 }
 
 TEST_F(LightPageTest, FramesToTheEffectFileAndBack) {
     WriteLibrary(1);
     const std::string guid = "2024_01_01_00_00_00_000";
     Run([&](auto& d, CVelmoDeviceSetWnd& w) {
-        ChooseRow(d, w, kKeyboardDefaults);
+        ChooseRow(d, w, testing::kKeyboardDefaultLights);
         EXPECT_EQ(Frames(d, w)->GetCount(), 0) << "an effect never saved has no frames";
         d.Click(w.GetHWND(), u"add_light_animation_btn");
         d.Click(w.GetHWND(), u"save_light_animation_btn");
@@ -300,9 +299,9 @@ TEST_F(LightPageTest, LeavingUnsavedFramesAsksToKeepThem) {
     driver.AnswerModalWithClose(u"MsgWnd", 1);  // keep them
     driver.AnswerModalWithClose(u"MsgWnd", 0);  // drop them
     Run([](auto& d, CVelmoDeviceSetWnd& w) {
-        ChooseRow(d, w, kKeyboardDefaults);
+        ChooseRow(d, w, testing::kKeyboardDefaultLights);
         d.Click(w.GetHWND(), u"add_light_animation_btn");
-        ChooseRow(d, w, kKeyboardDefaults + 1);
+        ChooseRow(d, w, testing::kKeyboardDefaultLights + 1);
         d.Click(w.GetHWND(), u"add_light_animation_btn");
         d.Click(w.GetHWND(), u"closebtn");
     });
@@ -321,7 +320,7 @@ TEST_F(LightPageTest, LoadedStepsKeepTheirKeysAndUnreadableOnesAreSkipped) {
     effect["LEDEffectList"][1] = Json::Value();
     Write("2024_01_01_00_00_00_000.light", effect);
     Run([](auto& d, CVelmoDeviceSetWnd& w) {
-        ChooseRow(d, w, kKeyboardDefaults);
+        ChooseRow(d, w, testing::kKeyboardDefaultLights);
         ASSERT_EQ(Frames(d, w)->GetCount(), 1);
         Frames(d, w)->SelectItem(0, false, true);
         d.Pump();
@@ -341,7 +340,7 @@ TEST_F(LightPageTest, IdentifiersThatAreNoFileNameNameNoFile) {
     library["LightInfo"][0][0]["Guid"] = "../outside";
     Write("velmo_light.config", library);
     Run([](auto& d, CVelmoDeviceSetWnd& w) {
-        ChooseRow(d, w, kKeyboardDefaults);
+        ChooseRow(d, w, testing::kKeyboardDefaultLights);
         d.Click(w.GetHWND(), u"add_light_animation_btn");
         d.Click(w.GetHWND(), u"save_light_animation_btn");
         d.Click(w.GetHWND(), u"closebtn");

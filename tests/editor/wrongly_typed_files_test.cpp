@@ -29,7 +29,6 @@ namespace fs = std::filesystem;
 using Driver = dui::testing::UiDriver;
 
 constexpr int kKeyA = 32 << 16 | 4;
-constexpr int kKeyboardDefaults = 16;  // rows of the shipped names file for the keyboard
 constexpr char kProfile[] = "Default_Game1.json";
 
 // A keyboard profile of three keys and a light setting.
@@ -206,7 +205,7 @@ const TypedCase kCases[] = {
      {{"velmo_light.config", R"({"LightInfo": {}, "Other": "kept"})"}},
      kPageLighting,
      [](WronglyTypedFiles&, Driver& d, win::HWND h) {
-         EXPECT_EQ(Count(d, h, u"light_name_list"), kKeyboardDefaults);
+         EXPECT_EQ(Count(d, h, u"light_name_list"), testing::kKeyboardDefaultLights);
          d.MoveSlider(h, u"default_light_slider", 14);  // brightness 1
          d.Click(h, u"Okbtn");
      },
@@ -224,7 +223,7 @@ const TypedCase kCases[] = {
           [{"LEDREGMode": 0, "Time": 1e10, "red": 1e300, "Cyle": "2"}]})"}},
      kPageLighting,
      [](WronglyTypedFiles&, Driver& d, win::HWND h) {
-         ChooseEffect(d, h, kKeyboardDefaults);
+         ChooseEffect(d, h, testing::kKeyboardDefaultLights);
          ShowFirstFrame(d, h);
          EXPECT_EQ(Control(d, h, u"light_action_time_edit")->GetText(), u"2147483647");
          d.Click(h, u"closebtn");
@@ -235,7 +234,7 @@ const TypedCase kCases[] = {
           [{"LEDMultiColor": "yes", "red": 255, "green": 0, "blue": 0, "Time": 900}]})"}},
      kPageLighting,
      [](WronglyTypedFiles&, Driver& d, win::HWND h) {
-         ChooseEffect(d, h, kKeyboardDefaults);
+         ChooseEffect(d, h, testing::kKeyboardDefaultLights);
          ShowFirstFrame(d, h);
          // Text is no truth value: the frame shows its own colour, not the colour cycle.
          auto* frames = dynamic_cast<dui::CListUI*>(Control(d, h, u"light_animation_name"));
