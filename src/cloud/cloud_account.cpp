@@ -14,6 +14,9 @@ namespace cloud {
 
 namespace {
 
+// What a combo row shows of a country or language, and the most of its code kept.
+constexpr std::size_t kChoiceChars = 64;
+
 struct FormAnswer {
     int result = kHttpNotSent;
     long status = 0;
@@ -60,15 +63,13 @@ std::vector<Choice> Choices(std::string_view path, const char* textKey, const ch
     const FormAnswer answer = General(u"GET", path, {}, stop);
     const std::optional<Json::Value> parsed =
         answer.Succeeded() ? ParseAnswer(answer.body) : std::nullopt;
-    const Json::Value& entries =
-        parsed ? profile::JsonMember(*parsed, "data") : Json::Value::nullSingleton();
-    if (!entries.isArray())
+    if (!parsed)
         return choices;
-    for (const Json::Value& entry : entries) {
-        if (!entry.isObject())
-            continue;
-        const std::string text = TextOrNumber(profile::JsonMember(entry, textKey));
-        const std::string data = TextOrNumber(profile::JsonMember(entry, dataKey));
+    const Json::Value& entries = profile::JsonMember(*parsed, "data");
+    for (Json::ArrayIndex i = 0; i < profile::JsonSize(entries); ++i) {
+        const Json::Value& entry = profile::JsonAt(entries, i);
+        const std::string text = TextOrNumber(profile::JsonMember(entry, textKey), kChoiceChars);
+        const std::string data = TextOrNumber(profile::JsonMember(entry, dataKey), kChoiceChars);
         if (!text.empty() && !data.empty())
             choices.push_back({profile::Utf8ToDuiString(text), profile::Utf8ToDuiString(data)});
     }
@@ -98,7 +99,7 @@ AccountResult SignIn(const std::string& user, const std::string& password, win::
     const FormAnswer answer = General(u"POST", kSignInPath, body, stop);
     if (answer.result < 0)
         return result;  // kNoConnection
-    result.token = answer.Succeeded() ? TextMember(ParseAnswer(answer.body), kTokenMember) : "";
+    result.token = answer.Succeeded() ? TokenOf(ParseAnswer(answer.body)) : "";
     result.outcome = result.token.empty() ? AccountOutcome::kRefused : AccountOutcome::kDone;
     return result;
 }

@@ -6,6 +6,7 @@
 #include "cloud/multipart_body.h"
 #include "platform/net/http_transport.h"
 #include "platform/win/file_contents.h"
+#include "profile/json_value_access.h"
 #include "profile/text_conversion.h"
 
 namespace cloud {
@@ -15,6 +16,8 @@ namespace {
 constexpr long kConnectTimeoutMs = 5000;
 constexpr const char* kAcceptLine = "Accept:application/prs.Velmo.v1+json";
 constexpr const char* kProfileUserAgent = "pqhrzt post test/1.0";
+// The longest picture reference kept from an upload's answer (it goes into the profile).
+constexpr std::size_t kStoredPathBytes = 2048;
 
 // How the token and the body travel: a multipart upload, or form fields.
 enum class HeaderForm { kMultipart, kForm };
@@ -111,7 +114,9 @@ std::string CHttpClient::UploadImage(std::u16string_view file, std::string_view 
     if (!reply.Succeeded())
         return {};
     // The answer is parsed once it is whole, however it was split on the way.
-    return TextMember(ParseAnswer(reply.body), "path");
+    const std::optional<Json::Value> answer = ParseAnswer(reply.body);
+    return answer ? WholeTextOf(profile::JsonMember(*answer, "path"), kStoredPathBytes)
+                  : std::string();
 }
 
 CloudReply CHttpClient::UploadProfile(std::u16string_view file, std::string_view host,

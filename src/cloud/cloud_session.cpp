@@ -28,7 +28,7 @@ std::string RenewToken(const CHttpClient& client, const std::string& token, win:
     CloudReply answer = client.PutRequest(token, GetCloudHost(), kRenewPath, stop);
     std::string renewed;
     if (answer.Succeeded())
-        renewed = TextMember(ParseAnswer(answer.body), kTokenMember);
+        renewed = TokenOf(ParseAnswer(answer.body));
     if (reply != nullptr)
         *reply = std::move(answer);
     return renewed;

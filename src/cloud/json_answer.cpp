@@ -1,36 +1,61 @@
 // JSON answers of the service.
 #include "cloud/json_answer.h"
 
-#include <memory>
-
+#include "cloud/service_paths.h"
+#include "profile/json_file.h"
 #include "profile/json_value_access.h"
 
 namespace cloud {
 
 std::optional<Json::Value> ParseAnswer(std::string_view text) {
-    Json::CharReaderBuilder builder;
-    builder["allowComments"] = true;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    // The data files' parser: it never throws, whatever the text holds.
     Json::Value value;
-    if (text.empty() || !reader->parse(text.data(), text.data() + text.size(), &value, nullptr))
+    if (text.empty() || !profile::ParseJsonText(text, value))
         return std::nullopt;
     return value;
 }
 
-std::string TextMember(const std::optional<Json::Value>& answer, const char* name) {
-    if (!answer || !answer->isObject())
-        return {};
-    const Json::Value& member = profile::JsonMember(*answer, name);
-    return member.isString() ? profile::JsonString(member) : std::string();
+std::string CutText(std::string text, std::size_t maxChars) {
+    std::size_t chars = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        // A byte that does not continue a character starts one.
+        if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80 && chars++ == maxChars) {
+            text.resize(at);
+            break;
+        }
+    }
+    return text;
 }
 
-std::string TextOrNumber(const Json::Value& value) {
-    if (value.isString())
+std::string TextOf(const Json::Value& value, std::size_t maxChars) {
+    return value.isString() ? CutText(profile::JsonString(value), maxChars) : std::string();
+}
+
+std::string TextMember(const std::optional<Json::Value>& answer, const char* name,
+                       std::size_t maxChars) {
+    if (!answer)
+        return {};
+    return TextOf(profile::JsonMember(*answer, name), maxChars);
+}
+
+std::string WholeTextOf(const Json::Value& value, std::size_t maxBytes) {
+    if (!value.isString())
+        return {};
+    std::string text = profile::JsonString(value);
+    return text.size() <= maxBytes ? text : std::string();
+}
+
+std::string TokenOf(const std::optional<Json::Value>& answer) {
+    // Kept whole: a cut token is no token. The bound leaves room in the session file's value.
+    constexpr std::size_t kTokenBytes = 8192;
+    return answer ? WholeTextOf(profile::JsonMember(*answer, kTokenMember), kTokenBytes)
+                  : std::string();
+}
+
+std::string TextOrNumber(const Json::Value& value, std::size_t maxChars) {
+    if (value.type() == Json::intValue || value.type() == Json::uintValue)
         return profile::JsonString(value);
-    if (value.isIntegral())
-        return value.isUInt64() ? std::to_string(profile::JsonUInt64(value))
-                                : std::to_string(profile::JsonInt64(value));
-    return {};
+    return TextOf(value, maxChars);
 }
 
 }  // namespace cloud

@@ -16,24 +16,24 @@ namespace {
 
 constexpr std::size_t kMaxIdDigits = 18;
 constexpr win::DWORD kCacheValueChars = 4096;
+// What a row can show of each text; longer ones are cut (a URL or file name is refused whole).
+constexpr std::size_t kNameChars = 128;
+constexpr std::size_t kSharerChars = 64;
+constexpr std::size_t kTimeChars = 32;
+constexpr std::size_t kUrlBytes = 2048;
+constexpr std::size_t kFileNameBytes = 255;
 
-int IntMember(const Json::Value& value) {
-    return value.isInt() ? profile::JsonInt(value) : 0;
-}
-
-std::string TextOf(const Json::Value& value) {
-    return value.isString() ? profile::JsonString(value) : std::string();
+int NumberOf(const Json::Value& value) {
+    return value.isNumeric() ? profile::JsonInt(value) : 0;
 }
 
 // The sharer's name: "user"."data"."name" or "user"."name".
 std::string SharerOf(const Json::Value& entry) {
     const Json::Value& user = profile::JsonMember(entry, "user");
-    if (!user.isObject())
-        return {};
-    const Json::Value& dataName = profile::JsonMember(profile::JsonMember(user, "data"), "name");
-    if (dataName.isString())
-        return profile::JsonString(dataName);
-    return TextOf(profile::JsonMember(user, "name"));
+    const Json::Value& data = profile::JsonMember(user, "data");
+    if (profile::JsonMember(data, "name").isString())
+        return TextOf(profile::JsonMember(data, "name"), kSharerChars);
+    return TextOf(profile::JsonMember(user, "name"), kSharerChars);
 }
 
 std::string ReadValue(const std::u16string& file, const std::u16string& section,
@@ -89,24 +89,18 @@ std::optional<std::vector<SharedProfile>> ParseProfileList(std::string_view answ
         return std::nullopt;
     std::vector<SharedProfile> profiles;
     const Json::Value& data = profile::JsonMember(*parsed, "data");
-    if (!data.isArray())
-        return profiles;
-    for (const Json::Value& entry : data) {
-        if (!entry.isObject())
-            continue;
-        auto member = [&entry](const char* key) -> const Json::Value& {
-            return profile::JsonMember(entry, key);
-        };
+    for (Json::ArrayIndex i = 0; i < profile::JsonSize(data); ++i) {
+        const Json::Value& entry = profile::JsonAt(data, i);
         SharedProfile profile;
-        profile.id = TextOrNumber(member("id"));
+        profile.id = TextOrNumber(profile::JsonMember(entry, "id"), kMaxIdDigits + 1);
         if (!IsProfileId(profile.id))
             continue;
-        profile.name = TextOf(member("name"));
-        profile.url = TextOf(member("path"));
-        profile.fileName = TextOf(member("original_name"));
-        profile.time = TextOf(member("updated_at"));
-        profile.category = IntMember(member("category_id"));
-        profile.score = IntMember(member("score"));
+        profile.name = TextOf(profile::JsonMember(entry, "name"), kNameChars);
+        profile.url = WholeTextOf(profile::JsonMember(entry, "path"), kUrlBytes);
+        profile.fileName = WholeTextOf(profile::JsonMember(entry, "original_name"), kFileNameBytes);
+        profile.time = TextOf(profile::JsonMember(entry, "updated_at"), kTimeChars);
+        profile.category = NumberOf(profile::JsonMember(entry, "category_id"));
+        profile.score = NumberOf(profile::JsonMember(entry, "score"));
         profile.sharer = SharerOf(entry);
         profiles.push_back(std::move(profile));
     }
