@@ -7,6 +7,7 @@
 #include "platform/win/constants.h"
 #include "platform/win/handle.h"
 #include "platform/win/sync.h"
+#include "platform/win/thread_routine.h"
 
 namespace sim {
 
@@ -38,7 +39,8 @@ void DelayedDelivery::Schedule(std::vector<Byte> report, unsigned delayMs) {
             if (m_thread.joinable())
                 m_thread.join();
             m_running = true;
-            m_thread = std::thread([this] { Run(); });
+            m_thread = std::thread(
+                [this] { win::RunThreadRoutine("delayed delivery", [this] { Run(); }); });
         }
     }
     win::SetEvent(m_wake);

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <exception>
 
+#include "platform/win/thread_routine.h"
+
 namespace win {
 
 namespace {
@@ -116,7 +118,8 @@ bool BusListener::OpenBus(BusKind kind, const SignalMatch* match) {
 
 void BusListener::StartListener() {
     try {
-        m_listener = std::thread(&BusListener::Listen, this);
+        m_listener =
+            std::thread([this] { RunThreadRoutine("bus listener", [this] { Listen(); }); });
     } catch (const std::exception&) {
         std::lock_guard guard(m_lock);
         SetErrorLocked("start listener", -EAGAIN);

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/win/thread_routine.h"
 #include "platform/win/trace.h"
 
 namespace win {
@@ -123,7 +124,9 @@ std::unique_ptr<LocalBroadcastListener> LocalBroadcastListener::Listen(const std
     }
     std::unique_ptr<LocalBroadcastListener> listener(
         new LocalBroadcastListener(path, fd, wake, std::move(onReceive)));
-    listener->m_thread->thread = std::thread([raw = listener.get()] { raw->Serve(); });
+    listener->m_thread->thread = std::thread([raw = listener.get()] {
+        RunThreadRoutine("local broadcast listener", [raw] { raw->Serve(); });
+    });
     return listener;
 }
 

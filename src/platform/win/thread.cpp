@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <exception>
 #include <memory>
 #include <thread>
 
@@ -12,6 +13,8 @@
 #include "platform/win/kernel.h"
 #include "platform/win/last_error.h"
 #include "platform/win/queue_state.h"
+#include "platform/win/thread_routine.h"
+#include "platform/win/trace.h"
 
 namespace win {
 
@@ -50,6 +53,16 @@ std::atomic<DWORD> g_nextThreadId{1};
 
 }  // namespace
 
+void TraceEscapedException(const char* what) noexcept {
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        Trace("%s ended by an exception: %s", what, error.what());
+    } catch (...) {
+        Trace("%s ended by an exception", what);
+    }
+}
+
 DWORD GetCurrentThreadId() {
     thread_local DWORD id = g_nextThreadId.fetch_add(1);
     return id;
@@ -69,7 +82,7 @@ HANDLE CreateThread(std::function<DWORD()> body, DWORD* threadId) {
         object->threadId.store(GetCurrentThreadId());
         started.store(true);
         started.notify_one();
-        DWORD code = body();
+        const DWORD code = RunThreadRoutine("thread routine", body);
         detail::EndThreadQueue();
         std::lock_guard lock(detail::KernelMutex());
         object->FinishLocked(code);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 
 #include "kernel_test_support.h"
 #include "platform/win/constants.h"
@@ -32,6 +33,22 @@ TEST_F(ThreadTest, ParameterReachesThreadAndExitCodeComesBack) {
     EXPECT_EQ(code, 42u);
     EXPECT_FALSE(WasThreadAbandoned(h));
     CloseHandle(h);
+}
+
+TEST_F(ThreadTest, AnExceptionEndsOnlyItsRoutineAsAFailure) {
+    for (const bool standard : {true, false}) {
+        HANDLE h = CreateThread([standard]() -> DWORD {
+            if (standard)
+                throw std::runtime_error("Exceeded stackLimit in readValue().");
+            throw 17;
+        });
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(WaitForSingleObject(h, INFINITE), WAIT_OBJECT_0);
+        DWORD code = 0;
+        EXPECT_TRUE(GetExitCodeThread(h, &code));
+        EXPECT_EQ(code, ERROR_UNHANDLED_EXCEPTION);
+        CloseHandle(h);
+    }
 }
 
 TEST_F(ThreadTest, RunningThreadReportsStillActiveAndTimedWaitTimesOut) {

@@ -11,6 +11,7 @@
 
 #include "platform/win/constants.h"
 #include "platform/win/message.h"
+#include "platform/win/thread_routine.h"
 #include "platform/win/trace.h"
 
 namespace dui::x11 {
@@ -167,7 +168,7 @@ StatusNotifierTray::StatusNotifierTray(std::string busAddress) : m_address(std::
     m_loop = loop;
     m_thread = std::thread([context, loop] {
         g_main_context_push_thread_default(context);
-        g_main_loop_run(loop);
+        win::RunThreadRoutine("tray icon loop", [loop] { g_main_loop_run(loop); });
         g_main_context_pop_thread_default(context);
     });
 }

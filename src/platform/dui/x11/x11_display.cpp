@@ -39,6 +39,7 @@
 #include "platform/dui/x11/zenity_dialog.h"
 #include "platform/win/constants.h"
 #include "platform/win/message.h"
+#include "platform/win/thread_routine.h"
 #include "platform/win/window.h"
 
 namespace dui {
@@ -337,7 +338,9 @@ std::shared_ptr<X11Display> X11Display::Open(const char* name) {
     }
     XSetAfterFunction(dpy, &Impl::AfterRequest);
     std::shared_ptr<X11Display> display(new X11Display(std::move(impl)));
-    display->m->thread = std::thread([raw = display->m.get()] { raw->Run(); });
+    display->m->thread = std::thread([raw = display->m.get()] {
+        win::RunThreadRoutine("X11 event thread", [raw] { raw->Run(); });
+    });
     return display;
 }
 

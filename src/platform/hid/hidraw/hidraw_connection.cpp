@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/win/constants.h"
+#include "platform/win/thread_routine.h"
 
 namespace hid::hidraw {
 
@@ -85,7 +86,7 @@ HidrawConnection::HidrawConnection(int fd, bool numbered, InputSink* sink,
         return;
     try {
         m_thread = std::thread([io = m_io] {
-            io->Run();
+            win::RunThreadRoutine("hidraw reader", [&io] { io->Run(); });
             std::lock_guard lock(io->mutex);
             io->finished = true;
             io->changed.notify_all();
