@@ -33,7 +33,7 @@ void CPageDeviceWorker::Stop() {
         m_jobs.clear();
     }
     m_Thread.Stop(kStopWaitMs, "page device worker");
-    if (m_hWake != nullptr && !m_Thread.WasAbandoned()) {
+    if (m_hWake != nullptr) {
         win::CloseHandle(m_hWake);
         m_hWake = nullptr;
     }

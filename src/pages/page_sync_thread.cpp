@@ -25,7 +25,7 @@ void CloseSyncRecord(const SyncRecord& sync) {
 void CPageSyncThread::Start(const SyncRecord& sync, SyncCodeHandler onCode) {
     Stop();
     m_pParam = std::make_shared<Parameters>(Parameters{sync, std::move(onCode)});
-    // The thread keeps its own reference, so a thread given up on never reads a freed block.
+    // The thread keeps its own reference: a new Start never frees what the old thread reads.
     std::shared_ptr<Parameters> param = m_pParam;
     if (!m_Thread.Start([param](HANDLE stop) {
             return device::RunEventReadLoop(param->sync, stop, param->onCode);

@@ -33,7 +33,7 @@ using SyncCodeHandler = device::EventCodeHandler;
 // thread.
 class CPageSyncThread {
   public:
-    // How long Stop waits for the thread before giving up on it.
+    // How long Stop waits for the thread before it traces that the thread is late.
     static constexpr DWORD kStopWaitMs = 1000;
 
     CPageSyncThread() = default;
@@ -44,17 +44,17 @@ class CPageSyncThread {
     // Stops a thread that still runs, then starts a new one on `sync` with a fresh stop event.
     void Start(const SyncRecord& sync, SyncCodeHandler onCode);
     // Nothing without a running thread. Otherwise signals the stop event (which also ends a
-    // pending read) and waits up to kStopWaitMs for the thread, serving messages sent to the
-    // caller meanwhile; a thread that does not end is abandoned. Closes both handles.
+    // pending read) and waits for the thread, serving messages sent to the caller meanwhile (past
+    // kStopWaitMs the wait is traced as late). Closes both handles.
     void Stop();
     [[nodiscard]] bool IsRunning() const { return m_Thread.IsRunning(); }
     // The running thread's handle (tests), null when none.
     [[nodiscard]] HANDLE GetThreadHandle() const { return m_Thread.GetThreadHandle(); }
-    // True when the last Stop had to abandon its thread.
-    [[nodiscard]] bool WasAbandoned() const { return m_Thread.WasAbandoned(); }
+    // True when the last Stop had to wait past kStopWaitMs.
+    [[nodiscard]] bool EndedLate() const { return m_Thread.EndedLate(); }
 
   private:
-    // What the thread reads and whom it tells; kept alive by an abandoned thread.
+    // What the thread reads and whom it tells; the thread holds its own reference.
     struct Parameters {
         SyncRecord sync;
         SyncCodeHandler onCode;

@@ -113,12 +113,12 @@ class PagesTest : public MainWndTest {
     }
 };
 
-// Whether a page's event interfaces are open, and whether its sync threads run or had to be
-// given up on.
+// Whether a page's event interfaces are open, and whether its sync threads run or were late to
+// stop.
 struct SyncState {
     bool open = false;
     bool running = false;
-    bool abandoned = false;
+    bool late = false;  // its last stop had to wait past its bound
 };
 
 SyncState SyncStateOf(pages::CSorvanelUSBDevice* page) {
@@ -126,16 +126,16 @@ SyncState SyncStateOf(pages::CSorvanelUSBDevice* page) {
     if (auto* keyboard = dynamic_cast<pages::CSorvanelKeyboardDevice*>(page)) {
         state.open = keyboard->IsSyncInterfaceOpen();
         state.running = keyboard->GetSyncThread().IsRunning();
-        state.abandoned = keyboard->GetSyncThread().WasAbandoned();
+        state.late = keyboard->GetSyncThread().EndedLate();
     } else if (auto* pad = dynamic_cast<pages::CSorvanelMousePadDevice*>(page)) {
         state.open = pad->IsSyncInterfaceOpen();
         state.running = pad->GetSyncThread().IsRunning();
-        state.abandoned = pad->GetSyncThread().WasAbandoned();
+        state.late = pad->GetSyncThread().EndedLate();
     } else if (auto* mouse = dynamic_cast<pages::CSorvanelMouseDevice*>(page)) {
         for (int kind : {pages::kSyncKindWired, pages::kSyncKindReceiver}) {
             state.open = state.open || mouse->IsSyncInterfaceOpen(kind);
             state.running = state.running || mouse->GetSyncThread(kind)->IsRunning();
-            state.abandoned = state.abandoned || mouse->GetSyncThread(kind)->WasAbandoned();
+            state.late = state.late || mouse->GetSyncThread(kind)->EndedLate();
         }
     }
     return state;
@@ -401,7 +401,7 @@ TEST_P(PageDeviceTest, ComesGoesAndComesBackOnTheSamePage) {
     // The event interfaces went with the device and their threads ended by themselves.
     ASSERT_TRUE(DriveUntil([&] { return !SyncStateOf(page).open; }));
     EXPECT_FALSE(SyncStateOf(page).running);
-    EXPECT_FALSE(SyncStateOf(page).abandoned);
+    EXPECT_FALSE(SyncStateOf(page).late);
 
     PlugAndWait(c.model, bound);
     EXPECT_EQ(PageOf(c.row), page);

@@ -288,7 +288,7 @@ TEST_F(PageSyncTest, ClosingEndsABlockedReadAtOnceThenClosesTheRecord) {
     page->CloseSyncInterface();
     EXPECT_EQ(Now(), before);
     EXPECT_FALSE(page->GetSyncThread().IsRunning());
-    EXPECT_FALSE(page->GetSyncThread().WasAbandoned());
+    EXPECT_FALSE(page->GetSyncThread().EndedLate());
     EXPECT_FALSE(page->IsSyncInterfaceOpen());
     EXPECT_EQ(record.ReadPending.load(), 0u);
     // Lost with the interface: nothing reaches the page any more.
@@ -322,7 +322,7 @@ TEST_F(PageSyncTest, StoppingTwiceFindsNothingTheSecondTime) {
     EXPECT_FALSE(page->GetSyncThread().IsRunning());
     page->StopSyncThread();
     EXPECT_FALSE(page->GetSyncThread().IsRunning());
-    EXPECT_FALSE(page->GetSyncThread().WasAbandoned());
+    EXPECT_FALSE(page->GetSyncThread().EndedLate());
     page->CloseSyncInterface();
     EXPECT_FALSE(page->IsSyncInterfaceOpen());
 }
@@ -333,7 +333,7 @@ TEST_F(PageSyncTest, AStopRightAfterTheStartIsNotLost) {
     const std::uint64_t before = Now();
     page->StopSyncThread();  // the thread may not have run a single turn yet
     EXPECT_EQ(Now(), before);
-    EXPECT_FALSE(page->GetSyncThread().WasAbandoned());
+    EXPECT_FALSE(page->GetSyncThread().EndedLate());
     page->StartSyncThread();
     ASSERT_TRUE(RunUntilReading(page->GetEventChannel().m_Hid));
     Inject("keyboard-r58", 0x401);
@@ -353,7 +353,7 @@ TEST_F(PageSyncTest, APathThatCannotBeOpenedLeavesNoThread) {
     mouse->OpenSyncInterface(u"sim:no-such-device", kSyncKindWired);
     EXPECT_FALSE(mouse->IsSyncInterfaceOpen(kSyncKindWired));
     EXPECT_FALSE(mouse->GetSyncThread(kSyncKindWired)->IsRunning());
-    EXPECT_FALSE(mouse->GetSyncThread(kSyncKindWired)->WasAbandoned());
+    EXPECT_FALSE(mouse->GetSyncThread(kSyncKindWired)->EndedLate());
 }
 
 TEST_F(PageSyncTest, MouseReadsItsOwnAndItsReceiversInterface) {
@@ -382,7 +382,7 @@ TEST_F(PageSyncTest, ReopeningTheMouseInterfaceStopsTheOldThreadFirst) {
     const std::uint64_t before = Now();
     page->ReopenSyncInterface(path.c_str(), kSyncKindWired);
     EXPECT_EQ(Now(), before);
-    EXPECT_FALSE(page->GetSyncThread(kSyncKindWired)->WasAbandoned());
+    EXPECT_FALSE(page->GetSyncThread(kSyncKindWired)->EndedLate());
     ASSERT_TRUE(page->IsSyncInterfaceOpen(kSyncKindWired));
     ASSERT_TRUE(page->GetSyncThread(kSyncKindWired)->IsRunning());
     Inject("mouse350", 0x452);

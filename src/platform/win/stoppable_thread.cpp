@@ -13,7 +13,7 @@ namespace win {
 bool CStoppableThread::Start(std::function<DWORD(HANDLE stop)> body) {
     if (IsRunning())
         return false;
-    m_bAbandoned = false;
+    m_bLate = false;
     m_hStop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (m_hStop == nullptr)
         return false;
@@ -37,19 +37,20 @@ void CStoppableThread::Signal() {
         SetEvent(m_hStop);
 }
 
-void CStoppableThread::Join(DWORD waitMs, const char* what) {
+void CStoppableThread::Join(DWORD lateMs, const char* what) {
     if (m_hStop == nullptr)
         return;
-    if (m_hThread != nullptr && WaitServingSentMessages(1, &m_hThread, waitMs) != WAIT_OBJECT_0) {
-        Trace("%s did not end within %u ms; abandoned", what, waitMs);
-        TerminateThread(m_hThread, 0);
-        m_bAbandoned = true;
+    m_bLate = false;
+    // Its body watches its stop event, so it ends; until then it may still use what its owner
+    // is about to free.
+    while (m_hThread != nullptr && WaitServingSentMessages(1, &m_hThread, lateMs) == WAIT_TIMEOUT) {
+        if (!m_bLate)
+            Trace("%s did not end within %u ms; waiting on", what, lateMs);
+        m_bLate = true;
     }
     if (m_hThread != nullptr)
         CloseHandle(m_hThread);
-    // An abandoned thread may still look at its stop event: it is closed only once nobody can.
-    if (!m_bAbandoned)
-        CloseHandle(m_hStop);
+    CloseHandle(m_hStop);
     m_hThread = nullptr;
     m_hStop = nullptr;
 }
