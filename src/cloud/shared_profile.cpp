@@ -15,7 +15,8 @@ namespace cloud {
 namespace {
 
 constexpr std::size_t kMaxIdDigits = 18;
-constexpr win::DWORD kCacheValueChars = 4096;
+// The most of a cached value read back, as the cache's readers always took it.
+constexpr std::size_t kCacheValueChars = 4095;
 // What a row can show of each text; longer ones are cut (a URL or file name is refused whole).
 constexpr std::size_t kNameChars = 128;
 constexpr std::size_t kSharerChars = 64;
@@ -36,22 +37,22 @@ std::string SharerOf(const Json::Value& entry) {
     return TextOf(profile::JsonMember(user, "name"), kSharerChars);
 }
 
-std::string ReadValue(const std::u16string& file, const std::u16string& section,
-                      const char16_t* key) {
-    std::vector<win::WCHAR> text(kCacheValueChars);
-    win::GetPrivateProfileStringW(section.c_str(), key, u"0", text.data(), kCacheValueChars,
-                                  file.c_str());
-    return profile::WideToUtf8(text.data());
+// The cache shares LoginCloud.ini with the kept session, so it is written for the user alone.
+bool WriteChanges(const std::string& iniPath, const std::vector<win::IniChange>& changes) {
+    if (changes.empty())
+        return true;
+    const std::u16string file = profile::Utf8ToDuiString(iniPath);
+    return win::WritePrivateProfileChanges(file.c_str(), changes, win::FileAccess::kOwnerOnly) !=
+           win::FALSE;
 }
 
-void WriteValue(const std::u16string& file, const std::u16string& section, const char16_t* key,
-                const std::string& value) {
+void AddValue(std::vector<win::IniChange>& changes, const std::u16string& section,
+              const char16_t* key, const std::string& value) {
     // A value holding a line break is refused by the file's writer: it is cached without them.
     std::string flat = value;
     std::replace_if(
         flat.begin(), flat.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-    const std::u16string text = profile::Utf8ToDuiString(flat);
-    win::WritePrivateProfileStringW(section.c_str(), key, text.c_str(), file.c_str());
+    changes.push_back({section, std::u16string(key), profile::Utf8ToDuiString(flat)});
 }
 
 }  // namespace
@@ -107,54 +108,76 @@ std::optional<std::vector<SharedProfile>> ParseProfileList(std::string_view answ
     return profiles;
 }
 
+void WriteCachedProfiles(const std::string& iniPath, const std::vector<SharedProfile>& profiles) {
+    std::vector<win::IniChange> changes;
+    changes.reserve(profiles.size() * 8);
+    for (const SharedProfile& profile : profiles) {
+        if (!IsProfileId(profile.id))
+            continue;
+        const std::u16string section = profile::Utf8ToDuiString(profile.id);
+        AddValue(changes, section, u"GRADE", std::to_string(profile.score));
+        AddValue(changes, section, u"LANGUAGE", "tw");
+        AddValue(changes, section, u"NAME", profile.name);
+        AddValue(changes, section, u"URL", profile.url);
+        AddValue(changes, section, u"ORGIN", profile.fileName);
+        AddValue(changes, section, u"INAME", profile.sharer);
+        AddValue(changes, section, u"TIME", profile.time);
+        AddValue(changes, section, u"FILE", std::to_string(profile.category));
+    }
+    WriteChanges(iniPath, changes);
+}
+
 void WriteCachedProfile(const std::string& iniPath, const SharedProfile& profile) {
-    if (!IsProfileId(profile.id))
-        return;
+    WriteCachedProfiles(iniPath, {profile});
+}
+
+std::vector<SharedProfile> ReadCachedProfiles(const std::string& iniPath,
+                                              const std::vector<std::string>& ids) {
     const std::u16string file = profile::Utf8ToDuiString(iniPath);
-    const std::u16string section = profile::Utf8ToDuiString(profile.id);
-    WriteValue(file, section, u"GRADE", std::to_string(profile.score));
-    WriteValue(file, section, u"LANGUAGE", "tw");
-    WriteValue(file, section, u"NAME", profile.name);
-    WriteValue(file, section, u"URL", profile.url);
-    WriteValue(file, section, u"ORGIN", profile.fileName);
-    WriteValue(file, section, u"INAME", profile.sharer);
-    WriteValue(file, section, u"TIME", profile.time);
-    WriteValue(file, section, u"FILE", std::to_string(profile.category));
+    const win::IniValues values = win::IniValues::Read(file.c_str());
+    std::vector<SharedProfile> profiles;
+    profiles.reserve(ids.size());
+    for (const std::string& id : ids) {
+        SharedProfile profile;
+        profile.id = id;
+        if (IsProfileId(id)) {
+            const std::u16string section = profile::Utf8ToDuiString(id);
+            auto read = [&](const char16_t* key) {
+                return CutText(profile::WideToUtf8(values.Get(section, key, u"0")),
+                               kCacheValueChars);
+            };
+            profile.score = std::atoi(read(u"GRADE").c_str());
+            profile.name = read(u"NAME");
+            profile.url = read(u"URL");
+            profile.fileName = read(u"ORGIN");
+            profile.sharer = read(u"INAME");
+            profile.time = read(u"TIME");
+            profile.category = std::atoi(read(u"FILE").c_str());
+        }
+        profiles.push_back(std::move(profile));
+    }
+    return profiles;
 }
 
 SharedProfile ReadCachedProfile(const std::string& iniPath, const std::string& id) {
-    SharedProfile profile;
-    profile.id = id;
-    if (!IsProfileId(id))
-        return profile;
-    const std::u16string file = profile::Utf8ToDuiString(iniPath);
-    const std::u16string section = profile::Utf8ToDuiString(id);
-    profile.score = std::atoi(ReadValue(file, section, u"GRADE").c_str());
-    profile.name = ReadValue(file, section, u"NAME");
-    profile.url = ReadValue(file, section, u"URL");
-    profile.fileName = ReadValue(file, section, u"ORGIN");
-    profile.sharer = ReadValue(file, section, u"INAME");
-    profile.time = ReadValue(file, section, u"TIME");
-    profile.category = std::atoi(ReadValue(file, section, u"FILE").c_str());
-    return profile;
+    return ReadCachedProfiles(iniPath, {id}).front();
 }
 
 void PruneProfileCache(const std::string& iniPath, const std::set<std::string>& keep) {
     const std::u16string file = profile::Utf8ToDuiString(iniPath);
-    std::vector<win::WCHAR> names(1 << 16);
+    // Room for the names of every section a cache of many lists can hold.
+    std::vector<win::WCHAR> names(1 << 20);
     const win::DWORD size = win::GetPrivateProfileStringW(
         nullptr, nullptr, u"", names.data(), static_cast<win::DWORD>(names.size()), file.c_str());
-    std::vector<std::u16string> sections;
+    std::vector<win::IniChange> changes;
     for (win::DWORD at = 0; at < size && names[at] != 0;) {
         std::u16string name(names.data() + at);
         at += static_cast<win::DWORD>(name.size()) + 1;
-        sections.push_back(std::move(name));
-    }
-    for (const std::u16string& section : sections) {
-        const std::string id = profile::WideToUtf8(section);
+        const std::string id = profile::WideToUtf8(name);
         if (IsProfileId(id) && keep.count(id) == 0)
-            win::WritePrivateProfileStringW(section.c_str(), nullptr, nullptr, file.c_str());
+            changes.push_back({std::move(name), std::nullopt, std::nullopt});
     }
+    WriteChanges(iniPath, changes);
 }
 
 std::optional<SortOrder> SortOrderOfMenuItem(std::u16string_view name) {

@@ -42,9 +42,14 @@ struct SharedProfile {
 // are left out; other members of the wrong type read as empty (texts) or 0 (numbers).
 [[nodiscard]] std::optional<std::vector<SharedProfile>> ParseProfileList(std::string_view answer);
 
-// The row cache: one section per profile id of LoginCloud.ini.
+// The row cache: one section per profile id of LoginCloud.ini. A list is written with one
+// replacement of the file, whatever its length.
+void WriteCachedProfiles(const std::string& iniPath, const std::vector<SharedProfile>& profiles);
 void WriteCachedProfile(const std::string& iniPath, const SharedProfile& profile);
-// The cached values of `id` (defaults "0" and 0 when it has no section).
+// The cached values of each of `ids`, in order, from one read of the file (defaults "0" and 0
+// for an id without a section).
+[[nodiscard]] std::vector<SharedProfile> ReadCachedProfiles(const std::string& iniPath,
+                                                            const std::vector<std::string>& ids);
 [[nodiscard]] SharedProfile ReadCachedProfile(const std::string& iniPath, const std::string& id);
 // Removes the cache sections of ids not in `keep`; the sign-in sections stay.
 void PruneProfileCache(const std::string& iniPath, const std::set<std::string>& keep);

@@ -430,6 +430,8 @@ UploadResult BackupPass(const std::vector<SharedProfile>& profiles, const std::s
                         win::HANDLE stop) {
     UploadResult total;
     for (const SharedProfile& profile : profiles) {
+        if (stop != nullptr && win::WaitForSingleObject(stop, 0) == win::WAIT_OBJECT_0)
+            break;
         const std::optional<LocalItem> item = LocalCopyOf(profile, dataFolder);
         // Light effects are not backed up; unchanged copies are in the cloud already.
         if (!item || item->kind == SharedKind::kLight)

@@ -212,7 +212,6 @@ bool CCloudWnd::StartWorker(int slot, Work work) {
     const auto index = static_cast<std::size_t>(slot);
     std::atomic<int>& busy = (*m_busy)[index];
     ++busy;
-    // The counts are shared: a worker given up on by the close still has them to count down.
     const bool started =
         worker->Start([work = std::move(work), counts = m_busy, index](win::HANDLE stop) {
             work(stop);

@@ -2,7 +2,7 @@
 // the password and signs out here, and shares profiles with other users. Every call to the
 // service runs on one of the window's workers (kept per slot); a worker never touches a control
 // but hands each change to the window's thread, where the changes run in the order posted.
-// Closing stops every worker and waits for it.
+// Closing stops every worker and waits for it: a worker uses the window, so none outlives it.
 #pragma once
 
 #include <array>
@@ -58,7 +58,8 @@ enum CloudSlot : int {
     CLOUD_SLOT_COUNT = 15,
 };
 
-// How long the close waits for one worker; every request ends within a poll step of its stop.
+// How long the close waits for one worker before it traces it as late (and waits on): every
+// request and every loop of a worker ends within a poll step of its stop.
 constexpr win::DWORD kCloudWorkerJoinMs = 1000;
 
 // The name prefix of a row's check box in the list of shared items of `kind` ("" for kOther);

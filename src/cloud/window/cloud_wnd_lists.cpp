@@ -71,10 +71,9 @@ void CCloudWnd::LoadSharedLists(win::HANDLE stop) {
                 complete = complete && personal && !CCloudSession::Instance().SignedIn();
                 continue;
             }
-            for (const SharedProfile& profile : *profiles) {
-                WriteCachedProfile(m_store.IniPath(), profile);
+            WriteCachedProfiles(m_store.IniPath(), *profiles);
+            for (const SharedProfile& profile : *profiles)
                 listed.insert(profile.id);
-            }
             if (personal)
                 mine.insert(mine.end(), profiles->begin(), profiles->end());
             Post([this, personal, profiles = std::move(*profiles)] {
@@ -95,6 +94,8 @@ void CCloudWnd::ReloadList(bool personal, win::HANDLE stop) {
         m_listed[personal ? 1 : 0].clear();
     });
     for (int category = kFirstCategory; category <= kLastCategory; ++category) {
+        if (win::WaitForSingleObject(stop, 0) == win::WAIT_OBJECT_0)
+            return;
         bool signedOut = false;
         std::optional<std::vector<SharedProfile>> profiles =
             FetchProfiles(personal, category, &m_store, stop, &signedOut);
@@ -104,8 +105,7 @@ void CCloudWnd::ReloadList(bool personal, win::HANDLE stop) {
         }
         if (!profiles)
             continue;
-        for (const SharedProfile& profile : *profiles)
-            WriteCachedProfile(m_store.IniPath(), profile);
+        WriteCachedProfiles(m_store.IniPath(), *profiles);
         Post([this, personal, profiles = std::move(*profiles)] {
             FillProfileList(profiles, personal);
         });
@@ -267,12 +267,11 @@ void CCloudWnd::SortCloudList(SortOrder order) {
     }
     rows = SortRows(std::move(rows), order);
     // The rows are built again from the cache, in the new order.
-    std::vector<SharedProfile> sorted;
-    for (const SortRow& row : rows) {
-        SharedProfile cached = ReadCachedProfile(m_store.IniPath(), row.id);
-        cached.id = row.id;
-        sorted.push_back(std::move(cached));
-    }
+    std::vector<std::string> ids;
+    ids.reserve(rows.size());
+    for (const SortRow& row : rows)
+        ids.push_back(row.id);
+    const std::vector<SharedProfile> sorted = ReadCachedProfiles(m_store.IniPath(), ids);
     list->RemoveAll();
     m_listed[personal ? 1 : 0].clear();
     FillProfileList(sorted, personal);

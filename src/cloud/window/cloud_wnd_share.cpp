@@ -153,6 +153,8 @@ void CCloudWnd::DownloadCheckedProfiles(bool personal) {
         int added = 0;
         int resetKeys = 0;
         for (const SharedProfile& row : rows) {
+            if (win::WaitForSingleObject(stop, 0) == win::WAIT_OBJECT_0)
+                return;
             const DownloadResult result =
                 DownloadSharedProfile(row, m_strDataFolder, m_listLock, stop);
             if (result.outcome == DownloadResult::kDone) {
@@ -250,6 +252,8 @@ void CCloudWnd::SharePersonalProfiles() {
     StartWorker(CLOUD_SLOT_SHARE, [this, items = std::move(items)](win::HANDLE stop) {
         int sent = 0;
         for (const LocalItem& item : items) {
+            if (win::WaitForSingleObject(stop, 0) == win::WAIT_OBJECT_0)
+                return;
             const int category =
                 item.kind == SharedKind::kGameMode ? kCategoryGameMode : kCategoryBackupMacro;
             const UploadResult result = UploadLocalItems({item}, true, category, m_strDataFolder,

@@ -166,14 +166,14 @@ FileRead ReadFileContents(const std::string& nativePath, std::size_t maxBytes) {
     return result;
 }
 
-int ReplaceFileContents(const std::string& nativePath, std::string_view data) {
+int ReplaceFileContents(const std::string& nativePath, std::string_view data, FileAccess access) {
     std::string target;
     if (const int err = FollowLinks(nativePath, target); err != 0) {
         return err;
     }
     mode_t mode = S_IRUSR | S_IWUSR;
     struct stat st {};
-    if (::stat(target.c_str(), &st) == 0) {
+    if (access == FileAccess::kKeep && ::stat(target.c_str(), &st) == 0) {
         mode = st.st_mode & 07777;
     }
     RemoveStaleTemporaries(target);

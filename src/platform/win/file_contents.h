@@ -19,12 +19,18 @@ struct FileRead {
 [[nodiscard]] FileRead ReadFileContents(
     const std::string& nativePath, std::size_t maxBytes = std::numeric_limits<std::size_t>::max());
 
+// Whom a replaced file is open to: as it was (a new file private to the user), or the user alone
+// whatever it was, for a file that holds a secret.
+enum class FileAccess { kKeep, kOwnerOnly };
+
 // Replaces the file at a native path with `data` through a temporary file in the same folder and
 // a rename, so a reader never sees a half-written file and a crash leaves the old one. An existing
-// file keeps its permission bits; a new file is private to the user (0600). A path that is a
+// file keeps its permission bits unless `access` is kOwnerOnly; a new file, and every file written
+// with kOwnerOnly, is private to the user (0600). A path that is a
 // symbolic link is written through: the link's final target is replaced and the link stays.
 // Temporary files of earlier saves of the same file that a killed process left behind are
 // removed first. Returns 0 or errno.
-[[nodiscard]] int ReplaceFileContents(const std::string& nativePath, std::string_view data);
+[[nodiscard]] int ReplaceFileContents(const std::string& nativePath, std::string_view data,
+                                      FileAccess access = FileAccess::kKeep);
 
 }  // namespace win

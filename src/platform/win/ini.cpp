@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/win/codepage.h"
@@ -32,7 +34,7 @@ std::mutex& IniMutex() {
 
 struct Line {
     std::string text;    // without the line end
-    std::string ending;  // "\r\n", "\n" or "" for a last line without one
+    std::string ending;  // "\r\n", "\n", "\r" for a last line cut after its CR, or "" for none
 };
 
 struct IniFile {
@@ -234,7 +236,7 @@ bool HasLineBreak(std::string_view s) {
     return s.find_first_of("\r\n") != std::string_view::npos;
 }
 
-BOOL FailIni(DWORD code) {
+BOOL Fail(DWORD code) {
     SetLastError(code);
     return FALSE;
 }
@@ -243,70 +245,214 @@ std::string Utf8(const WCHAR* text) {
     return Utf16ToUtf8(std::u16string_view(text));
 }
 
-// Gives a line without a whole line end one, so that lines can follow it.
-void EndLine(const IniFile& ini, Line& line) {
-    if (line.ending.empty()) {
-        line.ending = ini.newline;
-    } else if (line.ending == "\r") {
-        line.ending = "\r\n";
+std::string FoldedName(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded) {
+        c = FoldAscii(c);
     }
+    return folded;
 }
 
-void EndLastLine(IniFile& ini) {
-    if (!ini.lines.empty()) {
-        EndLine(ini, ini.lines.back());
-    }
-}
-
-bool DeleteSection(IniFile& ini, std::string_view section) {
-    const std::vector<Range> ranges = Sections(ini, section);
-    for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) {
-        ini.lines.erase(ini.lines.begin() + static_cast<std::ptrdiff_t>(it->header),
-                        ini.lines.begin() + static_cast<std::ptrdiff_t>(it->end));
-    }
-    return !ranges.empty();
-}
-
-bool DeleteKey(IniFile& ini, std::string_view section, std::string_view key) {
-    bool changed = false;
-    const std::vector<Range> ranges = Sections(ini, section);
-    for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) {
-        for (size_t i = it->end; i-- > it->header + 1;) {
-            const auto entry = KeyLine(ini.lines[i].text);
-            if (entry && EqualsNoCase(entry->key, key)) {
-                ini.lines.erase(ini.lines.begin() + static_cast<std::ptrdiff_t>(i));
-                changed = true;
+// The file's lines cut at its section headers, with the sections indexed by name, so that a
+// batch of changes costs one pass over the file rather than one per change. A section runs from
+// its header to the next header; several sections may share a name.
+class SectionedIni {
+  public:
+    explicit SectionedIni(IniFile ini) : m_bom(std::move(ini.bom)), m_newline(ini.newline) {
+        m_chunks.emplace_back();
+        for (Line& line : ini.lines) {
+            if (const auto header = SectionHeader(line.text)) {
+                m_index[FoldedName(*header)].push_back(m_chunks.size());
+                m_chunks.emplace_back();
             }
+            m_chunks.back().lines.push_back(std::move(line));
         }
     }
-    return changed;
-}
 
-void SetKey(IniFile& ini, std::string_view section, std::string_view key, std::string_view value) {
-    const std::vector<Range> ranges = Sections(ini, section);
-    for (const Range& range : ranges) {
-        if (const auto line = FindKey(ini, range, key)) {
-            Line& target = ini.lines[*line];
-            target.text = std::string(KeyLine(target.text)->key) + "=" + std::string(value);
+    [[nodiscard]] IniFile Join() && {
+        IniFile ini;
+        ini.bom = std::move(m_bom);
+        ini.newline = m_newline;
+        for (Chunk& chunk : m_chunks) {
+            if (!chunk.removed) {
+                std::move(chunk.lines.begin(), chunk.lines.end(), std::back_inserter(ini.lines));
+            }
+        }
+        return ini;
+    }
+
+    bool DeleteSection(std::string_view section) {
+        const auto found = m_index.find(FoldedName(section));
+        if (found == m_index.end()) {
+            return false;
+        }
+        for (const std::size_t chunk : found->second) {
+            m_chunks[chunk].removed = true;
+        }
+        m_index.erase(found);
+        return true;
+    }
+
+    bool DeleteKey(std::string_view section, std::string_view key) {
+        bool changed = false;
+        for (const std::size_t chunk : Chunks(section)) {
+            std::vector<Line>& lines = m_chunks[chunk].lines;
+            for (std::size_t i = lines.size(); i-- > 1;) {
+                const auto entry = KeyLine(lines[i].text);
+                if (entry && EqualsNoCase(entry->key, key)) {
+                    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+                    changed = true;
+                }
+            }
+        }
+        return changed;
+    }
+
+    void SetKey(std::string_view section, std::string_view key, std::string_view value) {
+        const std::vector<std::size_t> chunks = Chunks(section);
+        for (const std::size_t chunk : chunks) {
+            for (std::size_t i = 1; i < m_chunks[chunk].lines.size(); ++i) {
+                Line& line = m_chunks[chunk].lines[i];
+                const auto entry = KeyLine(line.text);
+                if (entry && EqualsNoCase(entry->key, key)) {
+                    line.text = std::string(entry->key) + "=" + std::string(value);
+                    return;
+                }
+            }
+        }
+        Line entry{std::string(key) + "=" + std::string(value), m_newline};
+        if (chunks.empty()) {
+            EndLastLine();
+            m_index[FoldedName(section)].push_back(m_chunks.size());
+            Chunk added;
+            added.lines.push_back({"[" + std::string(section) + "]", m_newline});
+            added.lines.push_back(std::move(entry));
+            m_chunks.push_back(std::move(added));
+            return;
+        }
+        // After the section's last non-blank line, so blank lines before the next section stay
+        // there.
+        std::vector<Line>& lines = m_chunks[chunks.front()].lines;
+        std::size_t at = 0;
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            if (!Trim(lines[i].text).empty()) {
+                at = i;
+            }
+        }
+        EndLine(lines[at]);
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at + 1), std::move(entry));
+    }
+
+  private:
+    struct Chunk {
+        std::vector<Line> lines;  // the header first, except in the chunk before any section
+        bool removed = false;
+    };
+
+    [[nodiscard]] std::vector<std::size_t> Chunks(std::string_view section) const {
+        const auto found = m_index.find(FoldedName(section));
+        return found != m_index.end() ? found->second : std::vector<std::size_t>();
+    }
+
+    // Gives a line without a whole line end one, so that lines can follow it.
+    void EndLine(Line& line) const {
+        if (line.ending.empty()) {
+            line.ending = m_newline;
+        } else if (line.ending == "\r") {
+            line.ending = "\r\n";
+        }
+    }
+
+    // Ends the file's last line so that lines can follow it.
+    void EndLastLine() {
+        for (auto chunk = m_chunks.rbegin(); chunk != m_chunks.rend(); ++chunk) {
+            if (chunk->removed || chunk->lines.empty()) {
+                continue;
+            }
+            EndLine(chunk->lines.back());
             return;
         }
     }
-    Line entry{std::string(key) + "=" + std::string(value), ini.newline};
-    if (ranges.empty()) {
-        EndLastLine(ini);
-        ini.lines.push_back({"[" + std::string(section) + "]", ini.newline});
-        ini.lines.push_back(std::move(entry));
-        return;
+
+    std::string m_bom;
+    std::string m_newline;
+    std::vector<Chunk> m_chunks;
+    std::unordered_map<std::string, std::vector<std::size_t>> m_index;
+};
+
+// A change as the file's writer takes it, after the checks that keep the file's structure.
+struct CheckedChange {
+    std::string section;
+    std::optional<std::string> key;
+    std::optional<std::string> value;
+};
+
+std::optional<CheckedChange> Checked(const IniChange& change) {
+    CheckedChange checked;
+    checked.section = Utf16ToUtf8(change.section);
+    if (change.key) {
+        checked.key = Utf16ToUtf8(*change.key);
     }
-    // After the section's last non-blank line, so blank lines before the next section stay there.
-    size_t at = ranges.front().header;
-    for (size_t i = ranges.front().header + 1; i < ranges.front().end; ++i) {
-        if (!Trim(ini.lines[i].text).empty()) {
-            at = i;
+    if (change.key && change.value) {
+        checked.value = Utf16ToUtf8(*change.value);
+    }
+    const std::string keyName = checked.key.value_or(std::string());
+    const std::string_view trimmedKey = Trim(keyName);
+    if (HasLineBreak(checked.section) || checked.section.find(']') != std::string::npos ||
+        HasLineBreak(keyName) || keyName.find('=') != std::string::npos ||
+        (!trimmedKey.empty() && (trimmedKey.front() == '[' || trimmedKey.front() == ';')) ||
+        (checked.key && trimmedKey.empty()) || (checked.value && HasLineBreak(*checked.value))) {
+        return std::nullopt;
+    }
+    return checked;
+}
+
+BOOL WriteChanges(const WCHAR* file, const std::vector<IniChange>& changes, FileAccess access) {
+    if (file == nullptr) {
+        return Fail(ERROR_INVALID_PARAMETER);
+    }
+    try {
+        std::vector<CheckedChange> checked;
+        checked.reserve(changes.size());
+        for (const IniChange& change : changes) {
+            std::optional<CheckedChange> one = Checked(change);
+            if (!one) {
+                return Fail(ERROR_INVALID_PARAMETER);
+            }
+            checked.push_back(std::move(*one));
         }
+
+        std::lock_guard lock(IniMutex());
+        const std::string native = ToNativePath(std::u16string_view(file));
+        bool exists = false;
+        int err = 0;
+        std::optional<IniFile> loaded = Load(native, &exists, &err);
+        if (!loaded) {
+            return Fail(ErrorFromErrno(err));
+        }
+        SectionedIni ini(std::move(*loaded));
+        bool changed = false;
+        for (const CheckedChange& change : checked) {
+            if (!change.key) {
+                changed = ini.DeleteSection(change.section) || changed;
+            } else if (!change.value) {
+                changed = ini.DeleteKey(change.section, *change.key) || changed;
+            } else {
+                ini.SetKey(change.section, *change.key, *change.value);
+                changed = true;
+            }
+        }
+        if (!changed) {
+            return TRUE;
+        }
+        err = ReplaceFileContents(native, Serialize(std::move(ini).Join()), access);
+        if (err != 0) {
+            return Fail(err == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(err));
+        }
+        return TRUE;
+    } catch (const std::exception&) {
+        return Fail(ERROR_NOT_ENOUGH_MEMORY);
     }
-    EndLine(ini, ini.lines[at]);
-    ini.lines.insert(ini.lines.begin() + static_cast<std::ptrdiff_t>(at + 1), std::move(entry));
 }
 
 }  // namespace
@@ -362,51 +508,71 @@ DWORD GetPrivateProfileStringW(const WCHAR* section, const WCHAR* key, const WCH
 BOOL WritePrivateProfileStringW(const WCHAR* section, const WCHAR* key, const WCHAR* value,
                                 const WCHAR* file) {
     if (file == nullptr) {
-        return FailIni(ERROR_INVALID_PARAMETER);
+        return Fail(ERROR_INVALID_PARAMETER);
     }
     if (section == nullptr) {
         // All three null asks to flush a cache; there is none.
-        return key == nullptr && value == nullptr ? TRUE : FailIni(ERROR_INVALID_PARAMETER);
+        return key == nullptr && value == nullptr ? TRUE : Fail(ERROR_INVALID_PARAMETER);
+    }
+    IniChange change;
+    change.section = section;
+    if (key != nullptr) {
+        change.key = key;
+    }
+    if (value != nullptr) {
+        change.value = value;
+    }
+    return WriteChanges(file, {change}, FileAccess::kKeep);
+}
+
+BOOL WritePrivateProfileChanges(const WCHAR* file, const std::vector<IniChange>& changes,
+                                FileAccess access) {
+    return WriteChanges(file, changes, access);
+}
+
+IniValues IniValues::Read(const WCHAR* file) {
+    IniValues values;
+    if (file == nullptr) {
+        return values;
     }
     try {
-        const std::string sectionName = Utf8(section);
-        const std::string keyName = key != nullptr ? Utf8(key) : std::string();
-        const std::string text = value != nullptr ? Utf8(value) : std::string();
-        const std::string_view trimmedKey = Trim(keyName);
-        if (HasLineBreak(sectionName) || sectionName.find(']') != std::string::npos ||
-            HasLineBreak(keyName) || keyName.find('=') != std::string::npos ||
-            (!trimmedKey.empty() && (trimmedKey.front() == '[' || trimmedKey.front() == ';')) ||
-            (key != nullptr && trimmedKey.empty()) || HasLineBreak(text)) {
-            return FailIni(ERROR_INVALID_PARAMETER);
+        std::optional<IniFile> ini;
+        {
+            std::lock_guard lock(IniMutex());
+            bool exists = false;
+            int err = 0;
+            ini = Load(ToNativePath(std::u16string_view(file)), &exists, &err);
         }
-
-        std::lock_guard lock(IniMutex());
-        const std::string native = ToNativePath(std::u16string_view(file));
-        bool exists = false;
-        int err = 0;
-        std::optional<IniFile> ini = Load(native, &exists, &err);
         if (!ini) {
-            return FailIni(ErrorFromErrno(err));
+            return values;
         }
-        bool changed = true;
-        if (key == nullptr) {
-            changed = DeleteSection(*ini, sectionName);
-        } else if (value == nullptr) {
-            changed = DeleteKey(*ini, sectionName, keyName);
-        } else {
-            SetKey(*ini, sectionName, keyName, text);
+        std::optional<std::string> section;
+        for (const Line& line : ini->lines) {
+            if (const auto header = SectionHeader(line.text)) {
+                section = FoldedName(*header);
+            } else if (const auto entry = KeyLine(line.text); entry && section) {
+                // The first of several equal keys is the one a lookup finds.
+                values.m_values.emplace(*section + '\0' + FoldedName(entry->key),
+                                        std::string(Unquote(entry->value)));
+            }
         }
-        if (!changed) {
-            return TRUE;
-        }
-        err = ReplaceFileContents(native, Serialize(*ini));
-        if (err != 0) {
-            return FailIni(err == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(err));
-        }
-        return TRUE;
     } catch (const std::exception&) {
-        return FailIni(ERROR_NOT_ENOUGH_MEMORY);
+        values.m_values.clear();
     }
+    return values;
+}
+
+std::u16string IniValues::Get(std::u16string_view section, std::u16string_view key,
+                              std::u16string_view fallback) const {
+    const auto found =
+        m_values.find(FoldedName(Utf16ToUtf8(section)) + '\0' + FoldedName(Utf16ToUtf8(key)));
+    if (found != m_values.end()) {
+        return Utf8ToUtf16(found->second);
+    }
+    while (!fallback.empty() && fallback.back() == u' ') {
+        fallback.remove_suffix(1);
+    }
+    return std::u16string(fallback);
 }
 
 UINT GetPrivateProfileIntW(const WCHAR* section, const WCHAR* key, INT defaultValue,

@@ -2,6 +2,7 @@
 #include "platform/win/ini.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -134,6 +135,58 @@ TEST_F(Ini, RefusesInputThatWouldChangeTheFileStructure) {
         EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
     }
     EXPECT_EQ(ReadText(), "[ID]\nP=1\n");
+}
+
+TEST_F(Ini, ABatchIsOneWriteThatEditsAsSingleWritesWould) {
+    WriteText("; cache\r\n[ID]\r\n0=player1\r\n\r\n[17]\r\nNAME=old\r\n[18]\r\nNAME=gone\r\n");
+    const std::vector<IniChange> changes = {
+        {u"17", u"NAME", u"new"},
+        {u"17", u"GRADE", u"4"},
+        {u"18", std::nullopt, std::nullopt},
+        {u"19", u"NAME", u"added"},
+        {u"id", u"0", std::nullopt},
+        {u"19", u"GRADE", u"1"},
+    };
+    ASSERT_TRUE(WritePrivateProfileChanges(m_file.c_str(), changes));
+    EXPECT_EQ(ReadText(),
+              "; cache\r\n[ID]\r\n\r\n[17]\r\nNAME=new\r\nGRADE=4\r\n"
+              "[19]\r\nNAME=added\r\nGRADE=1\r\n");
+
+    // One refused change refuses the whole batch.
+    SetLastError(0);
+    EXPECT_FALSE(WritePrivateProfileChanges(m_file.c_str(),
+                                            {{u"20", u"NAME", u"x"}, {u"20", u"a=b", u"1"}}));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(Get(u"20", u"NAME"), u"0");
+}
+
+TEST_F(Ini, ABatchOfThousandsOfSectionsAndOneReadOfThemAll) {
+    std::vector<IniChange> changes;
+    for (int id = 0; id < 2000; ++id) {
+        const std::u16string section = Utf8ToUtf16(std::to_string(1000 + id));
+        for (const char16_t* key : {u"GRADE", u"NAME", u"URL", u"ORGIN", u"INAME", u"TIME"})
+            changes.push_back({section, std::u16string(key), section + u"-" + key});
+    }
+    ASSERT_TRUE(WritePrivateProfileChanges(m_file.c_str(), changes));
+    ASSERT_TRUE(WritePrivateProfileChanges(m_file.c_str(), changes));  // every key exists now
+    const IniValues values = IniValues::Read(m_file.c_str());
+    EXPECT_EQ(values.Get(u"2999", u"time", u"0"), u"2999-TIME");
+    EXPECT_EQ(values.Get(u"1000", u"GRADE", u"0"), u"1000-GRADE");
+    EXPECT_EQ(values.Get(u"3000", u"GRADE", u"0 "), u"0");
+    EXPECT_EQ(Get(u"2500", u"URL"), u"2500-URL");
+}
+
+TEST_F(Ini, AFileForTheUserAloneLosesWhatOthersCouldReadAtItsNextWrite) {
+    WriteText("[TOKEN]\n0=0\n");
+    ASSERT_EQ(::chmod(m_native.c_str(), 0644), 0);
+    ASSERT_TRUE(Write(u"TOKEN", u"1", u"x"));
+    struct stat st {};
+    ASSERT_EQ(::stat(m_native.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644U);  // an ordinary write keeps the user's choice
+    ASSERT_TRUE(WritePrivateProfileChanges(m_file.c_str(), {{u"TOKEN", u"0", u"secret"}},
+                                           FileAccess::kOwnerOnly));
+    ASSERT_EQ(::stat(m_native.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600U);
 }
 
 TEST_F(Ini, MissingFolderIsReported) {
