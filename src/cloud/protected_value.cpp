@@ -52,12 +52,24 @@ const unsigned char* Bytes(const std::string& s) {
     return reinterpret_cast<const unsigned char*>(s.data());
 }
 
+bool IsPrivateFile(const struct stat& info) {
+    return S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
 }  // namespace
+
+bool CProtectedValue::IsKeyExposed() const {
+    struct stat info {};
+    return ::lstat(m_keyFile.c_str(), &info) == 0 && !IsPrivateFile(info);
+}
+
+void CProtectedValue::ForgetKey() const {
+    ::unlink(m_keyFile.c_str());
+}
 
 std::optional<std::string> CProtectedValue::ReadKey() const {
     struct stat info {};
-    if (::lstat(m_keyFile.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        info.st_uid != ::geteuid())
+    if (::lstat(m_keyFile.c_str(), &info) != 0 || !IsPrivateFile(info))
         return std::nullopt;
     const win::FileRead read = win::ReadFileContents(m_keyFile, kKeyBytes);
     if (!read.ok() || read.data.size() != kKeyBytes)

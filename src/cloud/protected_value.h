@@ -1,5 +1,6 @@
 // Keeps a secret unreadable at rest: AES-256-GCM under a per-user key held in a file only the
-// user can read (0600), beside the store that holds the protected text. The protected text is
+// user can read (0600), beside the store that holds the protected text. A key file others can
+// read is not used. The protected text is
 // "enc1:" and the Base64 of nonce, cipher text and tag.
 #pragma once
 
@@ -24,6 +25,12 @@ class CProtectedValue {
     [[nodiscard]] static bool IsProtected(std::string_view stored) {
         return stored.starts_with(kProtectedPrefix);
     }
+    // True when a key file exists that others than the user may read or change (its mode allows
+    // the group or others anything, or it is not the user's own file): what it protected is no
+    // secret any more, and it is never used.
+    [[nodiscard]] bool IsKeyExposed() const;
+    // Removes the key file; what it protected can no longer be read.
+    void ForgetKey() const;
 
   private:
     [[nodiscard]] std::optional<std::string> ReadKey() const;

@@ -1,6 +1,9 @@
 // LoginCloud.ini's sign-in sections over the private-profile calls.
 #include "cloud/session_store.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <vector>
 
 #include "platform/win/ini.h"
@@ -28,6 +31,13 @@ std::string ReadValue(const std::u16string& file, std::u16string_view section) {
     return profile::WideToUtf8(text.data());
 }
 
+// True when the file exists and others than the user may read or change it.
+bool IsOpenToOthers(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 &&
+           (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & 077) != 0);
+}
+
 }  // namespace
 
 CSessionStore::CSessionStore(std::string folder)
@@ -39,6 +49,13 @@ std::string CSessionStore::ReadUserName() const {
 }
 
 std::string CSessionStore::ReadToken() const {
+    // A session others could read (the token or the key that protects it) is no secret any more:
+    // it is dropped, the user signs in again, and what is written from now on is the user's alone.
+    if (IsOpenToOthers(m_iniPath) || m_protector.IsKeyExposed()) {
+        m_protector.ForgetKey();
+        WriteValue(kTokenSection, profile::Utf8ToDuiString(kNothingStored));
+        return {};
+    }
     const std::string stored = ReadValue(profile::Utf8ToDuiString(m_iniPath), kTokenSection);
     if (stored.empty() || stored == kNothingStored)
         return {};
@@ -52,11 +69,10 @@ std::string CSessionStore::ReadToken() const {
 
 bool CSessionStore::WriteValue(std::u16string_view section, std::u16string_view value) const {
     const std::u16string file = profile::Utf8ToDuiString(m_iniPath);
-    const std::u16string name(section);
-    const std::u16string key(kKey);
-    const std::u16string text(value);
-    return win::WritePrivateProfileStringW(name.c_str(), key.c_str(), text.c_str(), file.c_str()) !=
-           win::FALSE;
+    return win::WritePrivateProfileChanges(
+               file.c_str(),
+               {{std::u16string(section), std::u16string(kKey), std::u16string(value)}},
+               win::FileAccess::kOwnerOnly) != win::FALSE;
 }
 
 bool CSessionStore::Keep(std::string_view userName, std::string_view token) const {
@@ -77,11 +93,12 @@ bool CSessionStore::ReplaceToken(std::string_view token) const {
 
 void CSessionStore::Clear() const {
     const std::u16string file = profile::Utf8ToDuiString(m_iniPath);
-    for (std::u16string_view section : {kIdSection, kPasswordSection}) {
-        const std::u16string name(section);
-        win::WritePrivateProfileStringW(name.c_str(), nullptr, nullptr, file.c_str());
-    }
-    WriteValue(kTokenSection, profile::Utf8ToDuiString(kNothingStored));
+    win::WritePrivateProfileChanges(file.c_str(),
+                                    {{std::u16string(kIdSection), std::nullopt, std::nullopt},
+                                     {std::u16string(kPasswordSection), std::nullopt, std::nullopt},
+                                     {std::u16string(kTokenSection), std::u16string(kKey),
+                                      profile::Utf8ToDuiString(kNothingStored)}},
+                                    win::FileAccess::kOwnerOnly);
 }
 
 }  // namespace cloud

@@ -1,6 +1,8 @@
 // The stored cloud session in LoginCloud.ini of the per-user data folder: the user name of the
 // last kept sign-in and its bearer token, protected at rest (protected_value.h). No password is
-// ever kept. The same file holds the cache of listed shared profiles, one section per id.
+// ever kept. The same file holds the cache of listed shared profiles, one section per id. The
+// file is the user's alone (0600) after every write, and a session whose file or key others can
+// read is dropped.
 #pragma once
 
 #include <string>
@@ -24,7 +26,8 @@ class CSessionStore {
     // The kept user name; "0" when none.
     [[nodiscard]] std::string ReadUserName() const;
     // The kept token; empty when none or when it no longer unprotects. A token the file held in
-    // the clear (an older file) is returned and rewritten protected at once.
+    // the clear (an older file) is returned and rewritten protected at once. When the file or the
+    // key is open to others, the session is dropped (token and key removed) and nothing returned.
     [[nodiscard]] std::string ReadToken() const;
     // Keeps the user name and the token (protected); false when it could not.
     bool Keep(std::string_view userName, std::string_view token) const;

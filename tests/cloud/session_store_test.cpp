@@ -53,6 +53,7 @@ TEST_F(SessionStoreTest, AKeptTokenIsProtectedAtRestAndReadBack) {
 TEST_F(SessionStoreTest, AClearTokenOfAnOlderFileIsUsedOnceAndRewrittenProtected) {
     std::ofstream(Folder() + std::string(kLoginIniName))
         << "[ID]\n0=player1\n[PASSWORD]\n0=hunter22\n[TOKEN]\n0=plain-token\n[17]\nNAME=x\n";
+    ASSERT_EQ(::chmod((Folder() + std::string(kLoginIniName)).c_str(), 0600), 0);
     const CSessionStore store(Folder());
     EXPECT_EQ(store.ReadToken(), "plain-token");
     const std::string text = FileText(kLoginIniName);
@@ -80,6 +81,31 @@ TEST_F(SessionStoreTest, AProtectedTokenThatWasChangedOrWhoseKeyIsGoneIsNoToken)
     ASSERT_TRUE(store.Keep("player1", "abc"));
     std::remove((Folder() + std::string(kLoginKeyName)).c_str());
     EXPECT_EQ(store.ReadToken(), "");
+}
+
+TEST_F(SessionStoreTest, ASessionOthersCanReadIsDroppedAndWhatFollowsIsTheUsersAlone) {
+    const std::string key = Folder() + std::string(kLoginKeyName);
+    struct Case {
+        const char* what;
+        const char* file;  // made readable by others
+        unsigned mode;
+    };
+    for (const Case& c : {Case{"key readable", kLoginKeyName.data(), 0644},
+                          Case{"key group-readable", kLoginKeyName.data(), 0640},
+                          Case{"session file readable", kLoginIniName.data(), 0644},
+                          Case{"session file writable by the group", kLoginIniName.data(), 0620}}) {
+        const CSessionStore store(Folder());
+        ASSERT_TRUE(store.Keep("player1", "live-token")) << c.what;
+        ASSERT_EQ(::chmod((Folder() + c.file).c_str(), c.mode), 0) << c.what;
+        EXPECT_EQ(store.ReadToken(), "") << c.what;  // the user signs in again
+        EXPECT_EQ(Mode(store.IniPath()), 0600U) << c.what;
+        EXPECT_EQ(Mode(key), 0U) << c.what;  // the exposed key is gone
+        // A new sign-in makes a new key, and both files are the user's alone.
+        ASSERT_TRUE(store.ReplaceToken("new-token")) << c.what;
+        EXPECT_EQ(store.ReadToken(), "new-token") << c.what;
+        EXPECT_EQ(Mode(key), 0600U) << c.what;
+        EXPECT_EQ(Mode(store.IniPath()), 0600U) << c.what;
+    }
 }
 
 }  // namespace
