@@ -27,7 +27,11 @@ struct CallShape {
     HeaderForm form = HeaderForm::kMultipart;
     net::ProxyUse proxy = net::ProxyUse::kNone;
     std::string userAgent;
+    long timeLimitMs = net::kDefaultTimeLimitMs;
 };
+
+// An upload sends up to half a megabyte: it gets longer than an answer does.
+constexpr long kUploadTimeLimitMs = 2 * net::kDefaultTimeLimitMs;
 
 std::vector<std::string> HeaderLines(HeaderForm form, std::string_view token) {
     std::string type = form == HeaderForm::kMultipart
@@ -55,6 +59,7 @@ CloudReply Exchange(const CallShape& shape, std::string_view host, std::string_v
     request.userAgent = shape.userAgent;
     request.proxy = shape.proxy;
     request.connectTimeoutMs = kConnectTimeoutMs;
+    request.timeLimitMs = shape.timeLimitMs;
     request.stop = stop;
     bool tooLarge = false;
     const net::HttpReply answer =
@@ -76,6 +81,9 @@ CloudReply Exchange(const CallShape& shape, std::string_view host, std::string_v
             break;
         case net::TransferResult::kCancelled:
             reply.result = kHttpCancelled;
+            break;
+        case net::TransferResult::kTimedOut:
+            reply.result = kHttpTimedOut;
             break;
         case net::TransferResult::kFailed:
             reply.result = kHttpBroken;
@@ -109,8 +117,9 @@ std::string CHttpClient::UploadImage(std::u16string_view file, std::string_view 
     std::optional<std::string> body = UploadBody(file, "image", "image/png", kImageBodyLimit);
     if (!body)
         return {};
-    const CloudReply reply = Exchange({"POST", HeaderForm::kMultipart, net::ProxyUse::kNone, {}},
-                                      host, token, path, std::move(*body), stop);
+    const CloudReply reply =
+        Exchange({"POST", HeaderForm::kMultipart, net::ProxyUse::kNone, {}, kUploadTimeLimitMs},
+                 host, token, path, std::move(*body), stop);
     if (!reply.Succeeded())
         return {};
     // The answer is parsed once it is whole, however it was split on the way.
@@ -129,8 +138,9 @@ CloudReply CHttpClient::UploadProfile(std::u16string_view file, std::string_view
         refused.result = kHttpRefused;
         return refused;
     }
-    return Exchange({"POST", HeaderForm::kMultipart, net::ProxyUse::kNone, kProfileUserAgent}, host,
-                    token, path, std::move(*body), stop);
+    return Exchange({"POST", HeaderForm::kMultipart, net::ProxyUse::kNone, kProfileUserAgent,
+                     kUploadTimeLimitMs},
+                    host, token, path, std::move(*body), stop);
 }
 
 CloudReply CHttpClient::PutRequest(std::string_view token, std::string_view host,

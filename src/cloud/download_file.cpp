@@ -28,8 +28,10 @@ bool IsSuccess(long status) {
     return status >= 200 && status < 300;
 }
 
-net::HttpRequest DownloadRequest(const std::string& url, const char* verb, win::HANDLE stop) {
+net::HttpRequest DownloadRequest(const std::string& url, const char* verb, win::HANDLE stop,
+                                 long timeLimitMs = net::kDefaultTimeLimitMs) {
     net::HttpRequest request;
+    request.timeLimitMs = timeLimitMs;
     request.verb = verb;
     request.url = url;
     request.proxy = net::ProxyUse::kNone;
@@ -86,7 +88,7 @@ class Transfer {
         }
         m_total = head.contentLength;
         const net::HttpReply get =
-            net::Perform(DownloadRequest(url, "GET", m_stop),
+            net::Perform(DownloadRequest(url, "GET", m_stop, kDownloadTimeLimitMs),
                          [this](std::string_view chunk, long status, long long length) {
                              return Receive(chunk, status, length);
                          });

@@ -24,6 +24,9 @@ using DownloadProgressCallback = void (*)(double total, double done, void* item)
 
 // The bytes of a download block; the progress is reported once per block.
 constexpr int kDownloadBlockBytes = 1024;
+// How long a whole file download may take: an installer of some hundred megabytes on a slow
+// line. Beyond it the download fails, however slowly the service keeps it alive.
+constexpr long kDownloadTimeLimitMs = 30L * 60 * 1000;
 
 class CHttpClient {
   public:
@@ -39,8 +42,8 @@ class CHttpClient {
     // per block. The body goes into a new file beside `localFile`, which takes its name only
     // once it is whole, so a failed transfer leaves nothing under that name. Fails with one call
     // (0, done): a file that cannot be created (before any request), a status other than 2xx, a
-    // missing or zero length, a GET whose length differs from the HEAD's, a broken or cancelled
-    // transfer.
+    // missing or zero length, a GET whose length differs from the HEAD's, a broken, cancelled or
+    // timed-out transfer (kDownloadTimeLimitMs).
     void DownloadFile(std::u16string_view url, std::u16string_view localFile,
                       DownloadProgressCallback progress, void* item,
                       win::HANDLE stop = nullptr) const;

@@ -137,6 +137,9 @@ int HttpRequest(std::u16string_view verb, std::u16string_view url, std::string_v
         case net::TransferResult::kCancelled:
             answer.clear();
             return kHttpCancelled;
+        case net::TransferResult::kTimedOut:
+            answer.clear();
+            return kHttpTimedOut;
         case net::TransferResult::kFailed:
             answer.clear();
             return kHttpBroken;

@@ -21,6 +21,7 @@ enum HttpRequestFailure : int {
     kHttpTooLarge = -3,   // the answer passed kAnswerLimit; nothing of it is kept
     kHttpCancelled = -4,  // the stop event was signalled
     kHttpBroken = -5,     // the exchange broke after the connection stood
+    kHttpTimedOut = -6,   // the whole exchange took longer than its time limit
 };
 
 // Restores the user agent, the time-outs and the last failure code (0).

@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "http_test_support.h"
+#include "platform/net/http_transport.h"
+#include "platform/win/clock.h"
 #include "platform/win/constants.h"
 #include "platform/win/handle.h"
 #include "platform/win/sync.h"
@@ -140,6 +142,44 @@ TEST_F(HttpRequestTest, AStopEndsAHeldExchangeAtOnce) {
     // Far below the held answer; the bench measures the real latency.
     EXPECT_LT(elapsed, std::chrono::seconds(5));
     win::CloseHandle(stop);
+}
+
+}  // namespace
+}  // namespace cloud
+
+namespace cloud {
+namespace {
+
+// A service that keeps every stall rule quiet (two bytes a second, or nothing at all after its
+// headers) meets the whole exchange's time limit, on the platform's clock.
+TEST_F(HttpRequestTest, AnAnswerThatNeverEndsMeetsTheTimeLimit) {
+    const auto clock = std::make_shared<win::ManualClock>();
+    const win::ScopedClock scoped(clock);
+    ScriptedReply drip{200, std::string(4096, 'x')};
+    drip.dripBytes = 2;
+    drip.dripMs = 1000;
+    ScriptedReply stall{200, "{}"};
+    stall.stallAfterHeadersMs = 60000;
+    ScriptedReply held{200, "{}"};
+    held.holdMs = 60000;
+    struct Case {
+        const char* path;
+        ScriptedReply reply;
+    };
+    for (const Case& c :
+         {Case{"/api/drip", drip}, Case{"/api/stall", stall}, Case{"/api/held", held}}) {
+        m_service.Script("GET", c.path, c.reply);
+        const std::size_t before = m_service.Requests().size();
+        std::thread timer([&] {
+            m_service.WaitForRequests(before + 1, 10000);
+            clock->Advance(net::kDefaultTimeLimitMs - 1);
+            clock->Advance(1);
+        });
+        std::string answer;
+        EXPECT_EQ(HttpRequest(u"GET", Url(c.path), "", answer), kHttpTimedOut) << c.path;
+        EXPECT_TRUE(answer.empty()) << c.path;
+        timer.join();
+    }
 }
 
 }  // namespace

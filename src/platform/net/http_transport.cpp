@@ -4,10 +4,13 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
 
+#include "platform/win/clock.h"
 #include "platform/win/constants.h"
 #include "platform/win/sync.h"
 
@@ -30,6 +33,7 @@ struct Exchange {
     win::HANDLE stop = nullptr;
     bool aborted = false;
     bool cancelled = false;
+    bool timedOut = false;
 };
 
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
@@ -70,6 +74,8 @@ struct MultiDeleter {
 TransferResult ResultOf(CURLcode code, const Exchange& exchange) {
     if (exchange.cancelled)
         return TransferResult::kCancelled;
+    if (exchange.timedOut)
+        return TransferResult::kTimedOut;
     if (exchange.aborted)
         return TransferResult::kAborted;
     switch (code) {
@@ -157,7 +163,7 @@ HttpReply Perform(const HttpRequest& request, const BodyReceiver& receive) {
     if (!easy || !multi)
         return reply;
 
-    Exchange exchange{easy.get(), &receive, request.stop, false, false};
+    Exchange exchange{easy.get(), &receive, request.stop, false, false, false};
     CURL* e = easy.get();
     curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https");
@@ -186,6 +192,8 @@ HttpReply Perform(const HttpRequest& request, const BodyReceiver& receive) {
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, &exchange);
 
     curl_multi_add_handle(multi.get(), e);
+    const std::uint64_t deadline =
+        win::GetTickCount64() + static_cast<std::uint64_t>(std::max(request.timeLimitMs, 0L));
     int running = 1;
     while (running != 0) {
         if (curl_multi_perform(multi.get(), &running) != CURLM_OK)
@@ -194,6 +202,11 @@ HttpReply Perform(const HttpRequest& request, const BodyReceiver& receive) {
             break;
         if (IsStopped(request.stop)) {
             exchange.cancelled = true;
+            break;
+        }
+        // A peer that drips its answer keeps every stall rule quiet; only the whole counts.
+        if (win::GetTickCount64() >= deadline) {
+            exchange.timedOut = true;
             break;
         }
         curl_multi_poll(multi.get(), nullptr, 0, kStopPollMs, nullptr);

@@ -16,6 +16,9 @@ namespace net {
 // How the exchange finds its way: the environment's proxy settings, or straight to the host.
 enum class ProxyUse { kSystem, kNone };
 
+// The time limit of an exchange unless its caller gives one.
+constexpr long kDefaultTimeLimitMs = 60000;
+
 struct HttpRequest {
     std::string verb = "GET";  // GET, POST, HEAD or another token sent as it stands
     std::string url;           // https:// only; anything else is refused before connecting
@@ -28,6 +31,9 @@ struct HttpRequest {
     long connectTimeoutMs = 60000;
     // A transfer that moves no byte for this long ends as failed.
     long stallSeconds = 30;
+    // The whole exchange, from the connection to the last byte, ends by then as timed out
+    // (kTimedOut), however slowly the peer keeps it alive. Measured on the platform's clock.
+    long timeLimitMs = kDefaultTimeLimitMs;
     // Redirects are followed only to https.
     bool followRedirects = false;
     // Signalled: the transfer ends as cancelled within one poll step.
@@ -40,6 +46,7 @@ enum class TransferResult {
     kNotSent,    // no connection: host unknown or unreachable, or its certificate refused
     kFailed,     // the exchange broke after the connection stood
     kCancelled,  // the stop event was signalled
+    kTimedOut,   // the exchange passed its time limit
     kAborted,    // the body receiver asked to stop
 };
 

@@ -266,9 +266,18 @@ void LoopbackService::Serve(int fd) {
             std::string body = request.method == "HEAD" ? std::string() : reply.body;
             if (reply.breakAfter < body.size())
                 body.resize(reply.breakAfter);
-            if (WriteAll(ssl, head) && !body.empty())
-                WriteAll(ssl, body);
-            if (reply.breakAfter == std::string::npos)
+            bool whole = WriteAll(ssl, head);
+            if (whole && !body.empty() && reply.stallAfterHeadersMs > 0)
+                whole = Hold(reply.stallAfterHeadersMs);
+            if (whole && !body.empty() && reply.dripBytes > 0 && reply.dripMs > 0) {
+                for (std::size_t at = 0; whole && at < body.size(); at += reply.dripBytes) {
+                    whole = WriteAll(ssl, body.substr(at, reply.dripBytes)) &&
+                            (at + reply.dripBytes >= body.size() || Hold(reply.dripMs));
+                }
+            } else if (whole && !body.empty()) {
+                whole = WriteAll(ssl, body);
+            }
+            if (whole && reply.breakAfter == std::string::npos)
                 SSL_shutdown(ssl);
         }
     }

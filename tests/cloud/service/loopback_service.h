@@ -1,6 +1,7 @@
 // A small HTTPS server on 127.0.0.1 that plays the update and download service: scripted answers
 // per method and path, a raw log of every request, and the faults a client must survive (a
-// missing length, a broken body, a held answer). One connection per request (Connection: close).
+// missing length, a broken body, a held answer, a body that drips or stalls after its headers).
+// One connection per request (Connection: close).
 #pragma once
 
 #include <openssl/ssl.h>
@@ -29,6 +30,12 @@ struct ScriptedReply {
     std::size_t breakAfter = std::string::npos;
     // The answer is held this long (or until the service stops).
     int holdMs = 0;
+    // After the headers, the body waits this long (or until the service stops) before it comes.
+    int stallAfterHeadersMs = 0;
+    // The body comes `dripBytes` at a time, one piece every `dripMs` (0: all at once), until it is
+    // whole or the service stops.
+    std::size_t dripBytes = 0;
+    int dripMs = 0;
 };
 
 struct LoggedRequest {
