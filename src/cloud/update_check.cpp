@@ -2,12 +2,14 @@
 #include <json/value.h>
 
 #include <cstdio>
+#include <optional>
 
 #include "cloud/cloud_host.h"
 #include "cloud/http_client.h"
 #include "cloud/http_request.h"
+#include "cloud/json_answer.h"
+#include "cloud/update_answer.h"
 #include "cloud/version_number.h"
-#include "profile/json_file.h"
 #include "profile/json_value_access.h"
 #include "profile/text_conversion.h"
 
@@ -17,8 +19,17 @@ namespace {
 
 constexpr std::string_view kUpdatePath = "/api/updates";
 
-// The leading digits of `text` in `base` (10 or 16), saturated to the int range.
-int LeadingNumber(std::string_view text, int base) {
+// The most digits a version may have: more cannot be a version the program compares.
+constexpr std::size_t kMaxVersionDigits = 10;
+// What a row shows of the offered version's name.
+constexpr std::size_t kVersionNameChars = 32;
+constexpr std::size_t kNameChars = 64;
+constexpr std::size_t kDownloadPathBytes = 2048;
+
+// `text` whole as a number in `base` (10 or 16) within the int range; nothing for anything else.
+std::optional<int> WholeNumber(std::string_view text, int base) {
+    if (text.empty() || text.size() > kMaxVersionDigits)
+        return std::nullopt;
     long long value = 0;
     for (char c : text) {
         int digit = -1;
@@ -29,23 +40,28 @@ int LeadingNumber(std::string_view text, int base) {
         else if (base == 16 && c >= 'A' && c <= 'F')
             digit = c - 'A' + 10;
         if (digit < 0)
-            break;
+            return std::nullopt;
         value = value * base + digit;
         if (value > INT32_MAX)
-            return INT32_MAX;
+            return std::nullopt;
     }
     return static_cast<int>(value);
 }
 
-// The offered version: a number as it stands; a text in hexadecimal for a device, and for the
-// application a dotted version or a decimal number.
-int OfferedVersion(const Json::Value& version, bool hex) {
-    if (version.isIntegral())
-        return profile::JsonInt(version);
+// The offered version: a whole number as it stands; a text in hexadecimal for a device, and for
+// the application a dotted version or a decimal number. Nothing when it does not parse: such an
+// answer says nothing about the model.
+std::optional<int> OfferedVersion(const Json::Value& version, bool hex) {
+    if (version.type() == Json::intValue || version.type() == Json::uintValue)
+        return WholeNumber(profile::JsonString(version), 10);
+    if (!version.isString())
+        return std::nullopt;
     const std::string text = profile::JsonString(version);
-    if (!hex && text.find('.') != std::string::npos)
-        return PackVersion(text);
-    return LeadingNumber(text, hex ? 16 : 10);
+    if (!hex && text.find('.') != std::string::npos) {
+        const int packed = PackVersion(text);
+        return packed > 0 ? std::optional<int>(packed) : std::nullopt;
+    }
+    return WholeNumber(text, hex ? 16 : 10);
 }
 
 bool IsSha256Hex(const std::string& text) {
@@ -66,8 +82,8 @@ std::string Lower(std::string text) {
     return text;
 }
 
-std::u16string Text16(const Json::Value& answer, const char* key) {
-    return profile::Utf8ToDuiString(profile::JsonGetString(answer, key));
+std::u16string Text16(const Json::Value& answer, const char* key, std::size_t maxChars) {
+    return profile::Utf8ToDuiString(TextOf(profile::JsonMember(answer, key), maxChars));
 }
 
 }  // namespace
@@ -106,21 +122,31 @@ UpdateInfo CHttpClient::CheckUpdate(std::u16string_view key, int version, bool h
         info.strName = kNoLinkServer;
         return info;
     }
-    Json::Value root;
-    if (result <= 0 || !profile::ParseJsonText(answer, root) || !root.isObject())
+    if (result <= 0)
         return info;
+    return ReadUpdateAnswer(answer, version, hex);
+}
 
-    info.strDownloadPath = Text16(root, "path");
-    info.strName = Text16(root, "name");
-    info.strVersionName = Text16(root, "version_name");
-    info.nDeviceId = profile::JsonGetInt(root, "device_id");
-    const std::string sha256 = Lower(profile::JsonGetString(root, "sha256"));
+UpdateInfo ReadUpdateAnswer(std::string_view answer, int version, bool hex) {
+    UpdateInfo info;
+    const std::optional<Json::Value> root = ParseAnswer(answer);
+    if (!root || !root->isObject())
+        return info;
+    const Json::Value& offered = profile::JsonMember(*root, "version");
+    const std::optional<int> offeredVersion = OfferedVersion(offered, hex);
+    if (!offeredVersion)
+        return info;  // a failed check for this model, not a verdict
+    info.strDownloadPath = profile::Utf8ToDuiString(
+        WholeTextOf(profile::JsonMember(*root, "path"), kDownloadPathBytes));
+    info.strName = Text16(*root, "name", kNameChars);
+    info.strVersionName = Text16(*root, "version_name", kVersionNameChars);
+    info.nDeviceId = profile::JsonGetInt(*root, "device_id");
+    const std::string sha256 = Lower(TextOf(profile::JsonMember(*root, "sha256"), 64 + 1));
     if (IsSha256Hex(sha256))
         info.strSha256 = sha256;
-    const Json::Value& offered = profile::JsonMember(root, "version");
     char current[32];
     if (hex) {
-        info.strNewVersion = u"V" + profile::Utf8ToDuiString(profile::JsonString(offered));
+        info.strNewVersion = u"V" + profile::Utf8ToDuiString(TextOrNumber(offered));
         std::snprintf(current, sizeof(current), "V%04x", version);
     } else {
         // The packed number means nothing to a reader: the dotted form is shown.
@@ -128,7 +154,7 @@ UpdateInfo CHttpClient::CheckUpdate(std::u16string_view key, int version, bool h
         std::snprintf(current, sizeof(current), "V%s", VersionText(version).c_str());
     }
     info.strCurrentVersion = profile::Utf8ToDuiString(current);
-    info.nStatus = OfferedVersion(offered, hex) > version ? 1 : 7;
+    info.nStatus = *offeredVersion > version ? 1 : 7;
     return info;
 }
 

@@ -79,7 +79,6 @@ TEST_F(CheckUpdateTest, TheStatusComparesTheOfferedVersionInTheModesReading) {
          u"V1.2.9"},
         {R"({"version":1002011,"version_name":"V1.2.11"})", 1002010, false, 1, u"V1.2.10",
          u"V1.2.11"},
-        {R"({"version":"zz","version_name":"n"})", 0x0105, true, 7, u"V0105", u"Vzz"},
     };
     for (const Case& c : cases) {
         const UpdateInfo info = Check(c.answer, c.installed, c.hex);
@@ -102,8 +101,27 @@ TEST_F(CheckUpdateTest, TheAnswersMembersFillTheRecordAndOnlyAWellFormedDigestIs
     EXPECT_TRUE(info.strLocalFile.empty());
     info = Check(R"({"name":"AP","version":"2","sha256":"abc"})", 1, false);
     EXPECT_TRUE(info.strSha256.empty());
-    info = Check(R"({"name":["not","text"],"version":{"x":1},"device_id":"7"})", 1, false);
-    EXPECT_EQ(info.nStatus, 7);
+    info = Check(R"({"name":["not","text"],"version":"3","device_id":"7"})", 1, false);
+    EXPECT_EQ(info.nStatus, 1);
+    EXPECT_TRUE(info.strName.empty());
+}
+
+TEST_F(CheckUpdateTest, AVersionThatDoesNotParseIsAFailedCheckNotAVerdict) {
+    struct Case {
+        const char* version;
+        bool hex;
+    };
+    for (const Case& c :
+         {Case{R"("zz")", true}, Case{R"("01x6")", true}, Case{R"("")", true},
+          Case{R"("1.x.0")", false}, Case{R"("2147483648999")", false},
+          Case{"2147483648999", false}, Case{"-1", false}, Case{"1.5", false},
+          Case{R"({"x":1})", false}, Case{"null", true}, Case{R"("fffffffff")", true}}) {
+        const UpdateInfo info =
+            Check(std::string(R"({"name":"AP","version_name":"V9","version":)") + c.version + "}",
+                  1, c.hex);
+        EXPECT_EQ(info.nStatus, 0) << c.version;
+        EXPECT_TRUE(info.strName.empty()) << c.version;  // as if nothing was answered
+    }
 }
 
 TEST_F(CheckUpdateTest, NoReadableAnswerLeavesStatusZeroAndNoServiceSaysSo) {
