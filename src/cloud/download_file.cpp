@@ -167,6 +167,30 @@ class Transfer {
 
 }  // namespace
 
+std::optional<std::string> CHttpClient::DownloadBytes(std::u16string_view url, std::size_t maxBytes,
+                                                      win::HANDLE stop) const {
+    std::string body;
+    bool refused = false;
+    const net::HttpReply reply =
+        net::Perform(DownloadRequest(profile::WideToUtf8(url), "GET", stop),
+                     [&](std::string_view chunk, long status, long long length) {
+                         // An announced length above the bound ends the transfer before its first
+                         // byte.
+                         if (!IsSuccess(status) ||
+                             (length >= 0 && static_cast<unsigned long long>(length) >
+                                                 static_cast<unsigned long long>(maxBytes)) ||
+                             chunk.size() > maxBytes - body.size()) {
+                             refused = true;
+                             return false;
+                         }
+                         body.append(chunk);
+                         return true;
+                     });
+    if (refused || reply.result != net::TransferResult::kOk || !IsSuccess(reply.status))
+        return std::nullopt;
+    return body;
+}
+
 void CHttpClient::DownloadFile(std::u16string_view url, std::u16string_view localFile,
                                DownloadProgressCallback progress, void* item,
                                win::HANDLE stop) const {

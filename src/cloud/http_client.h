@@ -4,6 +4,8 @@
 // ends within a poll step once the worker is told to stop.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -47,6 +49,13 @@ class CHttpClient {
     void DownloadFile(std::u16string_view url, std::u16string_view localFile,
                       DownloadProgressCallback progress, void* item,
                       win::HANDLE stop = nullptr) const;
+
+    // Fetches `url` (https) whole into memory, for a document that is checked before anything of
+    // it is kept. Nothing when the transfer fails or times out, the status is not 2xx, or the
+    // body would pass `maxBytes` (an announced length above it ends the transfer at once).
+    [[nodiscard]] std::optional<std::string> DownloadBytes(std::u16string_view url,
+                                                           std::size_t maxBytes,
+                                                           win::HANDLE stop = nullptr) const;
 
     // The installed version of the application: the build's version packed (version_number.h).
     [[nodiscard]] int GetInstalledVersion() const;

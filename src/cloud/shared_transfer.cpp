@@ -17,6 +17,8 @@
 #include "profile/json_file.h"
 #include "profile/json_value_access.h"
 #include "profile/macro_purge.h"
+#include "profile/profile_document.h"
+#include "profile/record_json.h"
 #include "profile/text_conversion.h"
 
 namespace cloud {
@@ -71,7 +73,7 @@ std::optional<ListShape> ShapeOf(SharedKind kind) {
 const Json::Value& EntriesOf(const Json::Value& document, const ListShape& shape) {
     const Json::Value& node = profile::JsonMember(document, shape.node);
     if (std::string_view(shape.node) == "LightInfo")
-        return profile::JsonAt(node, 0);
+        return node.isArray() && node.size() > 0 ? node[0] : Json::Value::nullSingleton();
     return node;
 }
 
@@ -89,36 +91,49 @@ std::string NewLocalId(const std::string& folder, const char* extension) {
     return id;
 }
 
+// Every element an object: anything else would read as an empty record and change the item.
+bool AllObjects(const Json::Value& array, bool nullAllowed = false) {
+    for (Json::ArrayIndex i = 0; i < profile::JsonSize(array); ++i) {
+        const Json::Value& element = profile::JsonAt(array, i);
+        if (!element.isObject() && !(nullAllowed && element.isNull()))
+            return false;
+    }
+    return array.isArray();
+}
+
+// Whether `document` reads as an item of `kind` through the loaders the local files go through.
 bool IsProfileOfKind(const Json::Value& document, SharedKind kind) {
     if (!document.isObject())
         return false;
     switch (kind) {
-        case SharedKind::kGameMode:
-            return profile::JsonMember(document, "game_mode").isString() &&
-                   profile::JsonMember(document, "Device").isArray();
-        case SharedKind::kMacro:
-            return profile::JsonMember(document, "MacroName").isString() &&
-                   profile::JsonMember(document, "Events").isArray();
-        case SharedKind::kLight:
-            return profile::JsonMember(document, "LightName").isString() &&
-                   profile::JsonMember(document, "LEDEffectList").isArray();
+        case SharedKind::kGameMode: {
+            const Json::Value& devices = profile::JsonMember(document, "Device");
+            const Json::Value& synchro = profile::JsonMember(document, "SynchroLight");
+            if (!profile::JsonMember(document, "game_mode").isString() ||
+                !AllObjects(devices, /*nullAllowed=*/true) ||
+                !(synchro.isNull() || synchro.isObject()))
+                return false;
+            (void)profile::ReadSynchroLightInfo(document);
+            return true;
+        }
+        case SharedKind::kMacro: {
+            const Json::Value& events = profile::JsonMember(document, "Events");
+            if (!profile::JsonMember(document, "MacroName").isString() || !AllObjects(events))
+                return false;
+            (void)profile::JsonReadArray(events, profile::ParseMacroAction);
+            return true;
+        }
+        case SharedKind::kLight: {
+            const Json::Value& steps = profile::JsonMember(document, "LEDEffectList");
+            if (!profile::JsonMember(document, "LightName").isString() || !AllObjects(steps))
+                return false;
+            (void)profile::JsonReadArray(steps, profile::ReadLightEffectStep);
+            return true;
+        }
         case SharedKind::kOther:
             break;
     }
     return false;
-}
-
-struct TransferState {
-    bool failed = false;
-    bool complete = false;
-};
-
-void OnProgress(double total, double done, void* item) {
-    auto* state = static_cast<TransferState*>(item);
-    if (total <= 0)
-        state->failed = true;
-    else if (done >= total)
-        state->complete = true;
 }
 
 Json::Value GameModeEntry(const Json::Value& downloaded, const std::string& localId,
@@ -166,7 +181,7 @@ bool Register(SharedKind kind, const Json::Value& downloaded, const std::string&
         entry["MacroName"] = profile::JsonGetString(downloaded, "MacroName");
         entry["Guid"] = localId;
         entry[kCloudIdKey] = cloudId;
-        profile::JsonAppend(macros, entry);
+        macros.append(entry);
         return file.WriteJson(path, list) == 0;
     }
     return true;  // light effects are kept as files only
@@ -180,7 +195,7 @@ bool ListHoldsCloudId(SharedKind kind, const std::string& cloudId, const std::st
         profile::CJsonFile().ReadJson(profile::DataFilePath(U16(folder), shape->file));
     const Json::Value& entries = EntriesOf(list, *shape);
     for (Json::ArrayIndex i = 0; i < profile::JsonSize(entries); ++i) {
-        if (profile::JsonGetString(profile::JsonAt(entries, i), kCloudIdKey) == cloudId)
+        if (profile::JsonGetString(entries[i], kCloudIdKey) == cloudId)
             return true;
     }
     return false;
@@ -216,6 +231,20 @@ std::string CoverFile(const std::string& imagePath, const std::string& skinFolde
 }
 
 }  // namespace
+
+std::size_t MaxDownloadBytes(SharedKind kind) {
+    switch (kind) {
+        case SharedKind::kGameMode:
+            return kMaxGameModeDownloadBytes;
+        case SharedKind::kMacro:
+            return kMaxMacroDownloadBytes;
+        case SharedKind::kLight:
+            return kMaxLightDownloadBytes;
+        case SharedKind::kOther:
+            break;
+    }
+    return 0;
+}
 
 std::optional<std::vector<SharedProfile>> FetchProfiles(bool personal, int category,
                                                         const CSessionStore* store,
@@ -254,7 +283,28 @@ DownloadResult DownloadSharedProfile(const SharedProfile& profile, const std::st
         result.outcome = DownloadResult::kRefused;
         return result;
     }
+    {
+        std::lock_guard<std::mutex> lock(listLock);
+        if (IsPresentLocally(profile, dataFolder)) {
+            result.outcome = DownloadResult::kPresent;
+            return result;
+        }
+    }
+    // Fetched into memory and checked there: nothing of a refused download reaches the disk. The
+    // lock is not held meanwhile: the window's thread takes it too.
+    const std::optional<std::string> bytes =
+        CHttpClient{}.DownloadBytes(U16(profile.url), MaxDownloadBytes(result.kind), stop);
+    if (!bytes) {
+        result.outcome = DownloadResult::kFailed;
+        return result;
+    }
+    Json::Value downloaded;
+    if (!profile::ParseJsonText(*bytes, downloaded) || !IsProfileOfKind(downloaded, result.kind)) {
+        result.outcome = DownloadResult::kUnreadable;
+        return result;
+    }
     std::lock_guard<std::mutex> lock(listLock);
+    // Another worker may have brought it meanwhile.
     if (IsPresentLocally(profile, dataFolder)) {
         result.outcome = DownloadResult::kPresent;
         return result;
@@ -262,27 +312,14 @@ DownloadResult DownloadSharedProfile(const SharedProfile& profile, const std::st
     const char* extension = ExtensionOf(result.kind);
     result.localId = NewLocalId(dataFolder, extension);
     const std::string target = dataFolder + result.localId + extension;
-    TransferState state;
-    CHttpClient{}.DownloadFile(U16(profile.url), U16(target), &OnProgress, &state, stop);
     std::error_code ignored;
-    if (state.failed || !state.complete || !FileExists(target)) {
-        std::filesystem::remove(target, ignored);
-        result.outcome = DownloadResult::kFailed;
-        return result;
-    }
     const profile::CJsonFile file;
-    Json::Value downloaded = file.ReadJson(U16(target));
-    if (!IsProfileOfKind(downloaded, result.kind)) {
-        std::filesystem::remove(target, ignored);
-        result.outcome = DownloadResult::kUnreadable;
-        return result;
-    }
     // The item takes its new identifier, so it never replaces a local one of the same name.
     if (result.kind == SharedKind::kGameMode) {
-        profile::JsonMutableMember(downloaded, "game_uuid") = result.localId;
+        downloaded["game_uuid"] = result.localId;
         result.resetKeys = profile::ResetMacroReferences(downloaded);
     } else {
-        profile::JsonMutableMember(downloaded, "Guid") = result.localId;
+        downloaded["Guid"] = result.localId;
     }
     if (file.WriteJson(U16(target), downloaded) != 0 ||
         !Register(result.kind, downloaded, result.localId, profile.id, dataFolder)) {
@@ -305,10 +342,9 @@ std::vector<LocalItem> ReadLocalItems(SharedKind kind, const std::string& dataFo
     for (Json::ArrayIndex i = 0; i < profile::JsonSize(entries); ++i) {
         LocalItem item;
         item.kind = kind;
-        const Json::Value& entry = profile::JsonAt(entries, i);
-        item.id = profile::ValidItemIdOrEmpty(profile::JsonGetString(entry, shape->idKey));
-        item.name = profile::JsonGetString(entry, shape->nameKey);
-        item.imagePath = profile::JsonGetString(entry, "GameImagePath");
+        item.id = profile::ValidItemIdOrEmpty(profile::JsonGetString(entries[i], shape->idKey));
+        item.name = profile::JsonGetString(entries[i], shape->nameKey);
+        item.imagePath = profile::JsonGetString(entries[i], "GameImagePath");
         items.push_back(std::move(item));
     }
     return items;
@@ -351,7 +387,7 @@ UploadResult UploadLocalItems(const std::vector<LocalItem>& items, bool shared, 
                 std::lock_guard<std::mutex> lock(listLock);
                 Json::Value document = file.ReadJsonForUpdate(path);
                 if (document.isObject()) {
-                    profile::JsonMutableMember(document, "GameImagePath") = coverCall.reply.body;
+                    document["GameImagePath"] = coverCall.reply.body;
                     (void)file.WriteJson(path, document);
                 }
             }

@@ -4,6 +4,7 @@
 // end within a poll step of their stop event.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -27,13 +28,21 @@ inline constexpr char16_t kLightListFile[] = u"velmo_light.config";
                                                                       win::HANDLE stop,
                                                                       bool* signedOut = nullptr);
 
+// The most a shared item's download may bring, by kind: far above what the editors make (a
+// profile of every device is some 30 kB), far below what could fill the data folder.
+inline constexpr std::size_t kMaxGameModeDownloadBytes = 1u << 20;
+inline constexpr std::size_t kMaxMacroDownloadBytes = 1u << 20;
+inline constexpr std::size_t kMaxLightDownloadBytes = 4u << 20;
+// The bound of `kind`; 0 for kOther.
+[[nodiscard]] std::size_t MaxDownloadBytes(SharedKind kind);
+
 struct DownloadResult {
     enum Outcome {
         kDone,        // stored (and registered for game modes and macros)
         kPresent,     // already here: nothing was done
         kRefused,     // a file name or URL the program does not take
-        kFailed,      // the transfer did not complete
-        kUnreadable,  // the file is not a profile of its kind: nothing was kept
+        kFailed,      // the transfer did not complete, or brought more than its kind's bound
+        kUnreadable,  // the document is not an item of its kind: nothing was kept
     };
     Outcome outcome = kFailed;
     SharedKind kind = SharedKind::kOther;
@@ -41,7 +50,8 @@ struct DownloadResult {
     int resetKeys = 0;  // keys of a game mode that named the sharer's macros
 };
 
-// Downloads `profile` into `dataFolder` under a new identifier and registers it: a game mode as
+// Downloads `profile`, checks it as the loaders of its kind read it, and only then stores it in
+// `dataFolder` under a new identifier and registers it: a game mode as
 // a software game mode at the end of velmo_gm.config, a macro at the end of velmo_macro.config,
 // a light effect as a file only. The list files are changed under `listLock`.
 [[nodiscard]] DownloadResult DownloadSharedProfile(const SharedProfile& profile,

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "cloud/cloud_session.h"
 #include "cloud/session_store.h"
@@ -49,6 +50,10 @@ class SharedTransferTest : public cloud_test::ServiceTest {
         std::ofstream(Folder() + name, std::ios::binary) << text;
     }
     [[nodiscard]] std::string Folder() const { return m_dir.path() + "/"; }
+    [[nodiscard]] std::string ReadText(const std::string& name) const {
+        std::ifstream file(Folder() + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    }
     [[nodiscard]] Json::Value Read(const std::string& name) const {
         return profile::CJsonFile().ReadJson(profile::Utf8ToDuiString(Folder() + name));
     }
@@ -178,6 +183,55 @@ TEST_F(SharedTransferTest, HostileNamesAndErrorPagesAreNeverKept) {
                             std::filesystem::directory_iterator()),
               static_cast<std::ptrdiff_t>(files));
     EXPECT_EQ(Read("velmo_gm.config")["gamemodeinfo"].size(), 1U);
+}
+
+TEST_F(SharedTransferTest, DownloadsBeyondTheirKindsBoundOrNotOfTheirKindLeaveNothing) {
+    struct Case {
+        const char* what;
+        const char* fileName;
+        std::string bytes;
+        DownloadResult::Outcome outcome;
+    };
+    const Case cases[] = {
+        {"a game mode over its bound", "big.json",
+         R"({"game_mode":"g","Device":[],"x":")" + std::string(kMaxGameModeDownloadBytes, 'g') +
+             "\"}",
+         DownloadResult::kFailed},
+        {"a macro just over its bound", "big.mac",
+         R"({"MacroName":"m","Events":[]})" + std::string(kMaxMacroDownloadBytes, ' '),
+         DownloadResult::kFailed},
+        {"a macro whose events are no events", "bad.mac", R"({"MacroName":"m","Events":[5]})",
+         DownloadResult::kUnreadable},
+        {"a light effect of wrong steps", "bad.light", R"({"LightName":"l","LEDEffectList":["x"]})",
+         DownloadResult::kUnreadable},
+        {"a game mode whose devices are no nodes", "bad.json", R"({"game_mode":"g","Device":[5]})",
+         DownloadResult::kUnreadable},
+        {"a game mode named by a number", "bad2.json", R"({"game_mode":7,"Device":[]})",
+         DownloadResult::kUnreadable},
+        {"nested beyond the parser", "deep.json",
+         std::string(100000, '[') + std::string(100000, ']'), DownloadResult::kUnreadable},
+    };
+    const std::set<std::string> before = [&] {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(Folder()))
+            names.insert(entry.path().filename().string());
+        return names;
+    }();
+    const std::string list = ReadText("velmo_gm.config");
+    for (const Case& c : cases) {
+        const int id = m_cloud.AddProfile("bob", c.what, c.fileName, c.bytes, 4, true);
+        SharedProfile row;
+        row.id = std::to_string(id);
+        row.fileName = c.fileName;
+        row.url = m_cloud.ProfileUrl(id);
+        EXPECT_EQ(DownloadSharedProfile(row, Folder(), m_lock, nullptr).outcome, c.outcome)
+            << c.what;
+    }
+    std::set<std::string> after;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder()))
+        after.insert(entry.path().filename().string());
+    EXPECT_EQ(after, before);  // no partial file, nothing set aside
+    EXPECT_EQ(ReadText("velmo_gm.config"), list);
 }
 
 TEST_F(SharedTransferTest, RatingsAndDeletionsSayWhetherTheServiceTookThem) {
