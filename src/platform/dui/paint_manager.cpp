@@ -329,13 +329,9 @@ void CPaintManagerUI::RegisterSubtree(CControlUI* pControl) {
         const CDuiString name = c->GetName();
         if (name.IsEmpty())
             return;
-        const std::u16string key = FoldName(name.view());
-        auto range = m_nameIndex.equal_range(key);
-        for (auto it = range.first; it != range.second; ++it) {
-            if (it->second == c)
-                return;
-        }
-        m_nameIndex.emplace(key, c);
+        if (m_nameEntryOf.count(c) != 0)
+            return;
+        m_nameEntryOf.emplace(c, m_nameIndex.emplace(FoldName(name.view()), c));
     });
 }
 
@@ -343,7 +339,7 @@ void CPaintManagerUI::RenameControl(CControlUI* pControl, const CDuiString& oldN
     UnindexName(pControl, oldName);
     const CDuiString name = pControl->GetName();
     if (!name.IsEmpty())
-        m_nameIndex.emplace(FoldName(name.view()), pControl);
+        m_nameEntryOf.emplace(pControl, m_nameIndex.emplace(FoldName(name.view()), pControl));
 }
 
 void CPaintManagerUI::ReapObjects(CControlUI* pControl) {
@@ -374,16 +370,12 @@ void CPaintManagerUI::ReapObjects(CControlUI* pControl) {
     }
 }
 
-void CPaintManagerUI::UnindexName(CControlUI* pControl, const CDuiString& name) {
-    if (name.IsEmpty())
+void CPaintManagerUI::UnindexName(CControlUI* pControl, const CDuiString& /*name*/) {
+    const auto entry = m_nameEntryOf.find(pControl);
+    if (entry == m_nameEntryOf.end())
         return;
-    auto range = m_nameIndex.equal_range(FoldName(name.view()));
-    for (auto it = range.first; it != range.second; ++it) {
-        if (it->second == pControl) {
-            m_nameIndex.erase(it);
-            return;
-        }
-    }
+    m_nameIndex.erase(entry->second);
+    m_nameEntryOf.erase(entry);
 }
 
 void CPaintManagerUI::AddDelayedCleanup(CControlUI* pControl) {

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/dui/control.h"
@@ -237,6 +238,10 @@ class CPaintManagerUI {
     std::vector<IMessageFilterUI*> m_preMessageFilters;
     std::vector<IMessageFilterUI*> m_messageFilters;
     std::multimap<std::u16string, CControlUI*> m_nameIndex;
+    // Each indexed control's own entry: many rows of one layout share their names, and a
+    // control is found (or dropped) among them without a walk over all the others.
+    std::unordered_map<const CControlUI*, std::multimap<std::u16string, CControlUI*>::iterator>
+        m_nameEntryOf;
     std::map<std::u16string, std::vector<CControlUI*>> m_optionGroups;
     std::vector<CControlUI*> m_delayedCleanup;
 

@@ -66,6 +66,27 @@ TEST_F(PaintManagerTest, LookupsByNamePointAndParent) {
     EXPECT_EQ(pm().FindControl(u"btn")->GetVirtualWnd(), CDuiString());
 }
 
+TEST_F(PaintManagerTest, ControlsSharingANameAreFoundInOrderAsOthersComeAndGo) {
+    // Rows of one layout share their controls' names: the first still there is the one found.
+    auto* list = static_cast<CContainerUI*>(pm().FindControl(u"list"));
+    std::vector<CControlUI*> rows;
+    for (int i = 0; i < 3; ++i) {
+        auto* row = new CControlUI;
+        row->SetName(u"shareName");
+        list->Add(row);
+        rows.push_back(row);
+    }
+    EXPECT_EQ(pm().FindControl(u"SHARENAME"), rows[0]);
+    list->Remove(rows[0]);
+    EXPECT_EQ(pm().FindControl(u"shareName"), rows[1]);
+    rows[1]->SetName(u"other");
+    EXPECT_EQ(pm().FindControl(u"shareName"), rows[2]);
+    EXPECT_EQ(pm().FindControl(u"other"), rows[1]);
+    list->Remove(rows[2]);
+    EXPECT_EQ(pm().FindControl(u"shareName"), nullptr);
+    EXPECT_EQ(pm().FindControl(u"other"), rows[1]);
+}
+
 TEST_F(PaintManagerTest, PressMoveOutAndReleaseDoesNotClick) {
     auto* btn = static_cast<CButtonUI*>(pm().FindControl(u"btn"));
     const POINT in = UiDriver::CenterOf(btn);
