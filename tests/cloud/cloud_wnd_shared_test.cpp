@@ -206,5 +206,38 @@ TEST_F(CloudWndSharedTest, AGameModeSharedByOneUserIsDownloadedIntoAnothersBar) 
     EXPECT_EQ(Text(u"gamemode_name_check_1"), u"Raid night");
 }
 
+TEST_F(CloudWndSharedTest, AListOfAThousandRowsIsBuiltASliceAtATime) {
+    for (int i = 0; i < 1000; ++i)
+        cloud.AddProfile("bob", "Row " + std::to_string(i), "r.json", "{}", 4, true);
+    wnd = std::make_unique<cloud::CCloudWnd>(DataFolder());
+    ASSERT_NE(wnd->Create(nullptr, u"CloudWnd", win::WS_POPUP | win::WS_VISIBLE,
+                          win::WS_EX_TOOLWINDOW, 0, 0, kCloudWndWidth, kCloudWndHeight),
+              nullptr);
+    // Each message of the window's thread is handled in a short time, the longest included, so
+    // the user's input between two of them is answered.
+    auto longest = std::chrono::steady_clock::duration::zero();
+    const auto giveUp = test_support::GiveUpTime();
+    auto rows = [&] {
+        return List(u"share_cloud_list") != nullptr ? List(u"share_cloud_list")->GetCount() : 0;
+    };
+    while (rows() < 1000) {
+        ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << rows() << " rows";
+        win::MSG msg{};
+        if (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE) == win::FALSE) {
+            test_support::StepAside();
+            continue;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        if (!dui::CPaintManagerUI::TranslateMessage(&msg)) {
+            win::TranslateMessage(&msg);
+            win::DispatchMessage(&msg);
+        }
+        longest = std::max(longest, std::chrono::steady_clock::now() - start);
+    }
+    EXPECT_LT(longest, std::chrono::milliseconds(250));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(List(u"share_cloud_list")->GetCount(), 1000);
+}
+
 }  // namespace
 }  // namespace cloud

@@ -197,10 +197,12 @@ TEST_F(CloudWndTest, TheWindowNeverWaitsForAHeldAnswerAndItsCloseEndsTheRequest)
     Type(u"cloud_id_edit", u"player1");
     Type(u"cloud_pw_edit", u"secret123");
     Click(u"cloud_load_btn");
-    // The click came back while the service still holds its answer.
+    // The click came back while the service still holds its answer, and the window says that
+    // it is at work.
     ASSERT_TRUE(m_service.WaitForRequests(m_openedAfter + 1, 5000));
     driver.Pump();
     EXPECT_EQ(wnd->GetSelectedPage(), CLOUD_PAGE_SIGN_IN);
+    EXPECT_EQ(Text(u"us_id"), u"Signing in, fetching the cloud's data");
     EXPECT_EQ(wnd->GetWorkerCount(CLOUD_SLOT_SIGN_IN), 1);
     Click(u"closebtn");
     EXPECT_EQ(wnd->GetWorkerCount(CLOUD_SLOT_SIGN_IN), 0);

@@ -2,6 +2,7 @@
 #include "cloud/window/cloud_wnd.h"
 
 #include "platform/dui/controls/combo.h"
+#include "platform/dui/dialog_builder.h"
 #include "platform/dui/layouts.h"
 #include "platform/dui/option.h"
 #include "platform/win/constants.h"

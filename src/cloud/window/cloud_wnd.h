@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -22,8 +23,9 @@
 #include "platform/win/stoppable_thread.h"
 
 namespace dui {
+class CDialogBuilder;
 class CListUI;
-}
+}  // namespace dui
 
 namespace cloud {
 
@@ -127,7 +129,13 @@ class CCloudWnd : public dui::WindowImplBase {
     void SyncPersonalProfiles(const std::vector<SharedProfile>& mine, win::HANDLE stop);
     // Window's thread.
     void ClearSharedLists();
+    // Empties one list, rows still waiting to be built included.
+    void ClearSharedList(bool personal);
+    // Queues rows for `profiles` at the end of the list; they are built a slice at a time, so
+    // the window stays answering however long the list is.
     void FillProfileList(const std::vector<SharedProfile>& profiles, bool personal);
+    // Builds the next slice of queued rows and queues the rest for later.
+    void FillNextRows(bool personal);
     void ListLocalItems();
     void OpenSortMenu(int target);
     void SortCloudList(SortOrder order);
@@ -174,6 +182,11 @@ class CCloudWnd : public dui::WindowImplBase {
     std::mutex m_listLock;
     std::atomic<bool> m_bBackupRunning{false};
     int m_nSortTarget = 2;  // 1 the user's list, 2 the public one
+    // Rows waiting to be built, per list (window's thread), and whether a slice is posted.
+    std::deque<SharedProfile> m_pendingRows[2];
+    bool m_bSlicePosted[2] = {false, false};
+    // The row layout, read once for all the rows it builds.
+    std::unique_ptr<dui::CDialogBuilder> m_rowBuilder;
 
   private:
     void OnWindowInit();

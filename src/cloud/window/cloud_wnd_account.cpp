@@ -59,6 +59,8 @@ void CCloudWnd::LoginCloud() {
     const std::string user = FieldText(u"cloud_id_edit");
     const std::string password = FieldText(u"cloud_pw_edit");
     const bool keep = IsOptionSelected(u"save_cloud_information");
+    // The service may take its time: the window says at once that it is at work.
+    SetLabelKey(u"us_id", u"cloud_signing_in_text");
     StartWorker(CLOUD_SLOT_SIGN_IN, [this, user, password, keep](win::HANDLE stop) {
         const AccountResult result = SignIn(user, password, stop);
         if (result.outcome != AccountOutcome::kDone) {

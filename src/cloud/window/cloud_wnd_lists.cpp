@@ -24,6 +24,9 @@ namespace {
 inline constexpr const char16_t* kRowLayout = u"XML\\CustomControlXML\\cloud_share_list_item.xml";
 constexpr int kSharedRowHeight = 40;
 constexpr int kLocalRowHeight = 30;
+// Rows built in one step of the window's thread: a few milliseconds of work between two looks at
+// the user's input.
+constexpr std::size_t kRowsPerSlice = 20;
 
 std::u16string U16(const std::string& text) {
     return profile::Utf8ToDuiString(text);
@@ -88,11 +91,7 @@ void CCloudWnd::LoadSharedLists(win::HANDLE stop) {
 }
 
 void CCloudWnd::ReloadList(bool personal, win::HANDLE stop) {
-    Post([this, personal] {
-        if (dui::CListUI* list = SharedList(personal))
-            list->RemoveAll();
-        m_listed[personal ? 1 : 0].clear();
-    });
+    Post([this, personal] { ClearSharedList(personal); });
     for (int category = kFirstCategory; category <= kLastCategory; ++category) {
         if (win::WaitForSingleObject(stop, 0) == win::WAIT_OBJECT_0)
             return;
@@ -126,27 +125,56 @@ void CCloudWnd::SyncPersonalProfiles(const std::vector<SharedProfile>& mine, win
 }
 
 void CCloudWnd::ClearSharedLists() {
-    for (const bool personal : {false, true}) {
-        if (dui::CListUI* list = SharedList(personal))
-            list->RemoveAll();
-        m_listed[personal ? 1 : 0].clear();
-    }
+    for (const bool personal : {false, true})
+        ClearSharedList(personal);
+}
+
+void CCloudWnd::ClearSharedList(bool personal) {
+    if (dui::CListUI* list = SharedList(personal))
+        list->RemoveAll();
+    m_listed[personal ? 1 : 0].clear();
+    m_pendingRows[personal ? 1 : 0].clear();
 }
 
 void CCloudWnd::FillProfileList(const std::vector<SharedProfile>& profiles, bool personal) {
+    const int index = personal ? 1 : 0;
+    m_pendingRows[index].insert(m_pendingRows[index].end(), profiles.begin(), profiles.end());
+    if (!m_bSlicePosted[index])
+        FillNextRows(personal);
+}
+
+void CCloudWnd::FillNextRows(bool personal) {
+    const int index = personal ? 1 : 0;
+    m_bSlicePosted[index] = false;
     dui::CListUI* list = SharedList(personal);
-    if (list == nullptr)
+    if (list == nullptr) {
+        m_pendingRows[index].clear();
         return;
+    }
+    // The first row reads the layout; the others are built again from what it read.
+    auto newRow = [this]() -> dui::CControlUI* {
+        if (m_rowBuilder != nullptr)
+            return m_rowBuilder->Create(this, &m_pm);
+        m_rowBuilder = std::make_unique<dui::CDialogBuilder>();
+        dui::CControlUI* first = m_rowBuilder->Create(kRowLayout, nullptr, this, &m_pm);
+        if (first == nullptr)
+            m_rowBuilder.reset();
+        return first;
+    };
     const std::u16string listName = personal ? u"personal_cloud_list" : u"share_cloud_list";
-    for (const SharedProfile& profile : profiles) {
+    std::deque<SharedProfile>& pending = m_pendingRows[index];
+    for (std::size_t count = 0; count < kRowsPerSlice && !pending.empty(); pending.pop_front()) {
+        const SharedProfile& profile = pending.front();
         // A profile already listed (a second fetch of the same list) keeps its one row.
-        if (!m_listed[personal ? 1 : 0].emplace(profile.id, profile).second)
+        if (!m_listed[index].emplace(profile.id, profile).second)
             continue;
-        dui::CDialogBuilder builder;
-        auto* row = dynamic_cast<ui::CCloudShareListItemUI*>(
-            builder.Create(kRowLayout, nullptr, this, &m_pm));
-        if (row == nullptr)
+        dui::CControlUI* built = newRow();
+        auto* row = dynamic_cast<ui::CCloudShareListItemUI*>(built);
+        if (row == nullptr) {
+            delete built;
+            pending.clear();
             return;
+        }
         row->SetFixedHeight(kSharedRowHeight);
         row->ShowShareIdLayout(true);
         row->SetShareId(U16(profile.id).c_str());
@@ -161,6 +189,11 @@ void CCloudWnd::FillProfileList(const std::vector<SharedProfile>& profiles, bool
         row->SetCategoryId(profile.category);
         row->SetGradeUserData((listName + u"_" + U16(std::to_string(list->GetCount()))).c_str());
         list->Add(row);
+        ++count;
+    }
+    if (!pending.empty()) {
+        m_bSlicePosted[index] = true;
+        Post([this, personal] { FillNextRows(personal); });
     }
 }
 
@@ -272,8 +305,7 @@ void CCloudWnd::SortCloudList(SortOrder order) {
     for (const SortRow& row : rows)
         ids.push_back(row.id);
     const std::vector<SharedProfile> sorted = ReadCachedProfiles(m_store.IniPath(), ids);
-    list->RemoveAll();
-    m_listed[personal ? 1 : 0].clear();
+    ClearSharedList(personal);
     FillProfileList(sorted, personal);
 }
 
