@@ -25,7 +25,7 @@ constexpr win::DWORD kGrey = 0xFF666666;
 constexpr win::DWORD kAccent = 0xFF00AEC7;
 constexpr win::DWORD kAccentDark = 0xFF0078C8;
 
-constexpr std::array<StateLook, 9> kStates{{
+constexpr std::array<StateLook, 10> kStates{{
     {u"LessUpdateText", false, false, false, kWhite, kWhite, kGrey},
     {u"NeedUpdateText", false, false, true, kAccent, kAccent, kAccentDark},
     {u"NeedUpdateText", false, false, true, kAccent, kAccent, kAccentDark},
@@ -35,6 +35,7 @@ constexpr std::array<StateLook, 9> kStates{{
     {u"UpdateIngText", true, false, false, kAccent, kAccent, kAccentDark},
     {u"UpdateOkText", false, false, false, kWhite, kWhite, kGrey},
     {u"UpdateFailText", false, false, true, kAccent, kAccent, kAccentDark},
+    {u"CheckFailText", false, false, false, kWhite, kWhite, kGrey},
 }};
 
 }  // namespace

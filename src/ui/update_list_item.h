@@ -25,6 +25,9 @@ enum UpdateItemState : int {
     UPDATE_ITEM_UPDATING = 6,
     UPDATE_ITEM_UPDATE_OK = 7,
     UPDATE_ITEM_UPDATE_FAIL = 8,
+    // The service gave no answer that could be read for the model: neither offered nor up to
+    // date.
+    UPDATE_ITEM_CHECK_FAIL = 9,
 };
 
 class CUpdateInfoListItemUI : public CHoverListRowUI {
@@ -35,7 +38,7 @@ class CUpdateInfoListItemUI : public CHoverListRowUI {
     void DrawItemBk(win::HDC hDC, const dui::RECT& rcItem) override;
 
     // Applies the state's row of texts, marks and colours; the current state changes nothing,
-    // values outside 0..8 are only stored.
+    // values outside 0..9 are only stored.
     void SetState(int state);
     [[nodiscard]] int GetState() const { return m_nState; }
 
@@ -44,7 +47,7 @@ class CUpdateInfoListItemUI : public CHoverListRowUI {
     // An empty version hides "updateRev".
     void SetNewVersion(LPCTSTR text);
     [[nodiscard]] CDuiString GetNewVersion();
-    // A language key.
+    // A language key: the state's own, or one that says why the row failed.
     void SetStatusText(LPCTSTR key);
     void ShowProgress(bool show);
     void SetProgress(int percentage);

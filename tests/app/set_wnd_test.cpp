@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -12,6 +13,7 @@
 #include "cloud/file_digest.h"
 #include "cloud/http_test_support.h"
 #include "main_wnd_test_support.h"
+#include "platform/dui/container.h"
 #include "platform/dui/headless_cairo/cairo_headless_display.h"
 #include "platform/dui/headless_cairo/snapshot.h"
 #include "platform/dui/label.h"
@@ -150,6 +152,12 @@ TEST_F(SetWndTest, AFailedCheckSaysTheServiceCouldNotBeReachedAndWritesNoDate) {
     Open();
     ASSERT_TRUE(WaitFor([&] { return m_wnd->GetUpdateState() == UPDATE_PAGE_NO_SERVICE; }));
     EXPECT_EQ(m_wnd->GetRowCount(), 2);
+    // Neither model is shown as updated: each row says its check failed.
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_EQ(State(row), ui::UPDATE_ITEM_CHECK_FAIL) << row;
+        EXPECT_FALSE(Row(row)->IsChecked()) << row;
+    }
+    EXPECT_FALSE(Control(u"update_fw_and_ap")->IsVisible());
     EXPECT_TRUE(m_wnd->GetLastUpdateTime().empty());
     EXPECT_FALSE(std::filesystem::exists(std::u16string(ui::GetUserDataFolder().view()) +
                                          u"updatetime.config"));
@@ -193,9 +201,6 @@ TEST_F(SetWndTest, AnInstallerWithAMatchingDigestRunsAndItsEndReportFinishesTheR
     EXPECT_GT(m_wnd->GetInstallerPid(), 0);
     ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(Downloaded() + ".ran"); }));
     EXPECT_EQ(ReadAll(Downloaded()), ReadAll(m_installer));
-    // The window refuses to close while the row installs.
-    win::SendMessage(m_wnd->GetHWND(), win::WM_CLOSE, 0, 0);
-    EXPECT_NE(win::IsWindow(m_wnd->GetHWND()), 0);
 
     win::SendMessage(m_wnd->GetHWND(), g_uUpdaterMsg, 4, 60);
     EXPECT_EQ(Row(1)->GetProgress(), 60);
@@ -209,15 +214,26 @@ TEST_F(SetWndTest, AnInstallerWithAMatchingDigestRunsAndItsEndReportFinishesTheR
     EXPECT_TRUE(m_box->Calls().empty());
 }
 
-TEST_F(SetWndTest, AnInstallerWithoutAMatchingDigestNeverRuns) {
-    for (const std::string& digest : {std::string(), std::string(64, 'a')}) {
-        Offer(digest);
+TEST_F(SetWndTest, AnInstallerWithoutAMatchingDigestNeverRunsNorStays) {
+    struct Case {
+        std::string digest;
+        const char16_t* why;
+    };
+    for (const Case& c : {Case{std::string(), u"UpdateNoDigestText"},
+                          Case{std::string(64, 'a'), u"UpdateDigestMismatchText"}}) {
+        Offer(c.digest);
         CheckAndConfirm();
         ASSERT_TRUE(WaitFor([&] { return State(1) == ui::UPDATE_ITEM_UPDATE_FAIL; }));
         ASSERT_TRUE(WaitFor([&] { return !m_box->Calls().empty(); }));
         EXPECT_EQ(m_box->Calls().back().text, kUpdateFailedText);
         EXPECT_FALSE(std::filesystem::exists(Downloaded() + ".ran"));
+        EXPECT_FALSE(std::filesystem::exists(Downloaded()));  // not kept on disk
         EXPECT_EQ(m_wnd->GetInstallingRow(), -1);
+        auto* why = dynamic_cast<dui::CContainerUI*>(Row(1))->FindSubControl(u"update_status_text");
+        ASSERT_NE(why, nullptr);
+        EXPECT_EQ(why->GetText(), dui::CResourceManager::GetInstance()->GetText(c.why));
+        // The heading no longer says the update goes on.
+        EXPECT_EQ(m_wnd->GetUpdateState(), UPDATE_PAGE_AVAILABLE);
         // A failed row lets the window close.
         win::SendMessage(m_wnd->GetHWND(), win::WM_CLOSE, 0, 0);
         driver.Pump();
@@ -232,6 +248,52 @@ TEST_F(SetWndTest, AnErrorPageIsNeverTakenForTheInstaller) {
     ASSERT_TRUE(WaitFor([&] { return State(1) == ui::UPDATE_ITEM_UPDATE_FAIL; }));
     EXPECT_FALSE(std::filesystem::exists(Downloaded()));
     EXPECT_TRUE(Row(1)->IsChecked());
+    EXPECT_EQ(m_wnd->GetUpdateState(), UPDATE_PAGE_AVAILABLE);
+}
+
+TEST_F(SetWndTest, AnInstallerThatReportsNothingEndsItsRowByItsExitStatus) {
+    struct Case {
+        const char* exit;
+        int state;
+        int page;
+    };
+    for (const Case& c :
+         {Case{"exit 0", ui::UPDATE_ITEM_UPDATE_OK, UPDATE_PAGE_UP_TO_DATE},
+          Case{"exit 3", ui::UPDATE_ITEM_UPDATE_FAIL, UPDATE_PAGE_AVAILABLE},
+          Case{"kill -KILL $$", ui::UPDATE_ITEM_UPDATE_FAIL, UPDATE_PAGE_AVAILABLE}}) {
+        std::ofstream(m_installer, std::ios::trunc) << "#!/bin/sh\n" << c.exit << "\n";
+        m_service.Script("GET", "/download/AP.exe", {200, ReadAll(m_installer)});
+        Offer(cloud::FileSha256Hex(m_installer));
+        CheckAndConfirm();
+        // The clock moves past the time its reports could still take.
+        ASSERT_TRUE(DriveUntil([&] { return State(1) == c.state; })) << c.exit;
+        EXPECT_EQ(m_wnd->GetUpdateState(), c.page) << c.exit;
+        EXPECT_EQ(m_wnd->GetInstallingRow(), -1) << c.exit;
+        m_wnd->StopThreads();
+        win::DestroyWindow(m_wnd->GetHWND());
+        driver.Pump();
+        m_wnd.reset();
+    }
+}
+
+TEST_F(SetWndTest, TheWindowClosesWhateverItsRowsDoAndLeavesNoFolder) {
+    // A download that drips, and an installer that runs on: neither holds the window.
+    ScriptedReply drip(200, std::string(4096, 'x'));
+    drip.dripBytes = 2;
+    drip.dripMs = 1000;
+    m_service.Script("GET", "/download/AP.exe", drip);
+    m_service.Script("HEAD", "/download/AP.exe", {200, std::string(4096, 'x')});
+    CheckAndConfirm();
+    ASSERT_TRUE(WaitFor([&] { return State(1) == ui::UPDATE_ITEM_DOWNLOADING; }));
+    const std::string folder = m_wnd->GetUpdateFolder();
+    ASSERT_FALSE(folder.empty());
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(driver.Click(m_wnd->GetHWND(), u"closebtn"));
+    driver.Pump();
+    EXPECT_EQ(win::IsWindow(m_wnd->GetHWND()), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    m_wnd.reset();
+    EXPECT_FALSE(std::filesystem::exists(folder));
 }
 
 TEST_F(SetWndTest, OnlyTheStartedInstallerIsHeardOverTheSessionBus) {

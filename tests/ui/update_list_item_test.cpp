@@ -80,6 +80,7 @@ TEST_F(UpdateListItemTest, EachStateAppliesItsRow) {
         {6, u"UpdateIngText", true, false, false, 0xFF00AEC7, 0xFF0078C8},
         {7, u"UpdateOkText", false, false, false, 0xFFFFFFFF, 0xFF666666},
         {8, u"UpdateFailText", false, false, true, 0xFF00AEC7, 0xFF0078C8},
+        {9, u"CheckFailText", false, false, false, 0xFFFFFFFF, 0xFF666666},
     };
     for (const StateCase& c : cases) {
         row->SetState(c.state);
@@ -102,8 +103,8 @@ TEST_F(UpdateListItemTest, SameStateChangesNothingAndUnknownStateOnlyStores) {
     row->EnableCheck(false);
     row->SetState(1);
     EXPECT_FALSE(Check(row)->IsEnabled());
-    row->SetState(9);
-    EXPECT_EQ(row->GetState(), 9);
+    row->SetState(10);
+    EXPECT_EQ(row->GetState(), 10);
     EXPECT_FALSE(Check(row)->IsEnabled());
 }
 

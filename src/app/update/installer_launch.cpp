@@ -7,17 +7,25 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 #include <vector>
 
 #include "cloud/file_digest.h"
+#include "platform/win/constants.h"
+#include "platform/win/handle.h"
+#include "platform/win/sync.h"
+#include "platform/win/thread_routine.h"
 
 extern char** environ;
 
 namespace app {
 
 namespace {
+
+constexpr std::string_view kUpdateFolderPrefix = "velmo-update-";
 
 std::string BaseFolder() {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime)
@@ -52,7 +60,7 @@ std::string MakePrivateUpdateFolder() {
     if (base.empty())
         return {};
     ::mkdir(base.c_str(), 0700);
-    std::string pattern = base + "/velmo-update-XXXXXX";
+    std::string pattern = base + "/" + std::string(kUpdateFolderPrefix) + "XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr)
         return {};
     return pattern + "/";
@@ -70,25 +78,61 @@ std::string SafeFileName(std::u16string_view name) {
     return safe;
 }
 
+void RemovePrivateUpdateFolder(const std::string& folder) {
+    // Only a folder of the form this file makes: nothing else is ever removed whole.
+    const std::filesystem::path path = std::filesystem::path(folder).parent_path();
+    if (folder.empty() || !path.filename().string().starts_with(kUpdateFolderPrefix))
+        return;
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+std::shared_ptr<CInstallerWatch> CInstallerWatch::Start(pid_t pid) {
+    std::shared_ptr<CInstallerWatch> watch(new CInstallerWatch(pid));
+    std::thread([watch] {
+        win::RunThreadRoutine("installer watch", [&watch] {
+            int status = 0;
+            pid_t ended = -1;
+            while ((ended = ::waitpid(watch->m_pid, &status, 0)) < 0 && errno == EINTR) {
+            }
+            if (ended == watch->m_pid && WIFEXITED(status))
+                watch->m_exitCode = WEXITSTATUS(status);
+            win::SetEvent(watch->m_hEnded);
+        });
+    }).detach();
+    return watch;
+}
+
+CInstallerWatch::CInstallerWatch(pid_t pid)
+    : m_pid(pid), m_hEnded(win::CreateEventW(nullptr, win::TRUE, win::FALSE, nullptr)) {}
+
+CInstallerWatch::~CInstallerWatch() {
+    win::CloseHandle(m_hEnded);
+}
+
+int CInstallerWatch::ExitCode() const {
+    return m_exitCode.load();
+}
+
 InstallerStart StartVerifiedInstaller(const std::string& path, const std::string& sha256,
-                                      pid_t& pid) {
-    pid = 0;
-    if (sha256.empty())
+                                      std::shared_ptr<CInstallerWatch>& watch) {
+    watch.reset();
+    // A file that cannot be trusted is of no use: it does not stay (an installer may be large).
+    if (sha256.empty()) {
+        ::unlink(path.c_str());
         return InstallerStart::kNoDigest;
-    if (cloud::FileSha256Hex(path) != sha256)
+    }
+    if (cloud::FileSha256Hex(path) != sha256) {
+        ::unlink(path.c_str());
         return InstallerStart::kMismatch;
+    }
     if (::chmod(path.c_str(), 0700) != 0)
         return InstallerStart::kNotStarted;
     std::vector<char*> argv = {const_cast<char*>(path.c_str()), nullptr};
-    if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
-        pid = 0;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
         return InstallerStart::kNotStarted;
-    }
-    std::thread([child = pid] {
-        int status = 0;
-        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    watch = CInstallerWatch::Start(pid);
     return InstallerStart::kStarted;
 }
 

@@ -51,6 +51,8 @@ CSetWnd::~CSetWnd() {
     if (g_uUpdaterMsg != 0)
         win::SetBroadcastSenderCheck(g_uUpdaterMsg, {});
     StopThreads();
+    // Each opening's folder goes with its window, with what it downloaded.
+    RemovePrivateUpdateFolder(m_strUpdateFolder);
     win::CloseHandle(m_hDownloadWake);
     win::CloseHandle(m_hInstallWake);
 }
@@ -294,7 +296,8 @@ void CSetWnd::FinishCheck(int failures) {
         if (item == nullptr)
             continue;
         const int state = item->GetState();
-        if (state != ui::UPDATE_ITEM_UPDATE_OK && state != ui::UPDATE_ITEM_LESS) {
+        if (state != ui::UPDATE_ITEM_UPDATE_OK && state != ui::UPDATE_ITEM_LESS &&
+            state != ui::UPDATE_ITEM_CHECK_FAIL) {
             item->EnableCheck(true);
             item->SetChecked(true);
             ShowUpdateButton(true);
@@ -336,44 +339,78 @@ void CSetWnd::SetRowState(int row, int state) {
     }
 }
 
+void CSetWnd::FailRow(int row, const char16_t* why) {
+    ui::CUpdateInfoListItemUI* item = RowAt(row);
+    if (item == nullptr)
+        return;
+    item->SetState(ui::UPDATE_ITEM_UPDATE_FAIL);
+    item->SetStatusText(why);
+    item->EnableCheck(true);
+    SyncRows();
+}
+
+void CSetWnd::FinishInstalledRow(ui::CUpdateInfoListItemUI* item) {
+    item->SetOldVersion(item->GetNewVersion());
+    item->SetNewVersion(u"");
+    item->SetState(ui::UPDATE_ITEM_UPDATE_OK);
+    item->SetChecked(false);
+    m_nInstallingRow = -1;
+    m_installerPid = 0;
+    ShowPageAfterRowEnded();
+}
+
+void CSetWnd::ShowPageAfterRowEnded() {
+    bool offered = false;
+    bool checkFailed = false;
+    for (int row = 0; row < GetRowCount(); ++row) {
+        ui::CUpdateInfoListItemUI* item = RowAt(row);
+        if (item == nullptr)
+            continue;
+        switch (item->GetState()) {
+            case ui::UPDATE_ITEM_DOWNLOAD_WAIT:
+            case ui::UPDATE_ITEM_DOWNLOADING:
+            case ui::UPDATE_ITEM_DOWNLOAD_OK:
+            case ui::UPDATE_ITEM_UPDATING:
+                return;  // the page stays "Updating" while a row goes on
+            case ui::UPDATE_ITEM_NEED:
+            case ui::UPDATE_ITEM_NEED_OTHER:
+            case ui::UPDATE_ITEM_UPDATE_FAIL:
+                offered = true;
+                break;
+            case ui::UPDATE_ITEM_CHECK_FAIL:
+                checkFailed = true;
+                break;
+            default:
+                break;
+        }
+    }
+    // What is still out of date can be chosen again.
+    for (int row = 0; offered && row < GetRowCount(); ++row) {
+        ui::CUpdateInfoListItemUI* item = RowAt(row);
+        const int state = item != nullptr ? item->GetState() : ui::UPDATE_ITEM_UPDATE_OK;
+        if (state == ui::UPDATE_ITEM_NEED || state == ui::UPDATE_ITEM_NEED_OTHER ||
+            state == ui::UPDATE_ITEM_UPDATE_FAIL)
+            item->EnableCheck(true);
+    }
+    SetUpdateState(offered       ? UPDATE_PAGE_AVAILABLE
+                   : checkFailed ? UPDATE_PAGE_NO_SERVICE
+                                 : UPDATE_PAGE_UP_TO_DATE);
+}
+
 void CSetWnd::OnUpdaterMessage(win::WPARAM wParam, win::LPARAM lParam) {
     ui::CUpdateInfoListItemUI* item = RowAt(m_nInstallingRow);
     if (item == nullptr)
         return;
     switch (wParam) {
-        case 1: {
-            item->SetOldVersion(item->GetNewVersion());
-            item->SetNewVersion(u"");
-            item->SetState(ui::UPDATE_ITEM_UPDATE_OK);
-            item->SetChecked(false);
-            m_nInstallingRow = -1;
-            m_installerPid = 0;
-            bool pending = false;
-            for (int row = 0; row < GetRowCount(); ++row) {
-                ui::CUpdateInfoListItemUI* other = RowAt(row);
-                if (other != nullptr && other->IsChecked() &&
-                    other->GetState() != ui::UPDATE_ITEM_UPDATE_OK)
-                    pending = true;
-            }
-            if (!pending) {
-                bool outOfDate = false;
-                for (int row = 0; row < GetRowCount(); ++row) {
-                    ui::CUpdateInfoListItemUI* other = RowAt(row);
-                    if (other != nullptr && other->GetState() != ui::UPDATE_ITEM_UPDATE_OK) {
-                        other->EnableCheck(true);
-                        outOfDate = true;
-                    }
-                }
-                SetUpdateState(outOfDate ? UPDATE_PAGE_AVAILABLE : UPDATE_PAGE_UP_TO_DATE);
-            }
+        case 1:
+            FinishInstalledRow(item);
             break;
-        }
         case 2:
         case 3:
-            item->SetState(ui::UPDATE_ITEM_UPDATE_FAIL);
-            item->EnableCheck(true);
+            FailRow(m_nInstallingRow, u"UpdateFailText");
             m_nInstallingRow = -1;
             m_installerPid = 0;
+            ShowPageAfterRowEnded();
             break;
         case 4:
             item->SetProgress(static_cast<int>(lParam));
@@ -384,29 +421,24 @@ void CSetWnd::OnUpdaterMessage(win::WPARAM wParam, win::LPARAM lParam) {
     SyncRows();
 }
 
-bool CSetWnd::HasBusyRow() const {
-    for (int row = 0; row < GetRowCount(); ++row) {
-        ui::CUpdateInfoListItemUI* item = RowAt(row);
-        if (item == nullptr)
-            continue;
-        switch (item->GetState()) {
-            case ui::UPDATE_ITEM_NEED:
-            case ui::UPDATE_ITEM_NEED_OTHER:
-            case ui::UPDATE_ITEM_UPDATE_OK:
-            case ui::UPDATE_ITEM_UPDATE_FAIL:
-                break;
-            default:
-                return true;
-        }
+void CSetWnd::OnInstallerEnded(int row, int exitCode) {
+    // An installer that reported its end has had its say; one that did not ends here.
+    ui::CUpdateInfoListItemUI* item = RowAt(row);
+    if (row != m_nInstallingRow || item == nullptr || item->GetState() != ui::UPDATE_ITEM_UPDATING)
+        return;
+    if (exitCode == 0) {
+        FinishInstalledRow(item);
+    } else {
+        FailRow(row, u"UpdateFailText");
+        m_nInstallingRow = -1;
+        m_installerPid = 0;
+        ShowPageAfterRowEnded();
     }
-    return false;
+    SyncRows();
 }
 
 void CSetWnd::RequestClose() {
-    // While a row waits for, is in or is after its download, or installs, the window stays
-    // open with its threads running, so the rows can still move on.
-    if (HasBusyRow())
-        return;
+    // Whatever the rows are doing: the user (and the main window behind) is never held here.
     StopThreads();
     Close(0);
 }
@@ -423,10 +455,6 @@ win::LRESULT CSetWnd::HandleCustomMessage(win::UINT uMsg, win::WPARAM wParam, wi
         return 0;
     }
     if (uMsg == win::WM_CLOSE) {
-        if (HasBusyRow()) {
-            bHandled = win::TRUE;
-            return 0;
-        }
         StopThreads();
         return 0;
     }

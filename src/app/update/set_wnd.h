@@ -2,6 +2,8 @@
 // per connected model and the application, filled by a check when it opens, from which the user
 // downloads and installs newer versions. Three threads work behind the page (check, download,
 // install); they never touch a control but hand every change to the window's thread, in order.
+// The window can always be closed: closing stops the threads (a download in flight is cancelled
+// and leaves nothing) and removes the window's download folder; a started installer runs on.
 #pragma once
 
 #include <sys/types.h>
@@ -9,6 +11,7 @@
 #include <atomic>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -29,6 +32,8 @@ class CUpdateInfoListItemUI;
 }
 
 namespace app {
+
+class CInstallerWatch;
 
 enum UpdatePageState : int {
     UPDATE_PAGE_CHECKING = 0,
@@ -65,6 +70,9 @@ class CSetWnd : public dui::WindowImplBase {
     bool UpdateItemFromResult(const cloud::UpdateInfo& info, int row, bool answered = true);
     void MarkCheckedItems();
     void OnUpdaterMessage(win::WPARAM wParam, win::LPARAM lParam);
+    // The installer of `row` has ended with `exitCode` (-1: ended by a signal). A row whose
+    // installer reported nothing ends by it: finished for 0, failed otherwise.
+    void OnInstallerEnded(int row, int exitCode);
     // Signals the threads and joins them (each ends on its stop within a poll step).
     void StopThreads();
     [[nodiscard]] const std::string& GetUpdateFolder() const { return m_strUpdateFolder; }
@@ -102,11 +110,14 @@ class CSetWnd : public dui::WindowImplBase {
     void OnItemSelect(dui::TNotifyUI& msg);
     void LoadLanguageList();
     void StartThreads();
-    // The close rule: a row waiting for, in or after its download, or installing, keeps the
-    // window open.
-    [[nodiscard]] bool HasBusyRow() const;
     void RequestClose();
     void SetRowState(int row, int state);
+    // Row `row` failed (state 8) for the reason the language key `why` names.
+    void FailRow(int row, const char16_t* why);
+    // The installing row is finished: its new version is its current one.
+    void FinishInstalledRow(ui::CUpdateInfoListItemUI* item);
+    // Once no row waits for or is in its download or installation, the page says what is left.
+    void ShowPageAfterRowEnded();
     void FinishCheck(int failures);
     void ShowUpdateButton(bool show);
     void WriteUpdateTime();
@@ -137,6 +148,8 @@ class CSetWnd : public dui::WindowImplBase {
     int m_nItemCount = 0;
     int m_nInstallingRow = -1;
     std::atomic<pid_t> m_installerPid{0};
+    // How long an installer's reports may still be on their way after its process ended.
+    static constexpr win::DWORD kInstallerReportGraceMs = 500;
     win::HWND m_hMainWnd = nullptr;
     int m_nLanguageIndex = -1;
     int m_nDpi = 96;

@@ -73,8 +73,11 @@ win::DWORD CSetWnd::CheckThreadProc(win::HANDLE stop, std::vector<device::Device
         const bool noLink = win::EqualsNoCase(info.strName, cloud::kNoLinkServer);
         const bool answered = !noLink && info.nStatus != 0;
         if (!answered) {
+            // The row says the check failed: an unreachable or unreadable service tells nothing
+            // about the model's version.
             ++failures;
             info = Placeholder(record);
+            info.nStatus = ui::UPDATE_ITEM_CHECK_FAIL;
         }
         info.strName = std::u16string(record.strProductCode);
         PostStep([this, info, row = static_cast<int>(k), answered] {
@@ -131,20 +134,37 @@ void CSetWnd::OnDownloadProgress(double total, double done, void* item) {
         });
     } else {
         window->PostStep([window, row] {
-            window->SetRowState(row, ui::UPDATE_ITEM_UPDATE_FAIL);
-            if (ui::CUpdateInfoListItemUI* entry = window->RowAt(row))
-                entry->EnableCheck(true);
+            window->FailRow(row, u"DownloadFailText");
+            window->ShowPageAfterRowEnded();
         });
     }
 }
 
 win::DWORD CSetWnd::InstallThreadProc(win::HANDLE stop) {
-    const win::HANDLE waits[2] = {stop, m_hInstallWake};
     // Rows started here whose new state the window's thread may not have shown yet: they count
     // as installing until they leave the downloaded state.
     std::vector<bool> taken;
-    while (win::WaitForMultipleObjects(2, waits, win::FALSE, win::INFINITE) ==
-           win::WAIT_OBJECT_0 + 1) {
+    // Installers still running, with their rows. Their watches reap them whatever happens here.
+    std::vector<std::pair<std::shared_ptr<CInstallerWatch>, int>> running;
+    while (true) {
+        std::vector<win::HANDLE> waits = {stop, m_hInstallWake};
+        for (const auto& [watch, row] : running)
+            waits.push_back(watch->Ended());
+        const win::DWORD woken = win::WaitForMultipleObjects(
+            static_cast<win::DWORD>(waits.size()), waits.data(), win::FALSE, win::INFINITE);
+        if (woken < win::WAIT_OBJECT_0 + 1 || woken >= win::WAIT_OBJECT_0 + waits.size())
+            return 0;  // stopped (or the wait failed): the watches go on without us
+        if (woken >= win::WAIT_OBJECT_0 + 2) {
+            const auto ended = running.begin() + (woken - win::WAIT_OBJECT_0 - 2);
+            // Its last reports may still be on their way through the bus: they go first.
+            if (win::WaitForSingleObject(stop, kInstallerReportGraceMs) == win::WAIT_OBJECT_0)
+                return 0;
+            PostStep([this, row = ended->second, code = ended->first->ExitCode()] {
+                OnInstallerEnded(row, code);
+            });
+            running.erase(ended);
+            continue;
+        }
         const std::vector<RowView> rows = RowsForThreads();
         taken.resize(rows.size(), false);
         for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -158,29 +178,32 @@ win::DWORD CSetWnd::InstallThreadProc(win::HANDLE stop) {
             if (row.state != ui::UPDATE_ITEM_DOWNLOAD_OK)
                 continue;
             taken[i] = true;
-            pid_t pid = 0;
-            const InstallerStart started = StartVerifiedInstaller(row.localFile, row.sha256, pid);
+            std::shared_ptr<CInstallerWatch> watch;
+            const InstallerStart started = StartVerifiedInstaller(row.localFile, row.sha256, watch);
             const int index = static_cast<int>(i);
             if (started == InstallerStart::kStarted) {
-                m_installerPid = pid;
+                m_installerPid = watch->Pid();
+                running.emplace_back(std::move(watch), index);
                 PostStep([this, index] {
                     SetRowState(index, ui::UPDATE_ITEM_UPDATING);
                     SetUpdateState(UPDATE_PAGE_UPDATING);
                     m_nInstallingRow = index;
                 });
             } else {
-                // Nothing ran: the row fails and can be closed or retried.
-                PostStep([this, index] {
-                    SetRowState(index, ui::UPDATE_ITEM_UPDATE_FAIL);
-                    if (ui::CUpdateInfoListItemUI* entry = RowAt(index))
-                        entry->EnableCheck(true);
+                // Nothing ran: the row says why, and can be closed or retried.
+                const char16_t* why = started == InstallerStart::kNoDigest ? u"UpdateNoDigestText"
+                                      : started == InstallerStart::kMismatch
+                                          ? u"UpdateDigestMismatchText"
+                                          : u"UpdateNotStartedText";
+                PostStep([this, index, why] {
+                    FailRow(index, why);
+                    ShowPageAfterRowEnded();
                     win::MessageBoxW(nullptr, kUpdateFailedText, nullptr, win::MB_OK);
                 });
             }
             break;
         }
     }
-    return 0;
 }
 
 }  // namespace app
