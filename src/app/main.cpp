@@ -1,5 +1,6 @@
 // Entry point of the suite: the display, the platform's seams (session bus, sleep notices,
-// headset library stand-in, HID devices), then the application's start-up.
+// headset library stand-in, HID devices, the on-screen message box), then the application's
+// start-up.
 #include <cstdio>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "platform/win/registered_message.h"
 #include "platform/win/sleep_notice.h"
 #include "sim/device_set.h"
+#include "ui/msg_wnd.h"
 
 int main() {
     // The display first: without one the program says why and ends before starting anything.
@@ -28,6 +30,9 @@ int main() {
     ext::RegisterHeadsetAudioStandIn();
     ext::RegisterInputSimulationStandIn();
     auto simulated = sim::InstallSimulatedDevicesFromEnvironment();
+    // What the program reports through the system's box is shown on screen, in this thread's
+    // windows.
+    ui::InstallOnScreenMessageBox();
     const int exitCode = app::WinMain(nullptr, nullptr, u"", win::SW_SHOWNORMAL);
     // The installed display lives on to the process's end; its event thread is ended and joined
     // here, with the program's windows gone, instead of being left running (or, after a lost

@@ -1,6 +1,8 @@
 // The message box: buttons by mode, results by button, DPI rule, self-deletion.
 #include "ui/msg_wnd.h"
 
+#include "platform/win/constants.h"
+#include "platform/win/thread.h"
 #include "platform/win/window.h"
 #include "ui/dialog_dpi.h"
 
@@ -101,6 +103,28 @@ UINT ShowMsgWnd(HWND owner, LPCTSTR title, LPCTSTR text, int dpi, UINT isKey, in
     box->CenterWindow();
     // The box deletes itself when its window goes; it is not touched after the loop.
     return box->ShowModal();
+}
+
+CMsgWndBoxService::CMsgWndBoxService() : m_dwThreadId(win::GetCurrentThreadId()) {}
+
+int CMsgWndBoxService::Show(HWND owner, const std::u16string& text, const std::u16string& caption,
+                            UINT type) {
+    if (win::GetCurrentThreadId() != m_dwThreadId)
+        return m_elsewhere.Show(owner, text, caption, type);
+    constexpr UINT kButtons = 0x0000000F;
+    const UINT buttons = type & kButtons;
+    const bool twoButtons = buttons == win::MB_OKCANCEL || buttons == win::MB_YESNO;
+    // The caption is the system's word for the kind of box; the text is shown as it stands.
+    const UINT confirmed = ShowMsgWnd(owner, caption.c_str(), text.c_str(), 0, 0,
+                                      twoButtons ? MSGWND_CONFIRM_CANCEL : MSGWND_CONFIRM);
+    if (buttons == win::MB_YESNO)
+        return confirmed == 1 ? win::IDYES : win::IDNO;
+    // A one-button box answers OK however it was closed, as the system's does.
+    return confirmed == 1 || !twoButtons ? win::IDOK : win::IDCANCEL;
+}
+
+std::shared_ptr<win::MessageBoxService> InstallOnScreenMessageBox() {
+    return win::InstallMessageBox(std::make_shared<CMsgWndBoxService>());
 }
 
 }  // namespace ui

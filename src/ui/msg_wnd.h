@@ -1,7 +1,10 @@
 // CMsgWnd and ShowMsgWnd: the program's one modal message box (a text and one or two buttons).
 #pragma once
 
+#include <memory>
+
 #include "platform/dui/window_impl_base.h"
+#include "platform/win/system_message_box.h"
 
 namespace ui {
 
@@ -51,5 +54,23 @@ class CMsgWnd : public dui::WindowImplBase {
 // Shows the box modally over `owner`; 1 when the user confirmed, 0 for cancel, the close button
 // or a system close. `dpi` 0 keeps the current DPI.
 UINT ShowMsgWnd(HWND owner, LPCTSTR title, LPCTSTR text, int dpi, UINT isKey, int mode);
+
+// The system's message box drawn as this box, so that what the program reports through it
+// ("Update failed!", a headset library that does not load) is seen on screen and not only on
+// standard error. A box runs a modal loop, so it is shown only on the thread that made the
+// service (the interface thread); any other thread's box goes to standard error.
+class CMsgWndBoxService final : public win::MessageBoxService {
+  public:
+    CMsgWndBoxService();
+    int Show(HWND owner, const std::u16string& text, const std::u16string& caption,
+             UINT type) override;
+
+  private:
+    win::DWORD m_dwThreadId;
+    win::StderrMessageBox m_elsewhere;
+};
+
+// Installs CMsgWndBoxService for the calling thread and returns the box it replaced.
+std::shared_ptr<win::MessageBoxService> InstallOnScreenMessageBox();
 
 }  // namespace ui

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "platform/win/constants.h"
+#include "platform/win/system_message_box.h"
 #include "platform/win/window.h"
 #include "skin_test_support.h"
 
@@ -155,6 +159,47 @@ TEST_F(MsgWndTest, BoxWithoutItsLayoutAnswersZero) {
     dui::CResourceManager::GetInstance()->ResetResourceMap();
     EXPECT_EQ(ShowMsgWnd(nullptr, u"", u"message_text_22", 96, 1, MSGWND_CONFIRM), 0u);
     EXPECT_EQ(driver.FindWindow(u"MsgWnd"), nullptr);
+}
+
+}  // namespace
+}  // namespace ui
+
+namespace ui {
+namespace {
+
+// The system's box, as the program installs it, is this box on screen.
+TEST_F(MsgWndTest, TheSystemsBoxIsShownOnScreenOnlyOnTheInterfaceThread) {
+    const std::shared_ptr<win::MessageBoxService> previous = InstallOnScreenMessageBox();
+    struct Case {
+        win::UINT type;
+        const char16_t* button;
+        int answer;
+        bool cancelShown;
+    };
+    for (const Case& c : {Case{win::MB_OK, u"confirm_btn", win::IDOK, false},
+                          Case{win::MB_OK, u"closebtn", win::IDOK, false},
+                          Case{win::MB_OKCANCEL, u"cancel_btn", win::IDCANCEL, true},
+                          Case{win::MB_YESNO, u"confirm_btn", win::IDYES, true},
+                          Case{win::MB_YESNO, u"closebtn", win::IDNO, true}}) {
+        CDuiString text;
+        bool cancelShown = false;
+        driver.AnswerModal(u"MsgWnd", [&](UiDriver& d, dui::CWindowWnd& w) {
+            text = d.FindControl(w, u"MessageText")->GetText();
+            cancelShown = d.FindControl(w, u"cancel_btn")->IsVisible();
+            d.Click(w, c.button);
+        });
+        EXPECT_EQ(win::MessageBoxW(nullptr, u"Update failed!", nullptr, c.type), c.answer);
+        EXPECT_EQ(text, u"Update failed!");  // shown as it stands, never as a language key
+        EXPECT_EQ(cancelShown, c.cancelShown);
+    }
+    // Another thread has no window loop to run a box in: it answers as the plain box does.
+    int elsewhere = 0;
+    std::thread([&] {
+        elsewhere = win::MessageBoxW(nullptr, u"x", nullptr, win::MB_YESNO);
+    }).join();
+    EXPECT_EQ(elsewhere, win::IDYES);
+    EXPECT_EQ(driver.FindWindow(u"MsgWnd"), nullptr);
+    win::InstallMessageBox(previous);
 }
 
 }  // namespace
