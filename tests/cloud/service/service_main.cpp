@@ -1,7 +1,10 @@
 // The loopback service by hand: makes its certificates, offers a newer application with an
 // installer that reports back to the suite over the session bus, plays the cloud service's
-// accounts and shared profiles (with one account ready), and serves until Ctrl+C.
+// accounts and shared profiles (with one account ready), and serves until Ctrl+C. With --hostile
+// it gives the named hostile answer (service/hostile_answers.h) to the update check, the shared
+// lists and the sign-in instead.
 //   velmo_test_service [--port N] [--folder DIR] [--version X.Y.Z] [--installer FILE]
+//                      [--hostile NAME]
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -15,6 +18,7 @@
 #include "cloud/file_digest.h"
 #include "profile/text_conversion.h"
 #include "service/fake_cloud.h"
+#include "service/hostile_answers.h"
 #include "service/loopback_service.h"
 #include "service/test_ca.h"
 
@@ -53,6 +57,7 @@ int main(int argc, char** argv) {
     std::string folder;
     std::string version = "99.0.0";
     std::string installer;
+    std::string hostile;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--port")
@@ -63,6 +68,8 @@ int main(int argc, char** argv) {
             version = argv[i + 1];
         else if (option == "--installer")
             installer = argv[i + 1];
+        else if (option == "--hostile")
+            hostile = argv[i + 1];
     }
     if (folder.empty()) {
         std::string pattern = "/tmp/velmo-service-XXXXXX";
@@ -122,8 +129,28 @@ int main(int argc, char** argv) {
                      R"({"MacroName":"Rapid fire","Guid":"rapid_fire","Events":[],"Version":1})", 1,
                      true);
 
-    std::printf("Velmo test service on %s, offering version %s\n", service.Url("/").c_str(),
-                version.c_str());
+    if (!hostile.empty()) {
+        bool known = false;
+        for (const auto& [method, path] :
+             {std::pair<const char*, const char*>{"POST", "/api/updates"},
+              {"GET", "/api/profiles"},
+              {"GET", "/api/user/profiles"},
+              {"POST", "/api/authorizations"}}) {
+            for (const cloud_test::HostileAnswer& answer :
+                 cloud_test::HostileJsonAnswers(service, path)) {
+                if (answer.name == hostile) {
+                    service.Script(method, path, answer.reply);
+                    known = true;
+                }
+            }
+        }
+        if (!known) {
+            std::fprintf(stderr, "no hostile answer named %s\n", hostile.c_str());
+            return 1;
+        }
+    }
+    std::printf("Velmo test service on %s, offering version %s%s%s\n", service.Url("/").c_str(),
+                version.c_str(), hostile.empty() ? "" : ", answering ", hostile.c_str());
     std::printf("Cloud account ready: player1 / secret123 (or register a new one)\n");
     std::printf("Start the suite with:\n  VELMO_CLOUD_HOST=%s VELMO_CA_FILE=%s make run\n",
                 service.Host().c_str(), ca.caFile.c_str());
