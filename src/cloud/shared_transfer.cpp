@@ -101,8 +101,9 @@ bool AllObjects(const Json::Value& array, bool nullAllowed = false) {
     return array.isArray();
 }
 
-// Whether `document` reads as an item of `kind` through the loaders the local files go through.
-bool IsProfileOfKind(const Json::Value& document, SharedKind kind) {
+}  // namespace
+
+bool IsSharedItemOfKind(const Json::Value& document, SharedKind kind) {
     if (!document.isObject())
         return false;
     switch (kind) {
@@ -135,6 +136,8 @@ bool IsProfileOfKind(const Json::Value& document, SharedKind kind) {
     }
     return false;
 }
+
+namespace {
 
 Json::Value GameModeEntry(const Json::Value& downloaded, const std::string& localId,
                           const std::string& cloudId) {
@@ -299,7 +302,8 @@ DownloadResult DownloadSharedProfile(const SharedProfile& profile, const std::st
         return result;
     }
     Json::Value downloaded;
-    if (!profile::ParseJsonText(*bytes, downloaded) || !IsProfileOfKind(downloaded, result.kind)) {
+    if (!profile::ParseJsonText(*bytes, downloaded) ||
+        !IsSharedItemOfKind(downloaded, result.kind)) {
         result.outcome = DownloadResult::kUnreadable;
         return result;
     }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <json/value.h>
+
 #include "cloud/shared_profile.h"
 #include "platform/win/types.h"
 
@@ -35,6 +37,9 @@ inline constexpr std::size_t kMaxMacroDownloadBytes = 1u << 20;
 inline constexpr std::size_t kMaxLightDownloadBytes = 4u << 20;
 // The bound of `kind`; 0 for kOther.
 [[nodiscard]] std::size_t MaxDownloadBytes(SharedKind kind);
+// Whether a downloaded `document` reads as an item of `kind` through the loaders the local files
+// go through: its name a text, every event, step or device node an object.
+[[nodiscard]] bool IsSharedItemOfKind(const Json::Value& document, SharedKind kind);
 
 struct DownloadResult {
     enum Outcome {
