@@ -34,6 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(cloud::IsProfileId(row.id));
             Check(Characters(row.name) <= 128 && Characters(row.sharer) <= 64 &&
                   Characters(row.time) <= 32);
+            // Broken text is bounded too: no character has more than four bytes.
+            Check(row.name.size() <= 4 * 128 && row.sharer.size() <= 4 * 64 &&
+                  row.time.size() <= 4 * 32);
             Check(row.url.size() <= 2048 && row.fileName.size() <= 255);
         }
     }
@@ -42,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(Characters(cloud::TextMember(answer, "message")) <= cloud::kAnswerTextChars);
     // A cut text is cut again to the same.
     const std::string cut = cloud::CutText(text, 7);
-    Check(Characters(cut) <= 7 && cloud::CutText(cut, 7) == cut);
+    Check(Characters(cut) <= 7 && cut.size() <= 4 * 7 && cloud::CutText(cut, 7) == cut);
     if (answer) {
         for (const cloud::SharedKind kind :
              {cloud::SharedKind::kGameMode, cloud::SharedKind::kMacro, cloud::SharedKind::kLight,

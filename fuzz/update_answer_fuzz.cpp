@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // Nothing is newer than the greatest version there is.
             if (installed == 2147483647)
                 Check(info.nStatus != 1);
-            // Cut by characters: a character beyond the basic plane takes two UTF-16 units.
-            Check(info.strName.size() <= 2 * 64 && info.strVersionName.size() <= 2 * 32);
+            // Cut by characters of at most four bytes, each byte at most one UTF-16 unit.
+            Check(info.strName.size() <= 4 * 64 && info.strVersionName.size() <= 4 * 32);
             Check(info.strDownloadPath.size() <= 2048);
             Check(info.strSha256.empty() || info.strSha256.size() == 64);
         }

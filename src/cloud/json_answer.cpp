@@ -17,9 +17,17 @@ std::optional<Json::Value> ParseAnswer(std::string_view text) {
 
 std::string CutText(std::string text, std::size_t maxChars) {
     std::size_t chars = 0;
+    std::size_t continuing = 3;  // no character is open: a continuation byte starts a broken one
     for (std::size_t at = 0; at < text.size(); ++at) {
-        // A byte that does not continue a character starts one.
-        if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80 && chars++ == maxChars) {
+        // A byte that does not continue a character starts one; so does a fourth continuation
+        // byte in a row (no character has more), so broken text is bounded like any other.
+        const bool continues = (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
+        if (continues && continuing < 3) {
+            ++continuing;
+            continue;
+        }
+        continuing = 0;
+        if (chars++ == maxChars) {
             text.resize(at);
             break;
         }

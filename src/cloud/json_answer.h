@@ -33,7 +33,8 @@ inline constexpr std::size_t kAnswerTextChars = 256;
 // The bearer token of an answer: its `access_token` text whole, or nothing when it is missing or
 // longer than any token a session can keep.
 [[nodiscard]] std::string TokenOf(const std::optional<Json::Value>& answer);
-// `text` cut to at most `maxChars` UTF-8 characters, never inside one.
+// `text` cut to at most `maxChars` UTF-8 characters, never inside one; text that is not valid
+// UTF-8 counts at least one character per four bytes, so the cut bounds its bytes too.
 [[nodiscard]] std::string CutText(std::string text, std::size_t maxChars);
 
 }  // namespace cloud

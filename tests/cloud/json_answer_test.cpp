@@ -45,8 +45,10 @@ TEST(JsonAnswer, MembersOfTheWrongTypeReadAsEmptyAndLongTextsAreCut) {
     EXPECT_EQ(TextMember(answer, "path"), "");
     EXPECT_EQ(TextMember(answer, "missing"), "");
     EXPECT_EQ(TextMember(ParseAnswer("[1,2]"), "message"), "");
-    // Cut by characters, never inside one.
+    // Cut by characters, never inside one; broken UTF-8 is bounded in bytes all the same.
     EXPECT_EQ(TextMember(answer, "name", 3), "Ünï");
+    EXPECT_EQ(CutText(std::string(1000, '\xAF'), 3).size(), 12U);
+    EXPECT_EQ(CutText("A" + std::string(1000, '\xBF'), 2).size(), 8U);
     EXPECT_EQ(TextOrNumber(profile::JsonMember(*answer, "id")), "12");
     EXPECT_EQ(TextOrNumber(profile::JsonMember(*answer, "email")), "");
 }
