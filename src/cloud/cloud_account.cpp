@@ -99,7 +99,13 @@ AccountResult SignIn(const std::string& user, const std::string& password, win::
     const FormAnswer answer = General(u"POST", kSignInPath, body, stop);
     if (answer.result < 0)
         return result;  // kNoConnection
-    result.token = answer.Succeeded() ? TokenOf(ParseAnswer(answer.body)) : "";
+    // An answer that does not parse says nothing, not even that the password was wrong.
+    const std::optional<Json::Value> parsed = ParseAnswer(answer.body);
+    if (!parsed) {
+        result.outcome = AccountOutcome::kUnreadable;
+        return result;
+    }
+    result.token = answer.Succeeded() ? TokenOf(parsed) : "";
     result.outcome = result.token.empty() ? AccountOutcome::kRefused : AccountOutcome::kDone;
     return result;
 }

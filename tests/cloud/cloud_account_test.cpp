@@ -55,9 +55,23 @@ TEST_F(CloudAccountTest, SignInChecksTheFieldsFirstAndTellsEachAnswerApart) {
         EXPECT_EQ(result.token.empty(), c.outcome != AccountOutcome::kDone);
     }
     EXPECT_EQ(m_service.Requests().back().body, "username=player1&password=secret123");
-    // A refusal of the service (500) is not taken for a token.
-    m_cloud.FailNext("/api/authorizations", 500, "oops");
-    EXPECT_EQ(SignIn("player1", "secret123", nullptr).outcome, AccountOutcome::kRefused);
+    // Neither a refusal of the service nor an answer without a token is taken for a token; an
+    // answer that does not parse is no refusal either.
+    struct Answer {
+        int status;
+        const char* body;
+        AccountOutcome outcome;
+    };
+    for (const Answer& a :
+         {Answer{500, R"({"message":"Try later"})", AccountOutcome::kRefused},
+          Answer{200, R"({"access_token":{"t":1}})", AccountOutcome::kRefused},
+          Answer{500, "oops", AccountOutcome::kUnreadable},
+          Answer{200, "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[", AccountOutcome::kUnreadable}}) {
+        m_cloud.FailNext("/api/authorizations", a.status, a.body);
+        const AccountResult result = SignIn("player1", "secret123", nullptr);
+        EXPECT_EQ(result.outcome, a.outcome) << a.body;
+        EXPECT_TRUE(result.token.empty()) << a.body;
+    }
     m_service.Stop();
     EXPECT_EQ(SignIn("player1", "secret123", nullptr).outcome, AccountOutcome::kNoConnection);
 }

@@ -293,6 +293,8 @@ TEST_P(HostileServiceTest, NothingAbortsTheWindowClosesAndNothingIsLeftBehind) {
             ASSERT_TRUE(SettleUntil([&] { return CloudIdle(); }, endless ? kPastTimeLimits : 0));
             EXPECT_EQ(m_cloudWnd->GetSelectedPage(), cloud::CLOUD_PAGE_SIGN_IN);
             EXPECT_FALSE(cloud::CCloudSession::Instance().SignedIn());
+            // The window never stays at "Signing in": the user is told it failed.
+            EXPECT_NE(CloudText(u"us_id"), u"Signing in, fetching the cloud's data");
             CloseCloud();
             break;
         }

@@ -68,6 +68,7 @@ void CCloudWnd::LoginCloud() {
                 result.outcome == AccountOutcome::kBadName       ? u"cloud_bad_name_text"
                 : result.outcome == AccountOutcome::kBadPassword ? u"cloud_bad_password_text"
                 : result.outcome == AccountOutcome::kRefused     ? u"cloud_wrong_login_text"
+                : result.outcome == AccountOutcome::kUnreadable  ? u"cloud_unreadable_text"
                                                                  : u"cloud_no_connection_text";
             Post([this, key] { SetLabelKey(u"us_id", key); });
             return;
