@@ -249,6 +249,9 @@ TEST_F(SetWndTest, AnErrorPageIsNeverTakenForTheInstaller) {
     EXPECT_FALSE(std::filesystem::exists(Downloaded()));
     EXPECT_TRUE(Row(1)->IsChecked());
     EXPECT_EQ(m_wnd->GetUpdateState(), UPDATE_PAGE_AVAILABLE);
+    // The row still chosen can be started again.
+    EXPECT_TRUE(Control(u"update_fw_and_ap")->IsEnabled());
+    EXPECT_TRUE(Control(u"update_fw_and_ap")->IsVisible());
 }
 
 TEST_F(SetWndTest, AnInstallerThatReportsNothingEndsItsRowByItsExitStatus) {

@@ -384,14 +384,18 @@ void CSetWnd::ShowPageAfterRowEnded() {
                 break;
         }
     }
-    // What is still out of date can be chosen again.
+    // What is still out of date can be chosen again, and the rows still chosen started anew.
+    bool chosen = false;
     for (int row = 0; offered && row < GetRowCount(); ++row) {
         ui::CUpdateInfoListItemUI* item = RowAt(row);
         const int state = item != nullptr ? item->GetState() : ui::UPDATE_ITEM_UPDATE_OK;
         if (state == ui::UPDATE_ITEM_NEED || state == ui::UPDATE_ITEM_NEED_OTHER ||
-            state == ui::UPDATE_ITEM_UPDATE_FAIL)
+            state == ui::UPDATE_ITEM_UPDATE_FAIL) {
             item->EnableCheck(true);
+            chosen = chosen || item->IsChecked();
+        }
     }
+    ShowUpdateButton(chosen);
     SetUpdateState(offered       ? UPDATE_PAGE_AVAILABLE
                    : checkFailed ? UPDATE_PAGE_NO_SERVICE
                                  : UPDATE_PAGE_UP_TO_DATE);
