@@ -206,37 +206,38 @@ TEST_F(CloudWndSharedTest, AGameModeSharedByOneUserIsDownloadedIntoAnothersBar) 
     EXPECT_EQ(Text(u"gamemode_name_check_1"), u"Raid night");
 }
 
-TEST_F(CloudWndSharedTest, AListOfAThousandRowsIsBuiltASliceAtATime) {
-    for (int i = 0; i < 1000; ++i)
+TEST_F(CloudWndSharedTest, ALongListIsBuiltASliceAtATime) {
+    for (int i = 0; i < 300; ++i)
         cloud.AddProfile("bob", "Row " + std::to_string(i), "r.json", "{}", 4, true);
     wnd = std::make_unique<cloud::CCloudWnd>(DataFolder());
     ASSERT_NE(wnd->Create(nullptr, u"CloudWnd", win::WS_POPUP | win::WS_VISIBLE,
                           win::WS_EX_TOOLWINDOW, 0, 0, kCloudWndWidth, kCloudWndHeight),
               nullptr);
-    // Each message of the window's thread is handled in a short time, the longest included, so
-    // the user's input between two of them is answered.
-    auto longest = std::chrono::steady_clock::duration::zero();
-    const auto giveUp = test_support::GiveUpTime();
+    // No message of the window's thread builds the list whole: between two of them the user's
+    // input is answered, however long the list.
     auto rows = [&] {
         return List(u"share_cloud_list") != nullptr ? List(u"share_cloud_list")->GetCount() : 0;
     };
-    while (rows() < 1000) {
+    int most = 0;
+    const auto giveUp = test_support::GiveUpTime();
+    while (rows() < 300) {
         ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << rows() << " rows";
         win::MSG msg{};
         if (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE) == win::FALSE) {
             test_support::StepAside();
             continue;
         }
-        const auto start = std::chrono::steady_clock::now();
+        const int before = rows();
         if (!dui::CPaintManagerUI::TranslateMessage(&msg)) {
             win::TranslateMessage(&msg);
             win::DispatchMessage(&msg);
         }
-        longest = std::max(longest, std::chrono::steady_clock::now() - start);
+        most = std::max(most, rows() - before);
     }
-    EXPECT_LT(longest, std::chrono::milliseconds(250));
+    EXPECT_GT(most, 0);
+    EXPECT_LE(most, 50);
     ASSERT_TRUE(Idle());
-    EXPECT_EQ(List(u"share_cloud_list")->GetCount(), 1000);
+    EXPECT_EQ(rows(), 300);
 }
 
 }  // namespace

@@ -305,9 +305,10 @@ TEST_P(HostileServiceTest, NothingAbortsTheWindowClosesAndNothingIsLeftBehind) {
             OpenCloud();
             ASSERT_TRUE(SettleUntil([&] { return CloudIdle(); }));
             SignIn();
+            // The lists come first, at the pace of real time; then the item is asked for.
+            ASSERT_TRUE(SettleUntil([&] { return Asked("GET", path); }));
             ASSERT_TRUE(SettleUntil([&] { return CloudIdle(); }, endless ? kPastTimeLimits : 0));
             EXPECT_EQ(m_cloudWnd->GetSelectedPage(), cloud::CLOUD_PAGE_CLOUD);
-            EXPECT_TRUE(Asked("GET", path));
             CloseCloud();
             // Opened again, the refused profile is asked for again and still leaves nothing.
             if (!endless) {
