@@ -23,7 +23,7 @@ constexpr std::string_view kUpdatePath = "/api/updates";
 constexpr std::size_t kMaxVersionDigits = 10;
 // What a row shows of the offered version's name.
 constexpr std::size_t kVersionNameChars = 32;
-constexpr std::size_t kNameChars = 64;
+constexpr std::size_t kProgramNameChars = 64;
 constexpr std::size_t kDownloadPathBytes = 2048;
 
 // `text` whole as a number in `base` (10 or 16) within the int range; nothing for anything else.
@@ -138,7 +138,7 @@ UpdateInfo ReadUpdateAnswer(std::string_view answer, int version, bool hex) {
         return info;  // a failed check for this model, not a verdict
     info.strDownloadPath = profile::Utf8ToDuiString(
         WholeTextOf(profile::JsonMember(*root, "path"), kDownloadPathBytes));
-    info.strName = Text16(*root, "name", kNameChars);
+    info.strName = Text16(*root, "name", kProgramNameChars);
     info.strVersionName = Text16(*root, "version_name", kVersionNameChars);
     info.nDeviceId = profile::JsonGetInt(*root, "device_id");
     const std::string sha256 = Lower(TextOf(profile::JsonMember(*root, "sha256"), 64 + 1));

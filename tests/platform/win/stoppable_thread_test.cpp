@@ -16,7 +16,7 @@
 namespace win {
 namespace {
 
-using StoppableThreadTest = testing::ManualClockTest;
+using StoppableThreadTest = testing_support::ManualClockTest;
 
 TEST_F(StoppableThreadTest, AStopWaitsForABodyThatIsLateAndItsOwnerOutlivesIt) {
     HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -32,7 +32,7 @@ TEST_F(StoppableThreadTest, AStopWaitsForABodyThatIsLateAndItsOwnerOutlivesIt) {
     HANDLE helper = CreateThread([&] {
         // The stopping thread and the body are both waiting: the bound passes, then the body
         // may finish.
-        testing::WaitUntilBlocked(2);
+        testing_support::WaitUntilBlocked(2);
         clock->Advance(CStoppableThread::kDefaultStopMs);
         SetEvent(release);
         return DWORD{0};
