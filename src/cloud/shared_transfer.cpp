@@ -73,7 +73,7 @@ std::optional<ListShape> ShapeOf(SharedKind kind) {
 const Json::Value& EntriesOf(const Json::Value& document, const ListShape& shape) {
     const Json::Value& node = profile::JsonMember(document, shape.node);
     if (std::string_view(shape.node) == "LightInfo")
-        return node.isArray() && node.size() > 0 ? node[0] : Json::Value::nullSingleton();
+        return profile::JsonAt(node, 0);
     return node;
 }
 
@@ -184,7 +184,7 @@ bool Register(SharedKind kind, const Json::Value& downloaded, const std::string&
         entry["MacroName"] = profile::JsonGetString(downloaded, "MacroName");
         entry["Guid"] = localId;
         entry[kCloudIdKey] = cloudId;
-        macros.append(entry);
+        profile::JsonAppend(macros, entry);
         return file.WriteJson(path, list) == 0;
     }
     return true;  // light effects are kept as files only
@@ -198,7 +198,7 @@ bool ListHoldsCloudId(SharedKind kind, const std::string& cloudId, const std::st
         profile::CJsonFile().ReadJson(profile::DataFilePath(U16(folder), shape->file));
     const Json::Value& entries = EntriesOf(list, *shape);
     for (Json::ArrayIndex i = 0; i < profile::JsonSize(entries); ++i) {
-        if (profile::JsonGetString(entries[i], kCloudIdKey) == cloudId)
+        if (profile::JsonGetString(profile::JsonAt(entries, i), kCloudIdKey) == cloudId)
             return true;
     }
     return false;
@@ -346,9 +346,10 @@ std::vector<LocalItem> ReadLocalItems(SharedKind kind, const std::string& dataFo
     for (Json::ArrayIndex i = 0; i < profile::JsonSize(entries); ++i) {
         LocalItem item;
         item.kind = kind;
-        item.id = profile::ValidItemIdOrEmpty(profile::JsonGetString(entries[i], shape->idKey));
-        item.name = profile::JsonGetString(entries[i], shape->nameKey);
-        item.imagePath = profile::JsonGetString(entries[i], "GameImagePath");
+        const Json::Value& entry = profile::JsonAt(entries, i);
+        item.id = profile::ValidItemIdOrEmpty(profile::JsonGetString(entry, shape->idKey));
+        item.name = profile::JsonGetString(entry, shape->nameKey);
+        item.imagePath = profile::JsonGetString(entry, "GameImagePath");
         items.push_back(std::move(item));
     }
     return items;
@@ -391,7 +392,7 @@ UploadResult UploadLocalItems(const std::vector<LocalItem>& items, bool shared, 
                 std::lock_guard<std::mutex> lock(listLock);
                 Json::Value document = file.ReadJsonForUpdate(path);
                 if (document.isObject()) {
-                    document["GameImagePath"] = coverCall.reply.body;
+                    profile::JsonMutableMember(document, "GameImagePath") = coverCall.reply.body;
                     (void)file.WriteJson(path, document);
                 }
             }
