@@ -113,7 +113,8 @@ void CMainWnd::WriteMouseSettingsRecord() {
     record[9] = 0;
     pages::ProfileUpload upload;
     upload.recordStride = profile::kMouseRecordStride;
-    upload.keepCalibration = true;
+    // The image holds what the tab changes; the rest of the record stays the device's.
+    upload.carried = {profile::kMouseRecordTail};
     upload.slots.push_back({slot,
                             std::nullopt,
                             {record.begin(), record.begin() + profile::kBuiltinMouseRecordLength}});

@@ -34,7 +34,7 @@ profile::KeyboardSystemStages KeyboardStagesOf(const Json::Value& node) {
 struct DeviceUploadKind {
     int node;
     win::WORD stride;
-    bool keepCalibration;
+    std::vector<profile::RecordBytes> carried;
     // The record of a profile node for one slot, in device form.
     std::function<std::vector<BYTE>(const Json::Value& node)> record;
     // The slot-0 record turned into the current-profile record.
@@ -90,7 +90,7 @@ PreparedUpload Prepare(const profile::CJsonFile& file, const BuiltinUploadReques
 
     ProfileUpload& upload = prepared.upload;
     upload.recordStride = kind.stride;
-    upload.keepCalibration = kind.keepCalibration;
+    upload.carried = kind.carried;
     for (const auto& [slot, node] : nodes) {
         KeyTableBuffer scratch = images.keyTables[static_cast<std::size_t>(std::max(slot, 0))];
         KeyTableBuffer& block =
@@ -165,7 +165,9 @@ PreparedUpload PrepareKeyboardUpload(const profile::CJsonFile& file,
                                      const BuiltinUploadRequest& request,
                                      BuiltinDeviceImages& images) {
     const BYTE selected = static_cast<BYTE>(request.selectedGm);
-    const DeviceUploadKind kind{kKeyboardNode, profile::kKeyboardRecordStride, false,
+    const DeviceUploadKind kind{kKeyboardNode,
+                                profile::kKeyboardRecordStride,
+                                {},
                                 [selected](const Json::Value& node) {
                                     const profile::KeyboardSettingsRecord record =
                                         BuiltinKeyboardRecord(node, selected);
@@ -181,7 +183,9 @@ PreparedUpload PrepareMouseUpload(const profile::CJsonFile& file,
                                   BuiltinDeviceImages& images) {
     const BYTE selected = static_cast<BYTE>(request.selectedGm);
     const DeviceUploadKind kind{
-        kMouseNode, profile::kMouseRecordStride, true,
+        kMouseNode,
+        profile::kMouseRecordStride,
+        {profile::kMouseCalibrationResult},
         [extras](const Json::Value& node) {
             const profile::MouseSettingsRecord record = BuiltinMouseRecord(node, extras);
             return std::vector<BYTE>(record.begin(),

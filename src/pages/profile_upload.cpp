@@ -112,24 +112,27 @@ class SessionGuard {
     device::CHidReportChannel& m_channel;
 };
 
-constexpr win::WORD kCalibrationOffset = 66;
-
-// The record with the slot's calibration bytes as the device holds them.
-int CarryCalibration(device::CHidReportChannel& channel, win::WORD address,
-                     std::vector<BYTE>& record) {
-    if (record.size() < kCalibrationOffset + 2u)
-        return device::kResultOk;
-    return channel.ReadSettings(record.data() + kCalibrationOffset, 2,
-                                static_cast<win::WORD>(address + kCalibrationOffset));
+// The record with the bytes the upload does not own as the slot holds them.
+int CarryDeviceBytes(device::CHidReportChannel& channel, win::WORD address,
+                     const std::vector<profile::RecordBytes>& carried, std::vector<BYTE>& record) {
+    for (const profile::RecordBytes& run : carried) {
+        if (run.offset >= record.size())
+            continue;
+        const auto length =
+            static_cast<win::WORD>(std::min<std::size_t>(run.length, record.size() - run.offset));
+        const int read = channel.ReadSettings(record.data() + run.offset, length,
+                                              static_cast<win::WORD>(address + run.offset));
+        if (read != device::kResultOk)
+            return read;
+    }
+    return device::kResultOk;
 }
 
 int WriteRecord(device::CHidReportChannel& channel, const ProfileUpload& upload,
                 std::vector<BYTE> record, win::WORD address) {
-    if (upload.keepCalibration) {
-        const int read = CarryCalibration(channel, address, record);
-        if (read != device::kResultOk)
-            return read;
-    }
+    const int read = CarryDeviceBytes(channel, address, upload.carried, record);
+    if (read != device::kResultOk)
+        return read;
     return channel.WriteSettings(record.data(), static_cast<win::WORD>(record.size()), address);
 }
 

@@ -17,6 +17,7 @@
 #include "pages/key_table_image.h"
 #include "profile/json_file.h"
 #include "profile/macro_buffer.h"
+#include "profile/settings_records.h"
 
 namespace pages {
 
@@ -80,9 +81,10 @@ struct ProfileUpload {
     std::vector<SlotWrite> slots;
     std::optional<std::vector<win::BYTE>> currentProfileRecord;
     win::WORD recordStride = 0;
-    // A mouse record covers bytes 66-67, the device's own calibration result: they are read
-    // from the slot first and written back as they were; a failed read writes nothing.
-    bool keepCalibration = false;
+    // Bytes of each record that the writer does not own (a mouse record's calibration result,
+    // for one): read from the slot first, in the same session, and written back as they were.
+    // A failed read writes nothing; a run past a record's end is cut to it.
+    std::vector<profile::RecordBytes> carried;
 };
 
 enum class UploadStatus {

@@ -20,6 +20,18 @@ constexpr WORD kPadRecordStride = 64;
 // The main window writes its built-in mouse's records as the first bytes of the layout only.
 constexpr std::size_t kBuiltinMouseRecordLength = 69;
 
+// A run of bytes inside a settings record.
+struct RecordBytes {
+    WORD offset = 0;
+    WORD length = 0;
+};
+// Bytes 66-67 of a mouse record: the sensor calibration the mouse measured itself.
+constexpr RecordBytes kMouseCalibrationResult{66, 2};
+// Bytes 59-68 of a mouse record, which a change made on the built-in mouse's tab does not own:
+// the hardware game-mode count, the screen size and the chosen calibration that the whole-profile
+// upload puts there, the sensor's calibration result, and the reserved byte after it.
+constexpr RecordBytes kMouseRecordTail{59, 10};
+
 // Built-in light effects per device kind; a higher effect goes to the device as 0.
 constexpr int kKeyboardBuiltinEffectCount = 16;
 constexpr int kMouseBuiltinEffectCount = 9;

@@ -6,8 +6,10 @@
 #include <filesystem>
 
 #include "device/hid_report_protocol.h"
+#include "device/window_messages.h"
 #include "main_wnd_test_support.h"
 #include "platform/dui/controls/slider.h"
+#include "platform/dui/layouts.h"
 #include "platform/dui/option.h"
 #include "profile/json_file.h"
 #include "ui/user_data_folder.h"
@@ -118,6 +120,53 @@ TEST_F(SettingPagesTest, DpiSliderWritesTheMouseRecordByTimerKeepingItsCalibrati
     EXPECT_EQ(memory[kSlot * 128 + 67], 0x34);
     EXPECT_EQ(Profile()["Device"][1]["DPIStages"]["StageDPIs"][1]["StageDPIX"].asInt(), 1600);
 }
+
+// The tail of the active record (hardware game-mode count, screen size, the chosen calibration,
+// the sensor's own calibration result) is the whole-profile upload's and the calibration's: a
+// settings change clicked on the tab leaves it byte for byte, by cable and through the receiver.
+class RecordTailTest : public SettingPagesTest,
+                       public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RecordTailTest, APollingRateClickAfterACalibrationKeepsTheRecordsTail) {
+    const std::string_view mouse = GetParam();
+    Plug(mouse);
+    StartUp();
+    ASSERT_TRUE(DriveUntil([&] { return Visible() && window->GetMouseImages().IsKeyMapKnown(); }));
+    path = ui::GetUserDataFolder() + window->GetProfileName() + u".json";
+    ASSERT_EQ(
+        json.WriteJson(
+            path.view(),
+            json.ReadJson((testing::SourceResources() + u"DefaultData/DefaultGame.json").view())),
+        0);
+    window->SetHardwareGameModes(3, 0);
+    window->gameModeSlot = kSlot;
+    window->gameModeActive = 1;
+    window->LoadSettingPages();
+    Settle();
+    // As the game mode's upload left it: 5 hardware game modes, 1920 x 1080, calibration 1e 0c.
+    const std::vector<win::BYTE> tail = {0x05, 0x80, 0x07, 0x38, 0x04, 0x1e, 0x0c};
+    set.Model("mouse")->SetSettingsBytes(kSlot * 128 + 59, tail);
+    win::SendMessage(window->GetHWND(), UM_MOUSE_CORRECT_APPLY, 0x5A, 0x6B);
+    ASSERT_TRUE(
+        DriveUntil([&] { return set.Model("mouse")->SettingsMemory()[kSlot * 128 + 66] == 0x5A; }));
+    const std::vector<win::BYTE> before = set.Model("mouse")->SettingsMemory();
+
+    Find(u"No_device_Link")->SetVisible(false);
+    dynamic_cast<dui::CTabLayoutUI*>(Find(u"velmo_device_switch"))->SelectItem(0);
+    driver.Pump();
+    ASSERT_TRUE(driver.Click(window->GetHWND(), u"velmo_polling_rate_option_1"));
+    ASSERT_TRUE(
+        DriveUntil([&] { return set.Model("mouse")->SettingsMemory()[kSlot * 128 + 11] == 1; }));
+    Settle();
+    const auto tailOf = [](const std::vector<win::BYTE>& memory) {
+        return std::vector<win::BYTE>(memory.begin() + kSlot * 128 + 59,
+                                      memory.begin() + (kSlot + 1) * 128);
+    };
+    EXPECT_EQ(tailOf(set.Model("mouse")->SettingsMemory()), tailOf(before));
+    EXPECT_EQ(Profile()["Device"][1]["ReportStages"]["StageActive"].asInt(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, RecordTailTest, ::testing::Values("mouse", "receiver"));
 
 TEST_F(SettingPagesTest, DpiEditsClampToTheMouseRange) {
     Start();
