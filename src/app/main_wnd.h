@@ -664,10 +664,6 @@ class CMainWnd : public dui::WindowImplBase,
     void WriteKeyboardSettingsRecord();
     void ScheduleMouseSettingsWrite();
     void WriteMouseSettingsRecord();
-    // The double-click time the desktop gets when the page is shown.
-    [[nodiscard]] static int DoubleClickTimeOf(int maximum, int position);
-    // The double-click time a double-click slider moved to `value` gives the desktop.
-    [[nodiscard]] static int SliderDoubleClickTimeOf(int maximum, int value);
     // Tests: waits (real time) until the built-in devices' workers are idle.
     bool WaitBuiltinWorkers(win::DWORD waitMs);
     // Read-back of the mouse's and the pad's own profile switches (main_wnd_profile_reads.cpp).
@@ -732,12 +728,13 @@ class CMainWnd : public dui::WindowImplBase,
     void SetStageDpi(int stage, int dpi);
     // Desktop input changes run in order on one worker.
     void QueueSystemInput(std::function<void()> change);
-    void ApplyMouseSpeed(int position);
+    // The desktop's pointer speed, 1..20.
+    void ApplyMouseSpeed(int speed);
     void ApplyWheelLines();
-    // The keyboard repeat, and the mouse members (speed, precision, wheel, double click against
-    // the double-click control's maximum), handed to the desktop.
+    // The keyboard repeat, and the mouse members (speed, precision, wheel, double click), handed
+    // to the desktop.
     void ApplyKeyboardRepeat(int rate, int delay);
-    void ApplyMouseSystemSettings(int doubleClickMax);
+    void ApplyMouseSystemSettings();
     bool ConfirmRestore();
     // Device node `node` of the current profile replaced by the default profile's; false when
     // either file cannot be read or the profile cannot be written.
@@ -856,12 +853,13 @@ class CMainWnd : public dui::WindowImplBase,
     int m_nSynchroState = SYNCHRO_WND_CLOSED;
     bool m_bSynchroApplyBusy = false;
 
-    // Windows mouse settings of the built-in mouse.
+    // Windows mouse settings of the built-in mouse, in the desktop's units as the profile keeps
+    // them (pages/desktop_input_units.h): speed 1..20, lines per notch, milliseconds.
     win::BYTE m_nMouseSpeed = 0;
     win::BYTE m_nPointerPrecision = 0;
     win::BYTE m_nWheelLines = 0;
     win::BYTE m_bScrollPage = 0;
-    int m_nDoubleClickSpeed = 0;
+    int m_nDoubleClickTime = 0;
 
     SettingUsageStats m_UsageStats;
     // Rozur Eviz's mouse writes; after the channels, so it stops before they go.

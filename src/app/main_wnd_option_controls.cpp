@@ -1,6 +1,7 @@
 // The built-in devices' option controls, sliders and edits: each change goes to the profile file
 // always, to the device while a game mode is active, and to the desktop's input settings only
 // while a hardware game mode is selected.
+#include <algorithm>
 #include <string>
 
 #include "app/control_names.h"
@@ -8,6 +9,7 @@
 #include "app/main_wnd_message_ids.h"
 #include "app/profile_nodes.h"
 #include "lighting/light_settings.h"
+#include "pages/desktop_input_units.h"
 #include "platform/dui/controls/slider.h"
 #include "platform/dui/option.h"
 #include "platform/win/message.h"
@@ -26,14 +28,6 @@ constexpr win::WPARAM kMouseDpiChanged = 1 << 16 | 1;
 
 }  // namespace
 
-int CMainWnd::DoubleClickTimeOf(int maximum, int position) {
-    return (maximum - position + 1) * 100;
-}
-
-int CMainWnd::SliderDoubleClickTimeOf(int maximum, int value) {
-    return (maximum - value) * 70 + 200;
-}
-
 void CMainWnd::QueueSystemInput(std::function<void()> change) {
     m_SystemInputWorker.Post([change = std::move(change)] {
         change();
@@ -41,9 +35,9 @@ void CMainWnd::QueueSystemInput(std::function<void()> change) {
     });
 }
 
-void CMainWnd::ApplyMouseSpeed(int position) {
-    const auto speed = static_cast<win::BYTE>(std::clamp(2 * position + 2, 0, 0xFF));
-    QueueSystemInput([speed] { win::SetSystemMouseSpeed(speed); });
+void CMainWnd::ApplyMouseSpeed(int speed) {
+    const auto value = static_cast<win::BYTE>(std::clamp(speed, 0, 0xFF));
+    QueueSystemInput([value] { win::SetSystemMouseSpeed(value); });
 }
 
 void CMainWnd::ApplyKeyboardRepeat(int rate, int delay) {
@@ -53,19 +47,19 @@ void CMainWnd::ApplyKeyboardRepeat(int rate, int delay) {
     });
 }
 
-void CMainWnd::ApplyMouseSystemSettings(int doubleClickMax) {
+void CMainWnd::ApplyMouseSystemSettings() {
     ApplyMouseSpeed(m_nMouseSpeed);
     QueueSystemInput(
         [precision = m_nPointerPrecision] { win::SetSystemPointerPrecision(precision); });
     ApplyWheelLines();
-    QueueSystemInput([ms = DoubleClickTimeOf(doubleClickMax, m_nDoubleClickSpeed)] {
+    QueueSystemInput([ms = std::max(m_nDoubleClickTime, 0)] {
         win::SetSystemDoubleClickTime(static_cast<win::UINT>(ms));
     });
 }
 
 void CMainWnd::ApplyWheelLines() {
     const win::DWORD lines =
-        m_bScrollPage != 0 ? win::WHEEL_PAGESCROLL : static_cast<win::DWORD>(m_nWheelLines) + 1;
+        m_bScrollPage != 0 ? win::WHEEL_PAGESCROLL : static_cast<win::DWORD>(m_nWheelLines);
     QueueSystemInput([lines] { win::SetSystemWheelLines(lines); });
 }
 
@@ -161,7 +155,7 @@ void CMainWnd::SaveMouseSettings() {
     JsonMutableMember(system, "PointerPrecision") = m_nPointerPrecision;
     JsonMutableMember(system, "WheelScorlllinse") = m_nWheelLines;
     JsonMutableMember(system, "ScorllPage") = m_bScrollPage != 0;
-    JsonMutableMember(system, "DoubleClickTime") = m_nDoubleClickSpeed;
+    JsonMutableMember(system, "DoubleClickTime") = m_nDoubleClickTime;
     static_cast<void>(m_JsonFile.WriteJson(path.view(), document));
 }
 
@@ -224,7 +218,7 @@ bool CMainWnd::OnBuiltinSelectChanged(dui::CControlUI* sender) {
     if (Is(name, u"velmo_scrolls_page_check")) {
         if (auto* slider =
                 dynamic_cast<dui::CSliderUI*>(m_pm.FindControl(u"velmo_scroll_speed_slider")))
-            m_nWheelLines = static_cast<win::BYTE>(slider->GetValue());
+            m_nWheelLines = static_cast<win::BYTE>(pages::WheelLinesAt(slider->GetValue()));
         m_bScrollPage = selected ? 1 : 0;
         if (IsHardwareGameModeSelected())
             ApplyWheelLines();
@@ -287,14 +281,14 @@ bool CMainWnd::OnBuiltinValueChanged(dui::CControlUI* sender) {
         return true;
     }
     if (Is(name, u"velmo_pointer_speed_slider")) {
-        m_nMouseSpeed = static_cast<win::BYTE>(value);
+        m_nMouseSpeed = static_cast<win::BYTE>(pages::PointerSpeedAt(value));
         if (IsHardwareGameModeSelected())
-            ApplyMouseSpeed(value);
+            ApplyMouseSpeed(m_nMouseSpeed);
         SaveMouseSettings();
         return true;
     }
     if (Is(name, u"velmo_scroll_speed_slider")) {
-        m_nWheelLines = static_cast<win::BYTE>(value);
+        m_nWheelLines = static_cast<win::BYTE>(pages::WheelLinesAt(value));
         // Page scrolling goes off; its handler clears the flag.
         if (auto* page =
                 dynamic_cast<dui::COptionUI*>(m_pm.FindControl(u"velmo_scrolls_page_check")))
@@ -306,10 +300,11 @@ bool CMainWnd::OnBuiltinValueChanged(dui::CControlUI* sender) {
         return true;
     }
     if (Is(name, u"velmo_double_click_slider")) {
-        m_nDoubleClickSpeed = value;
+        m_nDoubleClickTime = pages::DoubleClickTimeAt(value, slider->GetMaxValue());
         if (IsHardwareGameModeSelected()) {
-            const int ms = SliderDoubleClickTimeOf(slider->GetMaxValue(), value);
-            QueueSystemInput([ms] { win::SetSystemDoubleClickTime(static_cast<win::UINT>(ms)); });
+            QueueSystemInput([ms = m_nDoubleClickTime] {
+                win::SetSystemDoubleClickTime(static_cast<win::UINT>(ms));
+            });
         }
         SaveMouseSettings();
         return true;

@@ -175,9 +175,9 @@ class PageControlRows {
         stages.wDoubleClickTime = static_cast<win::WORD>(speed);
         StoreSystemStages(page, stages);
         page.SaveProfile();
-        m_w.m_nDoubleClickSpeed = speed;
-        const int ms = CMainWnd::SliderDoubleClickTimeOf(page.GetDoubleClickMax(), speed);
-        Desktop([ms] { win::SetSystemDoubleClickTime(static_cast<win::UINT>(ms)); });
+        // The page's slider is in milliseconds.
+        m_w.m_nDoubleClickTime = speed;
+        Desktop([speed] { win::SetSystemDoubleClickTime(static_cast<win::UINT>(speed)); });
     }
 
     // ---- keyboard page

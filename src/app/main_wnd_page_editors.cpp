@@ -77,8 +77,8 @@ void CMainWnd::ApplyPageSystemSettings(pages::CSorvanelUSBDevice& page) {
         m_nPointerPrecision = mouse->GetPointerPrecisionCheck();
         m_bScrollPage = mouse->GetScrollPage() != 0 ? 1 : 0;
         m_nWheelLines = static_cast<win::BYTE>(mouse->GetScrollSpeed());
-        m_nDoubleClickSpeed = static_cast<win::BYTE>(mouse->GetDoubleClickSpeed());
-        ApplyMouseSystemSettings(mouse->GetDoubleClickMax());
+        m_nDoubleClickTime = mouse->GetDoubleClickSpeed();
+        ApplyMouseSystemSettings();
     }
 }
 

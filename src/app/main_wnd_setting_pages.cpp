@@ -1,11 +1,13 @@
 // The built-in devices' setting tabs: filled from the profile file of the game mode whose slot
 // the devices' records go to, shown in the controls, saved back. Interface thread.
+#include <algorithm>
 #include <string>
 
 #include "app/control_names.h"
 #include "app/main_wnd.h"
 #include "app/profile_nodes.h"
 #include "lighting/light_settings.h"
+#include "pages/desktop_input_units.h"
 #include "platform/dui/controls/edit.h"
 #include "platform/dui/controls/slider.h"
 #include "platform/dui/option.h"
@@ -125,12 +127,17 @@ void CMainWnd::LoadMouseSettings(const Json::Value& node) {
         profile::StoreDPIStage(profile::ReadDPIStage(profile::JsonAt(stageList, i)),
                                image.data() + kFirstStageByte + i * profile::kDPIStageBytes);
     }
+    // The desktop's own units, each kept to what the desktop takes.
     const Json::Value& stages = profile::JsonMember(node, "SystemStages");
-    m_nMouseSpeed = LowByte(stages, "MouseSpeed");
+    m_nMouseSpeed =
+        static_cast<win::BYTE>(std::clamp(profile::JsonGetInt(stages, "MouseSpeed"),
+                                          pages::kMinPointerSpeed, pages::kMaxPointerSpeed));
     m_nPointerPrecision = profile::JsonGetBool(stages, "PointerPrecision") ? 1 : 0;
-    m_nWheelLines = LowByte(stages, "WheelScorlllinse");
+    m_nWheelLines = static_cast<win::BYTE>(
+        std::clamp(profile::JsonGetInt(stages, "WheelScorlllinse"), 0, 0xFF));
     m_bScrollPage = profile::JsonGetInt(stages, "ScorllPage") != 0 ? 1 : 0;
-    m_nDoubleClickSpeed = LowByte(stages, "DoubleClickTime");
+    m_nDoubleClickTime =
+        std::clamp(profile::JsonGetInt(stages, "DoubleClickTime"), 0, pages::kLongestDoubleClickMs);
     ReadAssignments(node, m_msKeyAssignments);
     m_bMouseSettingsLoaded = true;
 
@@ -157,19 +164,17 @@ void CMainWnd::ShowMouseSettings() {
         return dynamic_cast<dui::CSliderUI*>(m_pm.FindControl(name.c_str()));
     };
     if (auto* slider = sliderAt(u"velmo_double_click_slider"))
-        slider->SetValue(m_nDoubleClickSpeed);
+        slider->SetValue(pages::DoubleClickTimePosition(m_nDoubleClickTime, slider->GetMaxValue()));
     SelectQuietly(Numbered(u"velmo_polling_rate_option_", m_msSettingsImage[11]), true);
     if (auto* slider = sliderAt(u"velmo_scroll_speed_slider"))
-        slider->SetValue(m_nWheelLines);
+        slider->SetValue(pages::WheelLinesPosition(m_nWheelLines, slider->GetMaxValue()));
     SelectQuietly(u"velmo_scrolls_page_check", m_bScrollPage != 0);
     if (auto* slider = sliderAt(u"velmo_pointer_speed_slider"))
-        slider->SetValue(m_nMouseSpeed);
+        slider->SetValue(pages::PointerSpeedPosition(m_nMouseSpeed, slider->GetMaxValue()));
     SelectQuietly(u"velmo_pointer_precision_check", m_nPointerPrecision != 0);
 
-    if (IsHardwareGameModeSelected()) {
-        auto* doubleClick = sliderAt(u"velmo_double_click_slider");
-        ApplyMouseSystemSettings(doubleClick != nullptr ? doubleClick->GetMaxValue() : 0);
-    }
+    if (IsHardwareGameModeSelected())
+        ApplyMouseSystemSettings();
 
     const int active = m_msSettingsImage[12];
     for (int i = 0; i < profile::kMouseDpiStageCount; ++i) {

@@ -275,14 +275,16 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     {{win::SPI_SETKEYBOARDSPEED, {31, 0, 0}, win::SPIF_UPDATEINIFILE},
                      {win::SPI_SETKEYBOARDDELAY, {1, 0, 0}, win::SPIF_UPDATEINIFILE}}},
-        // Speed 10 is 22 for the desktop, which takes 20 at most; 3 lines a notch are 4.
+        // The page's sliders are in the desktop's units: speed 10, 3 lines a notch, 500 ms.
         DesktopCase{"mouse350",
                     [](Json::Value& node) {
                         node["SystemStages"]["MouseSpeed"] = 3;
                         node["SystemStages"]["WheelScorlllinse"] = 7;
+                        node["SystemStages"]["DoubleClickTime"] = 800;
                     },
-                    {{win::SPI_SETMOUSESPEED, {20, 0, 0}, win::SPIF_UPDATEINIFILE},
-                     {win::SPI_SETWHEELSCROLLLINES, {4, 0, 0}, win::SPIF_UPDATEINIFILE}}}),
+                    {{win::SPI_SETMOUSESPEED, {10, 0, 0}, win::SPIF_UPDATEINIFILE},
+                     {win::SPI_SETWHEELSCROLLLINES, {3, 0, 0}, win::SPIF_UPDATEINIFILE},
+                     {win::SPI_SETDOUBLECLICKTIME, {500, 0, 0}, win::SPIF_UPDATEINIFILE}}}),
     [](const ::testing::TestParamInfo<DesktopCase>& param) {
         return param.param.model[0] == 'k' ? "Keyboard" : "Mouse";
     });

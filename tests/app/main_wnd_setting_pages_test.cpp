@@ -11,6 +11,7 @@
 #include "platform/dui/controls/slider.h"
 #include "platform/dui/layouts.h"
 #include "platform/dui/option.h"
+#include "platform/win/input_settings.h"
 #include "profile/json_file.h"
 #include "ui/user_data_folder.h"
 
@@ -167,6 +168,42 @@ TEST_P(RecordTailTest, APollingRateClickAfterACalibrationKeepsTheRecordsTail) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, RecordTailTest, ::testing::Values("mouse", "receiver"));
+
+// The shipped profile keeps the desktop's own units (pointer speed 10, 3 lines, 500 ms): the tab
+// shows them at their slider positions, a stored game mode hands them to the desktop as they are,
+// and a moved slider is stored and applied in the same units.
+TEST_F(SettingPagesTest, DesktopInputSettingsKeepTheDesktopsUnits) {
+    auto desktop = std::make_shared<win::RecordingInputSettings>();
+    const auto previous = win::InstallInputSettings(desktop);
+    desktop->SetMouseSpeed(1, 0);
+    desktop->SetDoubleClickTime(1, 0);
+    desktop->SetWheelScrollLines(1, 0);
+    Start();
+    ASSERT_TRUE(window->IsHardwareGameModeSelected());
+    const auto position = [&](const char16_t* name) {
+        return dynamic_cast<dui::CSliderUI*>(Find(name))->GetValue();
+    };
+    EXPECT_EQ(position(u"velmo_pointer_speed_slider"), 4);
+    EXPECT_EQ(position(u"velmo_scroll_speed_slider"), 2);
+    EXPECT_EQ(position(u"velmo_double_click_slider"), 5);
+    EXPECT_TRUE(DriveUntil([&] {
+        return desktop->MouseSpeed() == 10 && desktop->WheelScrollLines() == 3 &&
+               desktop->DoubleClickTime() == 500;
+    })) << desktop->MouseSpeed()
+        << " " << desktop->WheelScrollLines() << " " << desktop->DoubleClickTime();
+
+    Slide(u"velmo_double_click_slider", 7);
+    Slide(u"velmo_pointer_speed_slider", 9);
+    Settle();
+    const Json::Value profile = Profile();
+    const Json::Value& stages = profile["Device"][1]["SystemStages"];
+    EXPECT_EQ(stages["DoubleClickTime"].asInt(), 300);
+    EXPECT_EQ(stages["MouseSpeed"].asInt(), 20);
+    EXPECT_EQ(stages["WheelScorlllinse"].asInt(), 3);
+    EXPECT_TRUE(DriveUntil(
+        [&] { return desktop->MouseSpeed() == 20 && desktop->DoubleClickTime() == 300; }));
+    win::InstallInputSettings(previous);
+}
 
 TEST_F(SettingPagesTest, DpiEditsClampToTheMouseRange) {
     Start();
