@@ -42,8 +42,14 @@ void CMainWnd::ShowHeadsetSettings() {
     ShowSceneBands(h.nEqSelect);
     SelectQuietly(u"hs_virtual_check", h.nVirtual != 0);
     SelectQuietly(u"hs_ENC_OnorOff_check", h.nEnc != 0);
-    // Showing writes no file; the headset takes the profile's sound as a hardware mode's.
+    // Showing writes no file; the headset takes the profile's sound, its volumes included, as a
+    // hardware mode's.
     if (IsHardwareGameModeSelected()) {
+        PostHeadsetCall([h](device::CHeadsetAudioLibrary& library) {
+            library.SetSpeakerMasterVolume(h.nMaster);
+            library.SetSpeakerChannelVolume(h.nLeft, h.nRight);
+            library.SetMicVolume(h.nMicVolume);
+        });
         ApplyHeadsetScene(h.nEqSelect);
         PostHeadsetCall(
             [enc = h.nEnc](device::CHeadsetAudioLibrary& library) { library.SetEncOnOff(enc); });

@@ -10,6 +10,7 @@
 
 #include "main_wnd_test_support.h"
 #include "platform/dui/controls/slider.h"
+#include "platform/dui/layouts.h"
 #include "platform/dui/option.h"
 #include "profile/json_file.h"
 #include "ui/user_data_folder.h"
@@ -143,10 +144,36 @@ TEST_F(HeadsetTabTest, ShowsTheProfilesHeadsetNodeWithoutWritingIt) {
     Settle();
     EXPECT_EQ(json.ReadJson(path.view()), document);
     const std::vector<std::string> applied = {
-        "DLL3S_SetSoundField",       "DLL3S_SetSoundField_OnOff", "DLL3S_Config3D_ById",
-        "DLL3S_Set3D_OnOff_ById",    "DLL3S_SetEncOnOff",         "DLL3S_SetVirtual7ch1",
-        "DLL3S_SetVirtual7ch1_OnOff"};
+        "DLL3S_SetSpeakerMasterVolume", "DLL3S_SetSpeakerChannelVolume",
+        "DLL3S_SetMicVolume",           "DLL3S_SetSoundField",
+        "DLL3S_SetSoundField_OnOff",    "DLL3S_Config3D_ById",
+        "DLL3S_Set3D_OnOff_ById",       "DLL3S_SetEncOnOff",
+        "DLL3S_SetVirtual7ch1",         "DLL3S_SetVirtual7ch1_OnOff"};
     EXPECT_EQ(SoundCalls(), applied);
+}
+
+// "Restore defaults" shows the default profile's volumes and, under a hardware game mode, the
+// headset gets them: what the tab shows is what the headset plays.
+TEST_F(HeadsetTabTest, RestoreDefaultsSendsTheVolumesItShows) {
+    HeadsetWnd& w = Start();
+    SelectHardwareGameMode(w);
+    Find(u"No_device_Link")->SetVisible(false);
+    dynamic_cast<dui::CTabLayoutUI*>(Find(u"velmo_device_switch"))->SelectItem(3);
+    driver.Pump();
+    driver.AnswerModalWithClose(u"MsgWnd", 1);
+    ASSERT_TRUE(driver.Click(window->GetHWND(), u"hs_all_default_btn"));
+    Settle();
+    EXPECT_EQ(Find(u"hs_master_slider_value")->GetText(), u"60");
+    EXPECT_EQ(Find(u"hs_mic_vol_slider_value")->GetText(), u"80");
+    std::vector<HeadsetAudioCall> volumes;
+    for (const HeadsetAudioCall& call : SoundCallsMade()) {
+        if (call.name.find("Volume") != std::string::npos)
+            volumes.push_back(call);
+    }
+    const std::vector<HeadsetAudioCall> expected = {{"DLL3S_SetSpeakerMasterVolume", {60}},
+                                                    {"DLL3S_SetSpeakerChannelVolume", {100, 100}},
+                                                    {"DLL3S_SetMicVolume", {80}}};
+    EXPECT_EQ(volumes, expected);
 }
 
 TEST_F(HeadsetTabTest, ChangesReachTheFileAlwaysAndTheHeadsetUnderAHardwareGameMode) {
