@@ -14,6 +14,7 @@
 #include "platform/win/no_case.h"
 #include "platform/win/trace.h"
 #include "platform/win/window.h"
+#include "ui/chosen_skin.h"
 #include "ui/device_key_button.h"
 #include "ui/hand_image.h"
 #include "ui/list_items.h"
@@ -120,6 +121,9 @@ void CMainWnd::InitWindow() {
     dui::CResourceManager::GetInstance()->SetTextQueryInterface(this);
     dui::CResourceManager::GetInstance()->LoadLanguage(u"lan_cn.xml");
     ui::SubscribeSkinChanged(ui::GetSkinObserver(), this);
+    // The background chosen in an earlier run.
+    if (const std::optional<ui::SkinChangedParam> skin = ui::ReadChosenSkin())
+        Receive(*skin);
     BindCaptionButtons();
     BindKeyPictureTips();
     BindLedPreviews();

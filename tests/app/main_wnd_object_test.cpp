@@ -2,11 +2,14 @@
 // skin-change receiver, the caption buttons, and the "mainpage" virtual window.
 #include <gtest/gtest.h>
 
+#include "kept_files.h"
 #include "main_wnd_test_support.h"
 #include "pages/sorvanel_keyboard_device.h"
 #include "pages/sorvanel_mouse_device.h"
 #include "pages/sorvanel_mouse_pad_device.h"
 #include "platform/dui/dialog_builder.h"
+#include "platform/win/ini.h"
+#include "ui/skin_frame.h"
 
 namespace app {
 namespace {
@@ -135,6 +138,17 @@ TEST_F(MainWndTest, SkinChangesPaintTheRootWithAColourOrAPicture) {
     EXPECT_EQ(w.Receive(picture), 1);
     EXPECT_EQ(root->GetBkColor(), 0u);
     EXPECT_EQ(root->GetBkImage(), dui::CDuiString(u"skin/bg_3.png"));
+}
+
+// The picture chosen in the skin popup is in "main.ini": a new start shows it again.
+TEST_F(MainWndTest, AStartShowsTheBackgroundChosenBefore) {
+    const dui::CDuiString ini = ui::CSkinFrame::GetIniPath();
+    testing::KeptFiles kept;
+    kept.Keep(ini.ToUtf8());
+    ASSERT_TRUE(win::WritePrivateProfileStringW(u"SKINIMAGE", u"FLAGS", u"1", ini));
+    ASSERT_TRUE(win::WritePrivateProfileStringW(u"SKINIMAGE", u"IMAGE", u"skin/bg_3.png", ini));
+    Create();
+    EXPECT_EQ(Find(u"root")->GetBkImage(), dui::CDuiString(u"skin/bg_3.png"));
 }
 
 TEST_F(MainWndTest, ASkinChangeWithoutARootChangesNothing) {

@@ -14,6 +14,7 @@
 #include "platform/win/message.h"
 #include "platform/win/window.h"
 #include "skin_test_support.h"
+#include "ui/chosen_skin.h"
 #include "ui/skin_observer.h"
 
 namespace ui {
@@ -181,6 +182,28 @@ TEST_F(SkinFrameTest, ColourLeavesTheIniFileAndPictureWritesIt) {
     EXPECT_EQ(receiver.last.bgimage, u"common/background.png");
     EXPECT_EQ(Ini(u"FLAGS"), u"0");
     EXPECT_EQ(Ini(u"IMAGE"), u"common/background.png");
+}
+
+// What a start reads back: the picture chosen last, or nothing to change.
+TEST_F(SkinFrameTest, TheChosenPictureIsReadBackWhileItStillLoads) {
+    EXPECT_FALSE(ReadChosenSkin().has_value());
+    Open();
+    ClickNth(u"skin_image_btn", 2);
+    std::optional<SkinChangedParam> chosen = ReadChosenSkin();
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_FALSE(chosen->bColor);
+    EXPECT_EQ(chosen->bgimage, u"skin/bg_3.png");
+    driver.Click(Popup(), u"skin_reset");
+    chosen = ReadChosenSkin();
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->bgimage, u"common/background.png");
+
+    // A picture gone since, no picture, or a file that is not one leaves the layout's background.
+    for (const char16_t* image : {u"skin/removed.png", u"", u"lan_en.xml"}) {
+        ASSERT_TRUE(win::WritePrivateProfileStringW(u"SKINIMAGE", u"IMAGE", image,
+                                                    CSkinFrame::GetIniPath()));
+        EXPECT_FALSE(ReadChosenSkin().has_value()) << CDuiString(image).ToUtf8();
+    }
 }
 
 TEST_F(SkinFrameTest, PageButtonsSwitchTheTab) {
