@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/main_wnd_message_ids.h"
 #include "main_wnd_test_support.h"
 #include "pages/device_list_layout.h"
 #include "pages/sorvanel_keyboard_device.h"
@@ -29,14 +30,13 @@ struct PageCase {
     const char* tag;
 };
 
-class PageSnapshotTest : public testing::MainWndTest,
-                         public ::testing::WithParamInterface<PageCase> {
+class PageWindowTest : public testing::MainWndTest {
   protected:
-    PageSnapshotTest() : MainWndTest(std::make_shared<dui::CairoHeadlessDisplay>()) {
+    PageWindowTest() : MainWndTest(std::make_shared<dui::CairoHeadlessDisplay>()) {
         ui::RegisterUiControls();
         set = sim::DeviceSet::FromList("keyboard-r58,pad2,mouse350");
     }
-    ~PageSnapshotTest() override { window.reset(); }
+    ~PageWindowTest() override { window.reset(); }
 
     ui::CDeviceOptionUI* Entry(int position) {
         auto* list = dynamic_cast<dui::CContainerUI*>(Find(pages::kDeviceListName));
@@ -48,7 +48,28 @@ class PageSnapshotTest : public testing::MainWndTest,
         return entry != nullptr ? dynamic_cast<pages::CSorvanelUSBDevice*>(entry->GetDevicePage())
                                 : nullptr;
     }
+    // Plugs the model and waits until its page has read the device and stands idle.
+    pages::CSorvanelUSBDevice* Connect(const char* model, int row) {
+        PlugAndWait(model, [&] {
+            pages::CSorvanelUSBDevice* page = Page(row);
+            return page != nullptr && page->GetChannel()->IsConnected() && Entry(row)->IsShown();
+        });
+        pages::CSorvanelUSBDevice* page = Page(row);
+        // The connection has read the device's information (a pad's is all zero: it is given
+        // three seconds of the clock).
+        const device::DeviceInfoRecord unread;
+        int rounds = 0;
+        EXPECT_TRUE(DriveUntil([&] {
+            driver.Pump();
+            const bool read = page->GetDeviceInfo().bytes != unread.bytes || ++rounds > 300;
+            return read && page->WaitDeviceIdle(0);
+        }));
+        driver.Pump();
+        return page;
+    }
 };
+
+class PageSnapshotTest : public PageWindowTest, public ::testing::WithParamInterface<PageCase> {};
 
 TEST_P(PageSnapshotTest, ShowsWhatTheDeviceHolds) {
     const PageCase& c = GetParam();
@@ -57,21 +78,8 @@ TEST_P(PageSnapshotTest, ShowsWhatTheDeviceHolds) {
     ASSERT_TRUE(DriveUntil([&] { return Visible(); }));
     dui::CResourceManager::GetInstance()->LoadLanguage(c.language);
     dui::CResourceManager::GetInstance()->ReloadText();
-    PlugAndWait(c.model, [&] {
-        pages::CSorvanelUSBDevice* page = Page(c.row);
-        return page != nullptr && page->GetChannel()->IsConnected() && Entry(c.row)->IsShown();
-    });
-    pages::CSorvanelUSBDevice* page = Page(c.row);
-    // The connection has read the device's information (a pad's is all zero: it is given
-    // three seconds of the clock).
-    const device::DeviceInfoRecord unread;
-    int rounds = 0;
-    ASSERT_TRUE(DriveUntil([&] {
-        driver.Pump();
-        const bool read = page->GetDeviceInfo().bytes != unread.bytes || ++rounds > 300;
-        return read && page->WaitDeviceIdle(0);
-    }));
-    driver.Pump();
+    pages::CSorvanelUSBDevice* page = Connect(c.model, c.row);
+    ASSERT_NE(page, nullptr);
     Entry(c.row)->SetSelected(true);
     driver.Pump();
     EXPECT_TRUE(page->IsVisible());
@@ -101,6 +109,39 @@ INSTANTIATE_TEST_SUITE_P(
                       PageCase{"MouseEn", "mouse350", 7, u"lan_en.xml", "en"},
                       PageCase{"MouseCn", "mouse350", 7, u"lan_cn.xml", "cn"}),
     test_support::ParamName());
+
+// The keyboard page's settings panel holds every control whole in both languages.
+TEST_F(PageWindowTest, KeyboardSettingsFitTheirPanelInBothLanguages) {
+    StartUp();
+    ASSERT_TRUE(DriveUntil([&] { return Visible(); }));
+    constexpr int kKeyboardRow = 8;
+    pages::CSorvanelUSBDevice* page = Connect("keyboard-r58", kKeyboardRow);
+    ASSERT_NE(page, nullptr);
+    Entry(kKeyboardRow)->SetSelected(true);
+    driver.Pump();
+    auto* panel =
+        dynamic_cast<dui::CContainerUI*>(page->FindSubControl(u"keyboard_setting_layout"));
+    ASSERT_NE(panel, nullptr);
+    // Chinese, then English: their places in the language list.
+    for (const int language : {0, 1}) {
+        win::SendMessage(window->GetHWND(), UWM_LANGUAGE_CHANGED_MSG,
+                         static_cast<win::WPARAM>(language), 0);
+        driver.Pump();
+        const win::RECT outer = panel->GetPos();
+        const win::RECT inset = panel->GetInset();
+        const win::RECT pageRect = page->GetPos();
+        EXPECT_LE(outer.bottom, pageRect.bottom);
+        for (int i = 0; i < panel->GetCount(); ++i) {
+            dui::CControlUI* child = panel->GetItemAt(i);
+            const win::RECT rc = child->GetPos();
+            const std::string name =
+                child->GetName().ToUtf8() + " in language " + std::to_string(language);
+            EXPECT_GE(rc.top, outer.top + inset.top) << name;
+            EXPECT_LE(rc.bottom, outer.bottom - inset.bottom) << name;
+            EXPECT_LE(rc.right, outer.right - inset.right) << name;
+        }
+    }
+}
 
 }  // namespace
 }  // namespace app
