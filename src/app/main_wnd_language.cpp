@@ -5,6 +5,7 @@
 #include "app/data/language_settings.h"
 #include "app/main_wnd.h"
 #include "app/main_wnd_message_ids.h"
+#include "pages/sorvanel_keyboard_device.h"
 #include "platform/dui/paint_manager.h"
 #include "platform/dui/resource_manager.h"
 #include "platform/win/message.h"
@@ -55,6 +56,9 @@ void CMainWnd::ApplyLanguage(int index) {
         resources.ReloadText();
         WriteLanguageId(entry->nId);
     }
+    // A text a page composes itself is not a language key the reload finds.
+    for (pages::CSorvanelKeyboardDevice* page : m_Binding.KeyboardPages())
+        page->ShowRepeatDelayTime(page->GetRepeatDelay());
 
     m_pm.Invalidate();
     if (m_hSetWnd != nullptr && win::IsWindow(m_hSetWnd) != win::FALSE)

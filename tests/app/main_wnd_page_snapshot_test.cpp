@@ -110,8 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PageCase{"MouseCn", "mouse350", 7, u"lan_cn.xml", "cn"}),
     test_support::ParamName());
 
-// The keyboard page's settings panel holds every control whole in both languages.
-TEST_F(PageWindowTest, KeyboardSettingsFitTheirPanelInBothLanguages) {
+// The keyboard page's settings panel holds every control whole in both languages, and the
+// delay label it composes follows a language switch made while the page is shown.
+TEST_F(PageWindowTest, KeyboardSettingsFitTheirPanelAndFollowTheLanguage) {
     StartUp();
     ASSERT_TRUE(DriveUntil([&] { return Visible(); }));
     constexpr int kKeyboardRow = 8;
@@ -122,10 +123,13 @@ TEST_F(PageWindowTest, KeyboardSettingsFitTheirPanelInBothLanguages) {
     auto* panel =
         dynamic_cast<dui::CContainerUI*>(page->FindSubControl(u"keyboard_setting_layout"));
     ASSERT_NE(panel, nullptr);
-    // Chinese, then English: their places in the language list.
-    for (const int language : {0, 1}) {
+    struct Language {
+        int index;  // in the language list
+        const char16_t* delay;
+    };
+    for (const Language language : {Language{0, u"延迟 "}, Language{1, u"Delay "}}) {
         win::SendMessage(window->GetHWND(), UWM_LANGUAGE_CHANGED_MSG,
-                         static_cast<win::WPARAM>(language), 0);
+                         static_cast<win::WPARAM>(language.index), 0);
         driver.Pump();
         const win::RECT outer = panel->GetPos();
         const win::RECT inset = panel->GetInset();
@@ -135,11 +139,15 @@ TEST_F(PageWindowTest, KeyboardSettingsFitTheirPanelInBothLanguages) {
             dui::CControlUI* child = panel->GetItemAt(i);
             const win::RECT rc = child->GetPos();
             const std::string name =
-                child->GetName().ToUtf8() + " in language " + std::to_string(language);
+                child->GetName().ToUtf8() + " in language " + std::to_string(language.index);
             EXPECT_GE(rc.top, outer.top + inset.top) << name;
             EXPECT_LE(rc.bottom, outer.bottom - inset.bottom) << name;
             EXPECT_LE(rc.right, outer.right - inset.right) << name;
         }
+        const dui::CDuiString delay = page->FindSubControl(u"repeat_delay_time_label1")->GetText();
+        EXPECT_EQ(delay.view().substr(0, std::u16string_view(language.delay).size()),
+                  std::u16string_view(language.delay))
+            << delay.ToUtf8();
     }
 }
 
