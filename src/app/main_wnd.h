@@ -366,7 +366,7 @@ class CMainWnd : public dui::WindowImplBase,
     win::DWORD RunLightThread(int slot, win::HANDLE stop);
     // Synchronised lighting is active: a built-in channel or a connected page takes part.
     [[nodiscard]] bool IsSynchroLightActive();
-    // The current profile document for the light loaders; null when missing or unreadable.
+    // The current profile document for the light loaders (ReadCurrentProfile).
     [[nodiscard]] Json::Value ReadLightProfile() const;
     // Stores "Device"[profileIndex]."LightInfo" as the device's setting; false (nothing changed)
     // when the profile cannot be read.
@@ -712,6 +712,9 @@ class CMainWnd : public dui::WindowImplBase,
     [[nodiscard]] device::CHidReportChannel* BuiltinMouseChannel();
     void TakeKeyboardProfile(const pages::KeyboardProfileRead& read);
     [[nodiscard]] dui::CDuiString SettingPagesProfilePath() const;
+    // The current profile document, each device node it lacks taken from the default profile
+    // (and kept in the file); null when missing or unreadable.
+    [[nodiscard]] Json::Value ReadCurrentProfile() const;
     void ShowBattery(const char16_t* prefix, const pages::BatteryView& view);
     void SelectQuietly(const std::u16string& name, bool selected);
     void EnableSettingTab(const char16_t* tab, bool enable);

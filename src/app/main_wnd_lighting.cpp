@@ -206,8 +206,7 @@ void CMainWnd::SendHeadsetLightFrame() {
 // ---- light setting loaders
 
 Json::Value CMainWnd::ReadLightProfile() const {
-    const dui::CDuiString path = ui::GetUserDataFolder() + m_strProfileName + u".json";
-    return m_JsonFile.ReadJson(path.view());
+    return ReadCurrentProfile();
 }
 
 void CMainWnd::LoadKeyboardLightSettings() {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/control_names.h"
+#include "app/data/data_folders.h"
 #include "app/main_wnd.h"
 #include "app/profile_nodes.h"
 #include "lighting/light_settings.h"
@@ -12,8 +13,10 @@
 #include "platform/dui/controls/slider.h"
 #include "platform/dui/option.h"
 #include "platform/dui/resource_manager.h"
+#include "profile/data_files.h"
 #include "profile/json_value_access.h"
 #include "profile/key_code.h"
+#include "profile/profile_node_defaults.h"
 #include "profile/record_json.h"
 #include "ui/user_data_folder.h"
 
@@ -45,6 +48,14 @@ dui::CDuiString CMainWnd::SettingPagesProfilePath() const {
     return ui::GetUserDataFolder() + m_strProfileName + u".json";
 }
 
+Json::Value CMainWnd::ReadCurrentProfile() const {
+    const std::u16string defaults =
+        profile::DataFilePath(DefaultDataFolderOf(dui::CPaintManagerUI::GetInstancePath().str()),
+                              profile::kDefaultProfileFile);
+    return profile::ReadProfileWithDefaultNodes(m_JsonFile, SettingPagesProfilePath().view(),
+                                                defaults);
+}
+
 void CMainWnd::SelectQuietly(const std::u16string& name, bool selected) {
     if (auto* option = dynamic_cast<dui::COptionUI*>(m_pm.FindControl(name.c_str())))
         option->Selected(selected, false);
@@ -56,7 +67,7 @@ void CMainWnd::EnableSettingTab(const char16_t* tab, bool enable) {
 }
 
 void CMainWnd::LoadSettingPages() {
-    const Json::Value document = m_JsonFile.ReadJson(SettingPagesProfilePath().view());
+    const Json::Value document = ReadCurrentProfile();
     if (document.isNull())
         return;
     const Json::Value& devices = profile::JsonMember(document, "Device");

@@ -7,6 +7,7 @@
 
 #include "device/hid_report_protocol.h"
 #include "device/window_messages.h"
+#include "lighting/light_settings.h"
 #include "main_wnd_test_support.h"
 #include "platform/dui/controls/slider.h"
 #include "platform/dui/layouts.h"
@@ -203,6 +204,36 @@ TEST_F(SettingPagesTest, DesktopInputSettingsKeepTheDesktopsUnits) {
     EXPECT_TRUE(DriveUntil(
         [&] { return desktop->MouseSpeed() == 20 && desktop->DoubleClickTime() == 300; }));
     win::InstallInputSettings(previous);
+}
+
+// A game mode shared from another computer may lack some devices' nodes: each missing device
+// shows the default profile's settings, and the file keeps them from then on; the nodes it has
+// stay as they are.
+TEST_F(SettingPagesTest, ADeviceMissingFromTheProfileTakesTheDefaultProfilesSettings) {
+    Start();
+    const Json::Value defaults =
+        json.ReadJson((testing::SourceResources() + u"DefaultData/DefaultGame.json").view());
+    Json::Value shared = defaults;
+    Json::Value mouse = defaults["Device"][1];
+    mouse["ReportStages"]["StageActive"] = 1;
+    shared["Device"] = Json::Value(Json::arrayValue);
+    shared["Device"][1] = mouse;  // the keyboard's node is null, the others missing
+    ASSERT_EQ(json.WriteJson(path.view(), shared), 0);
+    window->RefreshDevicePages();
+    Settle();
+    const auto selected = [&](const char16_t* name) {
+        return dynamic_cast<dui::COptionUI*>(Find(name))->IsSelected();
+    };
+    // The shipped keyboard: 1000 Hz, 500 ms delay, the fastest repeat.
+    EXPECT_TRUE(selected(u"velmo_kb_polling_rate_option_3"));
+    EXPECT_TRUE(selected(u"velmo_kb_repeat_delay_option_1"));
+    EXPECT_EQ(dynamic_cast<dui::CSliderUI*>(Find(u"velmo_kb_repeat_slider"))->GetValue(), 31);
+    EXPECT_EQ(lighting::LoadLightInfo(lighting::g_kbLightInfo).byEffect,
+              defaults["Device"][0]["LightInfo"]["SelectItem"].asInt());
+    EXPECT_TRUE(selected(u"velmo_polling_rate_option_1"));
+    const Json::Value stored = Profile();
+    for (Json::ArrayIndex i = 0; i < defaults["Device"].size(); ++i)
+        EXPECT_EQ(stored["Device"][i], i == 1 ? mouse : defaults["Device"][i]) << i;
 }
 
 TEST_F(SettingPagesTest, DpiEditsClampToTheMouseRange) {

@@ -117,6 +117,7 @@ class TestMainWnd : public CMainWnd {
     using CMainWnd::OpenPageKeyEditor;
     using CMainWnd::OpenPageLogoEditor;
     using CMainWnd::ReadMouseStatus;
+    using CMainWnd::RefreshDevicePages;
     using CMainWnd::RefreshKeyboardKeyTips;
     using CMainWnd::RemoveMousePage;
     using CMainWnd::RemovePageControls;

@@ -5,10 +5,12 @@
 #include <ostream>
 
 #include "data_folder_fixture.h"
+#include "json_text_support.h"
 #include "profile/basic_profile_data.h"
 #include "profile/json_file.h"
 #include "profile/keyboard_profile_data.h"
 #include "profile/mouse_profile_data.h"
+#include "profile/profile_node_defaults.h"
 #include "profile/settings_records.h"
 #include "support/param_name.h"
 
@@ -80,6 +82,25 @@ TEST_F(ProfileDataTest, MissingNodeIsCopiedFromTheDefaultsOnce) {
     EXPECT_EQ(ReadText("game.json"), afterFirstLoad);
 }
 
+// A profile from another computer with a null keyboard node and no nodes past the mouse's: the
+// gaps take the defaults' nodes and the file keeps them; the nodes it has stay as they are.
+TEST_F(ProfileDataTest, MissingNodesOfAWholeDocumentAreTakenFromTheDefaults) {
+    WriteText("game.json",
+              R"({"game_uuid": "g", "Device": [null, {"LightInfo": {"SelectItem": 7}}]})");
+    const Json::Value defaults = ReadDocument("DefaultData/DefaultGame.json");
+    const Json::Value document = ReadProfileWithDefaultNodes(CJsonFile(), Path("game.json"),
+                                                             Path("DefaultData/DefaultGame.json"));
+    EXPECT_EQ(document["game_uuid"].asString(), "g");
+    ASSERT_EQ(document["Device"].size(), defaults["Device"].size());
+    for (Json::ArrayIndex i = 0; i < defaults["Device"].size(); ++i) {
+        if (i != 1) {
+            EXPECT_EQ(document["Device"][i], defaults["Device"][i]) << i;
+        }
+    }
+    EXPECT_EQ(document["Device"][1], testing::Parse(R"({"LightInfo": {"SelectItem": 7}})"));
+    EXPECT_EQ(ReadDocument("game.json"), document);
+}
+
 struct DamagedCase {
     const char* name;
     const char* text;  // nullptr: no file
@@ -98,6 +119,21 @@ TEST_P(DamagedProfileTest, LoadUsesDefaultsInMemoryAndLeavesTheFile) {
     Prepare(mouse, kMouseIndex);
     EXPECT_EQ(mouse.LoadDeviceNode(Path("game.json"))["LightInfo"]["SelectItem"].asInt(), 4);
     EXPECT_EQ(mouse.GetLightInfo().byEffect, 4);
+    if (GetParam().text != nullptr) {
+        EXPECT_EQ(ReadText("game.json"), GetParam().text);
+    } else {
+        EXPECT_FALSE(Exists("game.json"));
+    }
+    EXPECT_TRUE(KeptAsideTexts("game.json").empty());
+}
+
+// The main window's completion of a shared profile leaves such files as they are too.
+TEST_P(DamagedProfileTest, CompletingTheDeviceNodesLeavesTheFile) {
+    if (GetParam().text != nullptr) {
+        WriteText("game.json", GetParam().text);
+    }
+    (void)ReadProfileWithDefaultNodes(CJsonFile(), Path("game.json"),
+                                      Path("DefaultData/DefaultGame.json"));
     if (GetParam().text != nullptr) {
         EXPECT_EQ(ReadText("game.json"), GetParam().text);
     } else {
