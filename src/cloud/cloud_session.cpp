@@ -23,6 +23,22 @@ void CCloudSession::SetToken(std::string token) {
     m_token = std::move(token);
 }
 
+std::string CCloudSession::UserName() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_userName;
+}
+
+void CCloudSession::SetUserName(std::string userName) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_userName = std::move(userName);
+}
+
+void CCloudSession::Clear() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_token.clear();
+    m_userName.clear();
+}
+
 std::string RenewToken(const CHttpClient& client, const std::string& token, win::HANDLE stop,
                        CloudReply* reply) {
     CloudReply answer = client.PutRequest(token, GetCloudHost(), kRenewPath, stop);

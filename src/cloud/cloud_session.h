@@ -1,6 +1,7 @@
-// The signed-in user's bearer token for the whole run (it outlives the cloud window), and the
-// rule every authorised call follows: a 401 answer renews the token once and repeats the call;
-// when that fails too, the session ends and the user signs in again.
+// The signed-in user's bearer token and name for the whole run (they outlive the cloud window,
+// so a reopened window shows the session whether or not it was kept on disk), and the rule every
+// authorised call follows: a 401 answer renews the token once and repeats the call; when that
+// fails too, the session ends and the user signs in again.
 #pragma once
 
 #include <functional>
@@ -23,7 +24,10 @@ class CCloudSession {
     [[nodiscard]] std::string Token() const;
     [[nodiscard]] bool SignedIn() const { return !Token().empty(); }
     void SetToken(std::string token);
-    void Clear() { SetToken({}); }
+    // The name the session was signed in with, shown again when the window reopens.
+    [[nodiscard]] std::string UserName() const;
+    void SetUserName(std::string userName);
+    void Clear();
 
     struct Outcome {
         CloudReply reply;
@@ -39,6 +43,7 @@ class CCloudSession {
     mutable std::mutex m_lock;
     std::mutex m_renewalLock;
     std::string m_token;
+    std::string m_userName;
 };
 
 // The token of a renewal answer (PUT "/api/authorizations/current"), empty when it has none.

@@ -3,6 +3,7 @@
 // password change with its failures, sign-out, and a window that never waits on the service.
 #include "cloud/window/cloud_wnd.h"
 
+#include "cloud/service_paths.h"
 #include "cloud/session_store.h"
 #include "cloud_wnd_test_support.h"
 #include "platform/dui/controls/combo.h"
@@ -45,6 +46,37 @@ TEST_F(CloudWndTest, ASignInShowsTheCloudPageAndKeepsTheSessionOnlyWhenAsked) {
     SignIn(/*keep=*/false);
     EXPECT_EQ(wnd->GetSessionStore().ReadToken(), "");
     EXPECT_EQ(wnd->GetSessionStore().ReadUserName(), "0");
+}
+
+// Closing the window is no sign-out: a session not kept on disk goes on in the next window of the
+// run, with the user's name and personal lists, until the user signs out.
+TEST_F(CloudWndTest, ASessionNotKeptOnDiskLastsForTheRestOfTheRun) {
+    Open();
+    SignIn(/*keep=*/false);
+    const std::string token = CCloudSession::Instance().Token();
+    CloseWindow();
+    const std::size_t before = Sent();
+    Open();
+    EXPECT_EQ(wnd->GetSelectedPage(), CLOUD_PAGE_CLOUD);
+    EXPECT_EQ(Text(u"cloud_personal_share_id_name"), u"player1'Cloud");
+    EXPECT_EQ(CCloudSession::Instance().Token(), token);
+    const std::vector<cloud_test::LoggedRequest> log = m_service.Requests();
+    std::size_t personal = 0;
+    for (std::size_t i = before; i < log.size(); ++i) {
+        if (log[i].target.starts_with(kPersonalListPath)) {
+            ++personal;
+            EXPECT_EQ(log[i].headers.at("authorization"), "Bearer " + token);
+        }
+    }
+    EXPECT_EQ(personal, 4U);
+
+    Click(u"cloud_personal_share_id_name");
+    ASSERT_TRUE(Idle());
+    Click(u"cloud_sign_out_btn");
+    CloseWindow();
+    Open();
+    EXPECT_EQ(wnd->GetSelectedPage(), CLOUD_PAGE_SIGN_IN);
+    EXPECT_EQ(Text(u"cloud_personal_share_id_name"), u"");
 }
 
 TEST_F(CloudWndTest, FieldsThatFailTheirChecksSayWhyAndSendNothing) {

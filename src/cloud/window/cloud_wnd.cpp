@@ -1,6 +1,7 @@
 // The cloud window: controls, the click table, the caption commands and the close sequence.
 #include "cloud/window/cloud_wnd.h"
 
+#include "cloud/cloud_session.h"
 #include "platform/dui/controls/combo.h"
 #include "platform/dui/dialog_builder.h"
 #include "platform/dui/layouts.h"
@@ -66,6 +67,9 @@ void CCloudWnd::OnWindowInit() {
         kinds != nullptr && kinds->GetCurSel() < 0)
         kinds->SelectItem(0, false, false);
     ListLocalItems();
+    // A session signed in earlier in this run, kept on disk or not, goes on in a reopened window.
+    if (CCloudSession::Instance().SignedIn())
+        ShowSignedIn(CCloudSession::Instance().UserName());
     StartWorker(CLOUD_SLOT_START, [this](win::HANDLE stop) {
         RefreshStoredToken(stop);
         LoadSharedLists(stop);

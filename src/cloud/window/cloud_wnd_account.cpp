@@ -74,6 +74,7 @@ void CCloudWnd::LoginCloud() {
             return;
         }
         CCloudSession::Instance().SetToken(result.token);
+        CCloudSession::Instance().SetUserName(user);
         // A sign-in that is not to be kept also forgets one kept earlier.
         if (keep)
             m_store.Keep(user, result.token);
@@ -163,8 +164,9 @@ void CCloudWnd::RefreshStoredToken(win::HANDLE stop) {
     switch (result.outcome) {
         case AccountOutcome::kDone: {
             CCloudSession::Instance().SetToken(result.token);
+            CCloudSession::Instance().SetUserName(m_store.ReadUserName());
             m_store.ReplaceToken(result.token);
-            Post([this, user = m_store.ReadUserName()] { ShowSignedIn(user); });
+            Post([this, user = CCloudSession::Instance().UserName()] { ShowSignedIn(user); });
             break;
         }
         case AccountOutcome::kUnreadable:
