@@ -12,7 +12,12 @@ int CSorvanelUSBDevice::WriteDeviceRecord(profile::SettingsRecordKind kind, int 
         return 0;
     const WORD address = profile::SettingsRecordOffset(kind, slot, m_bMultiProfile != 0);
     ChannelSettingsAdapter channel(m_Channel);
-    return profile::WriteSettingsRecord(channel, deviceForm, address) == 1 ? 1 : 0;
+    // The sensor's calibration result is the mouse's own: a game mode's record leaves it.
+    const std::span<const profile::RecordBytes> carried =
+        kind == profile::SettingsRecordKind::Mouse
+            ? std::span<const profile::RecordBytes>(&profile::kMouseCalibrationResult, 1)
+            : std::span<const profile::RecordBytes>();
+    return profile::WriteSettingsRecord(channel, deviceForm, address, carried) == 1 ? 1 : 0;
 }
 
 int CSorvanelUSBDevice::QueueDeviceRecord(profile::SettingsRecordKind kind, int slot,

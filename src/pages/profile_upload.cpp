@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <new>
 
+#include "pages/channel_settings_adapter.h"
 #include "profile/data_files.h"
+#include "profile/device_record_io.h"
 #include "profile/game_mode_lists.h"
 #include "profile/json_value_access.h"
 #include "profile/key_code.h"
@@ -112,25 +114,10 @@ class SessionGuard {
     device::CHidReportChannel& m_channel;
 };
 
-// The record with the bytes the upload does not own as the slot holds them.
-int CarryDeviceBytes(device::CHidReportChannel& channel, win::WORD address,
-                     const std::vector<profile::RecordBytes>& carried, std::vector<BYTE>& record) {
-    for (const profile::RecordBytes& run : carried) {
-        if (run.offset >= record.size())
-            continue;
-        const auto length =
-            static_cast<win::WORD>(std::min<std::size_t>(run.length, record.size() - run.offset));
-        const int read = channel.ReadSettings(record.data() + run.offset, length,
-                                              static_cast<win::WORD>(address + run.offset));
-        if (read != device::kResultOk)
-            return read;
-    }
-    return device::kResultOk;
-}
-
 int WriteRecord(device::CHidReportChannel& channel, const ProfileUpload& upload,
                 std::vector<BYTE> record, win::WORD address) {
-    const int read = CarryDeviceBytes(channel, address, upload.carried, record);
+    ChannelSettingsAdapter settings(channel);
+    const int read = profile::ReadCarriedBytes(settings, address, upload.carried, record);
     if (read != device::kResultOk)
         return read;
     return channel.WriteSettings(record.data(), static_cast<win::WORD>(record.size()), address);

@@ -58,9 +58,6 @@ class CSorvanelMouseDevice : public CSorvanelUSBDevice {
     static constexpr int kLinkWaitQuestions = 20;
     static constexpr DWORD kLinkWaitPauseMs = 1000;
     static constexpr int kPollingRateCount = 5;
-    // Calibration result the mouse keeps in each record, never overwritten by a record write.
-    static constexpr WORD kCalibrationResultOffset = 66;
-    static constexpr WORD kCalibrationResultLength = 2;
 
     CSorvanelMouseDevice();
     ~CSorvanelMouseDevice() override;

@@ -166,16 +166,12 @@ int CSorvanelMouseDevice::WriteSettingsRecord(int profileSlot,
     record[3] = profile::InvertSpeed(record[3]);
     const WORD address = profile::SettingsRecordOffset(profile::SettingsRecordKind::Mouse,
                                                        profileSlot, m_bMultiProfile != 0);
-    static_cast<void>(m_Channel.BeginSession());
     // The calibration result lives in the record's bytes 66-67; a write without it would wipe
     // the sensor's calibration.
-    const int kept =
-        m_Channel.ReadSettings(record.data() + kCalibrationResultOffset, kCalibrationResultLength,
-                               static_cast<WORD>(address + kCalibrationResultOffset));
-    int written = 0;
-    if (kept == device::kResultOk)
-        written = m_Channel.WriteSettings(record.data(), static_cast<WORD>(record.size()), address);
-    static_cast<void>(m_Channel.EndSession());
+    ChannelSettingsAdapter channel(m_Channel);
+    const int written = profile::WriteSettingsRecord(
+        channel, record, address,
+        std::span<const profile::RecordBytes>(&profile::kMouseCalibrationResult, 1));
     return written == device::kResultOk && m_Channel.IsConnected() ? 1 : 0;
 }
 

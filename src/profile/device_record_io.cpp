@@ -30,6 +30,38 @@ int WriteSettingsRecord(ISettingsChannel& channel, std::span<const win::BYTE> re
     return result;
 }
 
+int WriteSettingsRecord(ISettingsChannel& channel, std::span<const win::BYTE> record,
+                        win::WORD address, std::span<const RecordBytes> carried) {
+    if (!IsReachable(channel)) {
+        return 0;
+    }
+    std::vector<win::BYTE> copy(record.begin(), record.end());
+    (void)channel.BeginSession();
+    int result = ReadCarriedBytes(channel, address, carried, copy);
+    if (result == device::kResultOk) {
+        result = channel.WriteSettings(copy.data(), static_cast<win::WORD>(copy.size()), address);
+    }
+    (void)channel.EndSession();
+    return result;
+}
+
+int ReadCarriedBytes(ISettingsChannel& channel, win::WORD address,
+                     std::span<const RecordBytes> carried, std::span<win::BYTE> record) {
+    for (const RecordBytes& run : carried) {
+        if (run.offset >= record.size()) {
+            continue;
+        }
+        const auto length =
+            static_cast<win::WORD>(std::min<std::size_t>(run.length, record.size() - run.offset));
+        const int read = channel.ReadSettings(record.data() + run.offset, length,
+                                              static_cast<win::WORD>(address + run.offset));
+        if (read != device::kResultOk) {
+            return read;
+        }
+    }
+    return device::kResultOk;
+}
+
 int ReadSettingsRecord(ISettingsChannel& channel, win::WORD stride, win::BYTE& profile,
                        std::span<win::BYTE> record) {
     win::BYTE current = 0;

@@ -6,6 +6,7 @@
 
 #include "profile/macro_buffer.h"
 #include "profile/settings_channel.h"
+#include "profile/settings_records.h"
 
 namespace profile {
 
@@ -15,6 +16,16 @@ namespace profile {
 // write is never reported as done.
 int WriteSettingsRecord(ISettingsChannel& channel, std::span<const win::BYTE> record,
                         win::WORD address);
+// The same for a record some of whose bytes the writer does not own: each run of `carried` is
+// first read from the device into a copy of `record`, so the write leaves it as the device holds
+// it. A failed read sends nothing and is returned.
+int WriteSettingsRecord(ISettingsChannel& channel, std::span<const win::BYTE> record,
+                        win::WORD address, std::span<const RecordBytes> carried);
+
+// Reads each run of `carried` (offsets within the record at `address`) from the device into
+// `record`; a run past the record's end is cut to it. Returns 1, or the failing read's result.
+int ReadCarriedBytes(ISettingsChannel& channel, win::WORD address,
+                     std::span<const RecordBytes> carried, std::span<win::BYTE> record);
 
 // Reads the device's current profile (byte 0 of the settings memory) into `profile`, then that
 // profile's record (at profile x `stride`) into `record`, with byte 3 turned back from

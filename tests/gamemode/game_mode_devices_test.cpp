@@ -173,14 +173,22 @@ TEST_F(GameModeUploadTest, EveryHardwareGameModeLandsInItsSlotOfTheMouse) {
         return 0;
     });
     mouse.SetKeyButtonCount(13);
+    // The sensor's calibration result in each slot is the mouse's own and stays.
+    const auto recordAt = [](int slot) {
+        return profile::SettingsRecordOffset(profile::SettingsRecordKind::Mouse, slot, true);
+    };
+    for (int slot = 0; slot < 3; ++slot)
+        set.Model("mouse330")
+            ->SetSettingsBytes(recordAt(slot) + 66, {0x5A, static_cast<win::BYTE>(0x60 + slot)});
     const ApplyOutcome outcome = ApplyAll(mouse);
     EXPECT_EQ(outcome.slotsWritten, 3);
     EXPECT_EQ(outcome.macroResult, 0);
     const auto memory = set.Model("mouse330")->SettingsMemory();
     for (int slot = 0; slot < 3; ++slot) {
-        const std::size_t at =
-            profile::SettingsRecordOffset(profile::SettingsRecordKind::Mouse, slot, true);
+        const std::size_t at = recordAt(slot);
         EXPECT_EQ(memory[at + 6], 10 * (slot + 1)) << slot;
+        EXPECT_EQ(memory[at + 66], 0x5A) << slot;
+        EXPECT_EQ(memory[at + 67], 0x60 + slot) << slot;
     }
     // The left button starts the macro in game mode 1 only; the buffer holds it. Bound without
     // its device row, this mouse keeps a whole block per profile.

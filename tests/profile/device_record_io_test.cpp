@@ -44,6 +44,32 @@ TEST(WriteSettingsRecordTest, FailedWriteIsNotReportedAsDone) {
     }
 }
 
+// Bytes the writer does not own go back as the device holds them; a run past the record is cut
+// to it, and a failed read sends no record at all.
+TEST(WriteSettingsRecordTest, CarriedBytesAreReadFromTheDeviceFirst) {
+    RecordingSettingsChannel channel;
+    channel.settingsMemory[128 + 66] = 0x5A;
+    channel.settingsMemory[128 + 67] = 0x6B;
+    channel.settingsMemory[128 + 73] = 0x7C;
+    MouseSettingsRecord record{};
+    record.fill(0x11);
+    const RecordBytes carried[] = {kMouseCalibrationResult, {72, 8}};
+    EXPECT_EQ(WriteSettingsRecord(channel, record, 128, carried), 1);
+    EXPECT_EQ(channel.Commands(), (Commands{0x01, 0x05, 0x05, 0x06, 0x02}));
+    EXPECT_EQ(channel.calls[2].data.size(), 2u);  // bytes 72 and 73 only
+    std::vector<win::BYTE> expected(record.begin(), record.end());
+    expected[66] = 0x5A;
+    expected[67] = 0x6B;
+    expected[72] = 0;
+    expected[73] = 0x7C;
+    EXPECT_EQ(channel.calls[3].data, expected);
+
+    RecordingSettingsChannel silent;
+    silent.readResult = device::kResultStatusFF;
+    EXPECT_EQ(WriteSettingsRecord(silent, record, 128, carried), device::kResultStatusFF);
+    EXPECT_EQ(silent.Commands(), (Commands{0x01, 0x05, 0x02}));
+}
+
 TEST(ReadSettingsRecordTest, ReadsTheCurrentProfilesRecordAndUndoesTheSpeed) {
     RecordingSettingsChannel channel;
     LightInfoRecord light;
