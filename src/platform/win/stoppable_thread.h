@@ -5,6 +5,7 @@
 // traced and waited out. Start and Stop run on one thread (the owner's).
 #pragma once
 
+#include <atomic>
 #include <functional>
 
 #include "platform/win/types.h"
@@ -35,13 +36,14 @@ class CStoppableThread {
 
     [[nodiscard]] bool IsRunning() const { return m_hStop != nullptr; }
     [[nodiscard]] HANDLE GetThreadHandle() const { return m_hThread; }
-    // True when the last join had to wait past its bound.
-    [[nodiscard]] bool EndedLate() const { return m_bLate; }
+    // True when the last join had to wait past its bound; while a join waits, another thread may
+    // look at it.
+    [[nodiscard]] bool EndedLate() const { return m_bLate.load(); }
 
   private:
     HANDLE m_hStop = nullptr;
     HANDLE m_hThread = nullptr;
-    bool m_bLate = false;
+    std::atomic<bool> m_bLate{false};
 };
 
 }  // namespace win

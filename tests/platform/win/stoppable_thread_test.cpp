@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 
 #include "kernel_test_support.h"
@@ -21,19 +22,26 @@ using StoppableThreadTest = testing_support::ManualClockTest;
 TEST_F(StoppableThreadTest, AStopWaitsForABodyThatIsLateAndItsOwnerOutlivesIt) {
     HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     std::atomic<int> finished{0};
+    std::atomic<bool> stopSeen{false};
     auto owner = std::make_unique<CStoppableThread>();
     ASSERT_TRUE(owner->Start([&](HANDLE stop) {
         WaitForSingleObject(stop, INFINITE);
+        stopSeen = true;
         // Slower than the stop's bound: the owner must still be there afterwards.
         WaitForSingleObject(release, INFINITE);
         finished = 1;
         return DWORD{0};
     }));
     HANDLE helper = CreateThread([&] {
-        // The stopping thread and the body are both waiting: the bound passes, then the body
-        // may finish.
+        // The stop has begun (the body saw it) and the stopping thread and the body are both
+        // waiting: the bound passes; once the stop has seen that, the body may finish.
+        while (!stopSeen)
+            test_support::StepAside();
         testing_support::WaitUntilBlocked(2);
         clock->Advance(CStoppableThread::kDefaultStopMs);
+        const auto giveUp = test_support::GiveUpTime();
+        while (!owner->EndedLate() && std::chrono::steady_clock::now() < giveUp)
+            test_support::StepAside();
         SetEvent(release);
         return DWORD{0};
     });
