@@ -738,7 +738,8 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
                 SetFocus(hit);
             DeliverMouse(hit, uMsg == win::WM_RBUTTONDOWN ? UIEVENT_RBUTTONDOWN : UIEVENT_RBUTTONUP,
                          pt, wParam, lParam);
-            return true;
+            // The release goes on to the default procedure, which asks for the context menu.
+            return uMsg == win::WM_RBUTTONDOWN;
         }
         case win::WM_CONTEXTMENU: {
             POINT pt = m_ptLastMousePos;

@@ -35,10 +35,21 @@ void SetModalIdleHook(ModalIdleHook hook) {
     IdleHookSlot() = std::move(hook);
 }
 
-LRESULT DefWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM) {
+LRESULT DefWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     switch (uMsg) {
         case win::WM_NCCREATE:
             return TRUE;
+        case win::WM_RBUTTONUP: {
+            // A right click the window left alone asks for its context menu, at the point in
+            // screen coordinates (client and window origin are one here: no frame).
+            RECT rc{};
+            win::GetWindowRect(hWnd, &rc);
+            const int x = win::GET_X_LPARAM(lParam) + rc.left;
+            const int y = win::GET_Y_LPARAM(lParam) + rc.top;
+            win::SendMessage(hWnd, win::WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hWnd),
+                             win::MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
+            return 0;
+        }
         case win::WM_CLOSE:
             win::DestroyWindow(hWnd);
             return 0;

@@ -12,8 +12,9 @@
 namespace dui {
 
 // The default handling of messages nobody handled: WM_CLOSE destroys the window,
-// WM_SYSCOMMAND minimises, maximises (to the work area), restores or closes, WM_NCCREATE
-// answers TRUE; everything else answers 0.
+// WM_SYSCOMMAND minimises, maximises (to the work area), restores or closes, WM_RBUTTONUP sends
+// WM_CONTEXTMENU (wParam the window, lParam the point on the screen), WM_NCCREATE answers TRUE;
+// everything else answers 0.
 LRESULT DefWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 class CWindowWnd {

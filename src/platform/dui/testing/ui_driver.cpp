@@ -199,13 +199,11 @@ bool UiDriver::RightClick(HWND hwnd, LPCTSTR name) {
     if (control == nullptr)
         return false;
     const POINT pt = CenterOf(control);
-    RECT window{};
-    win::GetWindowRect(hwnd, &window);
     Deliver(hwnd, win::WM_MOUSEMOVE, 0, PointParam(pt));
     Deliver(hwnd, win::WM_RBUTTONDOWN, win::MK_RBUTTON, PointParam(pt));
-    Deliver(hwnd, win::WM_RBUTTONUP, 0, PointParam(pt));
-    Deliver(hwnd, win::WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd),
-            PointParam(POINT{pt.x + window.left, pt.y + window.top}));
+    // The context menu request comes from the window's own handling of the release.
+    if (win::IsWindow(hwnd))
+        Deliver(hwnd, win::WM_RBUTTONUP, 0, PointParam(pt));
     Pump();
     return true;
 }

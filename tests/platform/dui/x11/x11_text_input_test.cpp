@@ -1,0 +1,123 @@
+// Input through a real X server (Xvfb) as a user gives it, with xdotool: a right click asks for
+// the context menu. Skipped when Xvfb or xdotool is not installed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/dui/test_window.h"
+#include "platform/dui/x11/pump_messages.h"
+#include "platform/dui/x11/x11_display.h"
+#include "platform/win/message.h"
+#include "platform/win/window.h"
+#include "support/xvfb_server.h"
+
+// Xlib last: its macros clash with names in the headers above.
+#include <X11/Xlib.h>
+
+namespace dui {
+namespace {
+
+using testing::PumpUntil;
+
+constexpr int kLeft = 40;
+constexpr int kTop = 30;
+
+constexpr const char16_t* kSkin =
+    u"<Window size=\"300,200\">"
+    u" <VerticalLayout bkcolor=\"#FF202020\" inset=\"10,10,10,10\" childpadding=\"10\">"
+    u"  <Edit name=\"first\" height=\"30\" bkcolor=\"#FFFFFFFF\"/>"
+    u"  <Edit name=\"second\" height=\"30\" bkcolor=\"#FFFFFFFF\"/>"
+    u"  <Label name=\"row\" height=\"30\" menu=\"true\" text=\"a row with a menu\"/>"
+    u" </VerticalLayout>"
+    u"</Window>";
+
+bool XdotoolInstalled() {
+    return std::system("command -v xdotool >/dev/null 2>&1") == 0;
+}
+
+// One Xvfb, our display on it, a probe client, and a window whose keyboard focus is set.
+class X11TextInput : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!dui::testing::XvfbServer::Installed() || !XdotoolInstalled())
+            GTEST_SKIP() << "Xvfb or xdotool is not installed";
+        ASSERT_TRUE(m_server.Start());
+        m_display = X11Display::Open(m_server.Name().c_str());
+        ASSERT_TRUE(m_display);
+        m_probe = XOpenDisplay(m_server.Name().c_str());
+        ASSERT_NE(m_probe, nullptr);
+        m_scoped = std::make_unique<ScopedDisplay>(m_display);
+        win::EnsureMessageQueue();
+        m_window.onNotify = [this](TNotifyUI& msg) {
+            if (msg.pSender != nullptr)
+                m_notes.push_back(msg.sType.ToUtf8() + ":" + msg.pSender->GetName().ToUtf8());
+        };
+        ASSERT_NE(m_window.Create(nullptr, u"\u540C\u6B65\u706F\u5149 \u00E9",
+                                  win::WS_POPUP | win::WS_VISIBLE, 0, kLeft, kTop, 300, 200),
+                  nullptr);
+        m_xw = static_cast<::Window>(m_display->XWindowOf(m_window.GetHWND()));
+        ASSERT_NE(m_xw, 0u);
+        m_display->Sync();
+        ASSERT_TRUE(PumpUntil([&] {
+            XWindowAttributes attrs{};
+            XGetWindowAttributes(m_probe, m_xw, &attrs);
+            return attrs.map_state == IsViewable;
+        }));
+        XSetInputFocus(m_probe, m_xw, RevertToParent, CurrentTime);
+        XSync(m_probe, False);
+        ASSERT_TRUE(PumpUntil([&] {
+            ::Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(m_probe, &focus, &revert);
+            return focus == m_xw;
+        }));
+    }
+    void TearDown() override {
+        if (m_window.GetHWND() != nullptr)
+            win::DestroyWindow(m_window.GetHWND());
+        PumpUntil([] { return true; });
+        m_scoped.reset();
+        if (m_display)
+            m_display->Shutdown();
+        if (m_probe != nullptr)
+            XCloseDisplay(m_probe);
+    }
+
+    // Runs xdotool with its arguments against our server.
+    void Xdotool(const std::string& args) {
+        const std::string command = "DISPLAY=" + m_server.Name() + " xdotool " + args;
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    // The screen point in the middle of a control.
+    std::string At(LPCTSTR name) {
+        m_window.GetPaintManager().UpdateLayout();
+        const RECT rc = m_window.GetPaintManager().FindControl(name)->GetPos();
+        return std::to_string(kLeft + (rc.left + rc.right) / 2) + " " +
+               std::to_string(kTop + (rc.top + rc.bottom) / 2);
+    }
+    CDuiString Text(LPCTSTR name) {
+        return m_window.GetPaintManager().FindControl(name)->GetText();
+    }
+    bool Noted(const std::string& note) const {
+        return std::find(m_notes.begin(), m_notes.end(), note) != m_notes.end();
+    }
+
+    dui::testing::XvfbServer m_server;
+    std::shared_ptr<X11Display> m_display;
+    ::Display* m_probe = nullptr;
+    std::unique_ptr<ScopedDisplay> m_scoped;
+    dui::testing::TestWindow m_window{kSkin, u"TextInputWnd"};
+    ::Window m_xw = 0;
+    std::vector<std::string> m_notes;
+};
+
+TEST_F(X11TextInput, ARightClickAsksForTheContextMenuOfTheRowUnderIt) {
+    Xdotool("mousemove " + At(u"row") + " click 3");
+    EXPECT_TRUE(PumpUntil([&] { return Noted("menu:row"); }));
+}
+
+}  // namespace
+}  // namespace dui
