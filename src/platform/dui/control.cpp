@@ -620,8 +620,14 @@ bool CControlUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI*) {
     if (!IntersectRect(&m_rcPaint, rcPaint, m_rcItem))
         return true;
     IRenderContext* render = FromHdc(hDC);
-    if (render != nullptr)
+    const SIZE round = GetBorderRound();
+    const bool rounded = round.cx > 0 && round.cy > 0;
+    if (render != nullptr) {
         render->PushClip(m_rcPaint);
+        // Round corners cut everything the control draws: colours, pictures and text.
+        if (rounded)
+            render->PushRoundClip(m_rcItem, round);
+    }
     PaintBkColor(hDC);
     PaintBkImage(hDC);
     PaintStatusImage(hDC);
@@ -629,14 +635,26 @@ bool CControlUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI*) {
     PaintForeImage(hDC);
     PaintText(hDC);
     PaintBorder(hDC);
-    if (render != nullptr)
+    if (render != nullptr) {
+        if (rounded)
+            render->PopClip();
         render->PopClip();
+    }
     return true;
 }
 
 void CControlUI::PaintBkColor(HDC hDC) {
-    if (m_dwBackColor != 0)
-        CRenderEngine::DrawColor(hDC, m_rcPaint, m_dwBackColor);
+    if (m_dwBackColor == 0)
+        return;
+    // The colour changer colours a control's picture; a control without one shows the changer
+    // colour in place of its background, at the changer's alpha.
+    if (m_bIsChangerColor && m_sBkImage.IsEmpty()) {
+        const auto alpha = static_cast<DWORD>(m_nChangerAlpha);  // kept in 0..255
+        CRenderEngine::DrawColor(hDC, m_rcPaint,
+                                 (alpha << 24) | (ChangerWordToArgb(m_dwChangerColor) & 0xFFFFFF));
+        return;
+    }
+    CRenderEngine::DrawColor(hDC, m_rcPaint, m_dwBackColor);
 }
 
 void CControlUI::PaintBkImage(HDC hDC) {
@@ -664,7 +682,12 @@ void CControlUI::PaintBorder(HDC hDC) {
         return;
     const DWORD colour =
         (IsFocused() && m_dwFocusBorderColor != 0) ? m_dwFocusBorderColor : m_dwBorderColor;
-    if (colour != 0)
+    if (colour == 0)
+        return;
+    const SIZE round = GetBorderRound();
+    if (round.cx > 0 && round.cy > 0)
+        CRenderEngine::DrawRoundRect(hDC, m_rcItem, size, round, colour);
+    else
         CRenderEngine::DrawRect(hDC, m_rcItem, size, colour);
 }
 

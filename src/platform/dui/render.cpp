@@ -118,6 +118,16 @@ void RecordingRenderContext::PopClip() {
     m_calls.push_back(Call{Op::PopClip, {}, 0, {}, {}, 0, 0});
 }
 
+void RecordingRenderContext::PushRoundClip(const RECT& rc, SIZE round) {
+    m_calls.push_back(
+        Call{Op::PushRoundClip, rc, 0, {}, {}, static_cast<UINT>(round.cx), round.cy});
+}
+
+void RecordingRenderContext::DrawRoundFrame(const RECT& rc, int width, SIZE round, DWORD argb) {
+    m_calls.push_back(
+        Call{Op::DrawRoundFrame, rc, argb, {}, {}, static_cast<UINT>(round.cx), width});
+}
+
 void CRenderEngine::DrawColor(HDC hDC, const RECT& rc, DWORD color) {
     if (auto* r = FromHdc(hDC))
         r->FillRect(rc, color);
@@ -126,6 +136,11 @@ void CRenderEngine::DrawColor(HDC hDC, const RECT& rc, DWORD color) {
 void CRenderEngine::DrawRect(HDC hDC, const RECT& rc, int size, DWORD color) {
     if (auto* r = FromHdc(hDC))
         r->DrawFrame(rc, size, color);
+}
+
+void CRenderEngine::DrawRoundRect(HDC hDC, const RECT& rc, int size, SIZE round, DWORD color) {
+    if (auto* r = FromHdc(hDC))
+        r->DrawRoundFrame(rc, size, round, color);
 }
 
 void CRenderEngine::DrawText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCTSTR pstrText,

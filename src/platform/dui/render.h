@@ -51,6 +51,17 @@ class IRenderContext {
     virtual void FillEllipse(const RECT& bounds, DWORD argb) = 0;
     virtual void PushClip(const RECT& rc) = 0;
     virtual void PopClip() = 0;
+    // Clips to `rc` with its corners rounded by the radii `round` until the matching PopClip. A
+    // context without curves clips to the rectangle.
+    virtual void PushRoundClip(const RECT& rc, SIZE round) {
+        (void)round;
+        PushClip(rc);
+    }
+    // A frame `width` pixels wide inside the rectangle with corners rounded by `round`.
+    virtual void DrawRoundFrame(const RECT& rc, int width, SIZE round, DWORD argb) {
+        (void)round;
+        DrawFrame(rc, width, argb);
+    }
 };
 
 // Text extent without a font engine: half the font size per ASCII unit, the full size for other
@@ -93,7 +104,9 @@ class RecordingRenderContext : public IRenderContext {
         FillPie,
         FillEllipse,
         PushClip,
-        PopClip
+        PopClip,
+        PushRoundClip,
+        DrawRoundFrame
     };
     struct Call {
         Op op;
@@ -123,6 +136,10 @@ class RecordingRenderContext : public IRenderContext {
     void FillEllipse(const RECT& bounds, DWORD argb) override;
     void PushClip(const RECT& rc) override;
     void PopClip() override;
+    // Recorded with the corner radii in `style` (cx) and `width` (cy); PopClip closes it.
+    void PushRoundClip(const RECT& rc, SIZE round) override;
+    // Recorded with the corner radius (cx) in `style`.
+    void DrawRoundFrame(const RECT& rc, int width, SIZE round, DWORD argb) override;
 
     [[nodiscard]] const std::vector<Call>& Calls() const { return m_calls; }
     void Clear() { m_calls.clear(); }
@@ -144,6 +161,8 @@ class CRenderEngine {
   public:
     static void DrawColor(HDC hDC, const RECT& rc, DWORD color);
     static void DrawRect(HDC hDC, const RECT& rc, int size, DWORD color);
+    // A frame with rounded corners (radii, scaled).
+    static void DrawRoundRect(HDC hDC, const RECT& rc, int size, SIZE round, DWORD color);
     // With DT_CALCRECT in uStyle, only measures and writes the size into rc.
     static void DrawText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCTSTR pstrText,
                          DWORD dwTextColor, int iFont, UINT uStyle);

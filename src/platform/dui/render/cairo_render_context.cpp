@@ -28,6 +28,30 @@ struct RectD {
     [[nodiscard]] bool Empty() const { return w <= 0 || h <= 0; }
 };
 
+// A rectangle with elliptic corners of radii rx, ry (each at most half the side) as the path.
+void RoundedRectPath(cairo_t* cr, double x, double y, double w, double h, double rx, double ry) {
+    rx = std::clamp(rx, 0.0, w / 2);
+    ry = std::clamp(ry, 0.0, h / 2);
+    if (rx <= 0 || ry <= 0) {
+        cairo_rectangle(cr, x, y, w, h);
+        return;
+    }
+    constexpr double kQuarter = std::numbers::pi / 2;
+    const auto corner = [&](double cx, double cy, double from) {
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_scale(cr, rx, ry);
+        cairo_arc(cr, 0, 0, 1, from, from + kQuarter);
+        cairo_restore(cr);
+    };
+    cairo_new_sub_path(cr);
+    corner(x + w - rx, y + ry, -kQuarter);
+    corner(x + w - rx, y + h - ry, 0);
+    corner(x + rx, y + h - ry, kQuarter);
+    corner(x + rx, y + ry, 2 * kQuarter);
+    cairo_close_path(cr);
+}
+
 bool IsNullRect(const RECT& rc) {
     return rc.left == 0 && rc.top == 0 && rc.right == 0 && rc.bottom == 0;
 }
@@ -355,6 +379,30 @@ void CairoRenderContext::PushClip(const RECT& rc) {
                     std::max<LONG>(rc.bottom - rc.top, 0));
     cairo_clip(m_cr);
     ++m_clipDepth;
+}
+
+void CairoRenderContext::PushRoundClip(const RECT& rc, SIZE round) {
+    cairo_save(m_cr);
+    RoundedRectPath(m_cr, rc.left, rc.top, std::max<LONG>(rc.right - rc.left, 0),
+                    std::max<LONG>(rc.bottom - rc.top, 0), round.cx, round.cy);
+    cairo_clip(m_cr);
+    ++m_clipDepth;
+}
+
+void CairoRenderContext::DrawRoundFrame(const RECT& rc, int width, SIZE round, DWORD argb) {
+    const double w = rc.right - rc.left;
+    const double h = rc.bottom - rc.top;
+    if (width <= 0 || ArgbAlpha(argb) == 0 || w <= 0 || h <= 0)
+        return;
+    SetSourceArgb(m_cr, argb);
+    cairo_save(m_cr);
+    cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_EVEN_ODD);
+    RoundedRectPath(m_cr, rc.left, rc.top, w, h, round.cx, round.cy);
+    if (2.0 * width < w && 2.0 * width < h)
+        RoundedRectPath(m_cr, rc.left + width, rc.top + width, w - 2.0 * width, h - 2.0 * width,
+                        round.cx - width, round.cy - width);
+    cairo_fill(m_cr);
+    cairo_restore(m_cr);
 }
 
 void CairoRenderContext::PopClip() {

@@ -33,6 +33,8 @@ class CairoRenderContext : public IRenderContext {
     void FillEllipse(const RECT& bounds, DWORD argb) override;
     void PushClip(const RECT& rc) override;
     void PopClip() override;
+    void PushRoundClip(const RECT& rc, SIZE round) override;
+    void DrawRoundFrame(const RECT& rc, int width, SIZE round, DWORD argb) override;
 
     // Draws a parsed image; its tint (ARGB, alpha 0: none) is laid over the picture's own
     // pixels, its frame picks a frame of an animated picture.

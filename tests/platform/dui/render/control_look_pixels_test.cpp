@@ -1,0 +1,96 @@
+// How controls look on the headless pixels: round corners cut the background and the frame, and
+// the colour changer colours a control without a picture.
+#include <gtest/gtest.h>
+
+#include "platform/dui/headless_cairo/cairo_headless_display.h"
+#include "platform/dui/render/image_cache.h"
+#include "platform/dui/render/pixel_test_support.h"
+#include "platform/dui/test_window.h"
+#include "platform/dui/testing/ui_driver.h"
+
+namespace dui {
+namespace {
+
+constexpr DWORD kPage = 0xFF202020;
+constexpr DWORD kWhite = 0xFFFFFFFF;
+constexpr DWORD kRed = 0xFFFF0000;
+
+// Rows of 40 px: a round mark, a framed panel, two changer marks.
+constexpr const char16_t* kSkin =
+    u"<Window size=\"200,360\">"
+    u" <VerticalLayout bkcolor=\"#FF202020\">"
+    u"  <HorizontalLayout height=\"40\">"
+    u"   <Control name=\"round\" width=\"40\" bkcolor=\"#FFFFFFFF\" borderround=\"20,20\"/>"
+    u"   <Control name=\"square\" width=\"40\" bkcolor=\"#FFFFFFFF\"/>"
+    u"   <Control name=\"framed\" width=\"40\" bordersize=\"2\" bordercolor=\"#FFFF0000\""
+    u"            borderround=\"10,10\"/>"
+    u"  </HorizontalLayout>"
+    u"  <HorizontalLayout height=\"40\">"
+    u"   <Control name=\"mark_on\" width=\"40\" bkcolor=\"#FFFFFFFF\"/>"
+    u"   <Control name=\"mark_off\" width=\"40\" bkcolor=\"#FFFFFFFF\"/>"
+    u"  </HorizontalLayout>"
+    u" </VerticalLayout>"
+    u"</Window>";
+
+class ControlLook : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        m_oldResourcePath = CPaintManagerUI::GetResourcePath();
+        CPaintManagerUI::SetResourcePath(m_folder.Path());
+        render::ImageCache::Instance().Clear();
+        testing::WritePngFile(m_folder.File("white.png"), 4, 4, [](int, int) { return kWhite; });
+        ASSERT_NE(m_window.CreatePopup(), nullptr);
+        win::SetWindowPos(m_window.GetHWND(), nullptr, 0, 0, 200, 360,
+                          win::SWP_NOMOVE | win::SWP_NOZORDER);
+        m_driver.Pump();
+    }
+    void TearDown() override {
+        win::DestroyWindow(m_window.GetHWND());
+        CPaintManagerUI::SetResourcePath(m_oldResourcePath);
+        render::ImageCache::Instance().Clear();
+    }
+    CControlUI* Find(LPCTSTR name) { return m_driver.FindControl(m_window.GetHWND(), name); }
+    // The pixel at (dx, dy) from the control's top left corner, after a repaint.
+    DWORD At(LPCTSTR name, int dx, int dy) {
+        m_window.GetPaintManager().Invalidate();
+        m_driver.Pump();
+        const RECT rc = Find(name)->GetPos();
+        return m_display->PixelAt(m_window.GetHWND(), rc.left + dx, rc.top + dy);
+    }
+
+    testing::ScratchFolder m_folder;
+    CDuiString m_oldResourcePath;
+    std::shared_ptr<CairoHeadlessDisplay> m_display = std::make_shared<CairoHeadlessDisplay>();
+    dui::testing::UiDriver m_driver{m_display};
+    dui::testing::TestWindow m_window{kSkin};
+};
+
+TEST_F(ControlLook, RoundCornersCutTheBackgroundAndTheFrame) {
+    // A 40 px square with radii of 20 is a circle: its corners show the page.
+    EXPECT_EQ(At(u"round", 20, 20), kWhite);
+    EXPECT_EQ(At(u"round", 2, 2), kPage);
+    EXPECT_EQ(At(u"round", 37, 37), kPage);
+    EXPECT_EQ(At(u"round", 20, 1), kWhite);  // the edge's middle is inside
+    EXPECT_EQ(At(u"square", 1, 1), kWhite);
+    // The frame runs round the corner: its straight part is there, the corner itself is not.
+    EXPECT_EQ(At(u"framed", 20, 0), kRed);
+    EXPECT_EQ(At(u"framed", 0, 0), kPage);
+    EXPECT_EQ(At(u"framed", 20, 20), kPage);
+}
+
+TEST_F(ControlLook, TheChangerColoursAControlWithoutAPicture) {
+    // Colour words run red, blue, green: 0x99FF00 is green 0x99 and blue 0xFF.
+    CControlUI* on = Find(u"mark_on");
+    on->SetChangerColor(0x99FF00);
+    on->SetChangerAlpha(255);
+    on->SetIsChangerColor(true);
+    EXPECT_EQ(At(u"mark_on", 20, 20), 0xFF0099FFu);
+    // At alpha 0 the changer is fully transparent, as it is over pictures.
+    CControlUI* off = Find(u"mark_off");
+    off->SetChangerAlpha(0);
+    off->SetIsChangerColor(true);
+    EXPECT_EQ(At(u"mark_off", 20, 20), kPage);
+}
+
+}  // namespace
+}  // namespace dui
