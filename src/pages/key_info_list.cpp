@@ -15,6 +15,8 @@ dui::CLabelUI* RowLabel(int width, win::DWORD color) {
     auto* label = new dui::CLabelUI;
     label->SetFixedWidth(width);
     label->SetTextColor(color);
+    // The row is disabled only so that it cannot be selected; its text keeps its colours.
+    label->SetDisabledTextColor(color);
     label->SetTextStyle(win::DT_LEFT | win::DT_VCENTER | win::DT_SINGLELINE | win::DT_END_ELLIPSIS);
     return label;
 }

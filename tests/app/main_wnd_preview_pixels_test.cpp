@@ -50,6 +50,10 @@ int Lead(win::DWORD rgb, int shift) {
 TEST_F(MainWndPreviewPixelsTest, KeyButtonsAndMouseLedsShowTheirFramesColour) {
     StartUp();
     ASSERT_TRUE(DriveUntil([&] { return Visible(); }));
+    // The test paints the frames itself, without the devices; their tabs are enabled as for
+    // devices that are there (a disabled tab shows greyed).
+    Find(u"kb_tab")->SetEnabled(true);
+    Find(u"ms_tab")->SetEnabled(true);
 
     ShowTab(1);
     const auto& keys = window->GetLightPreview(PreviewDevice::kKeyboard).keyButtons;

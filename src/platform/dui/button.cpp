@@ -214,7 +214,7 @@ void CButtonUI::PaintForeImage(HDC hDC) {
 
 void CButtonUI::PaintText(HDC hDC) {
     DWORD colour = 0;
-    if (IsEnabled()) {
+    if (IsEnabledInTree()) {
         if ((m_uButtonState & UISTATE_PUSHED) != 0) {
             colour = m_dwPushedTextColor;
         } else if ((m_uButtonState & UISTATE_HOT) != 0) {

@@ -49,6 +49,9 @@ class CButtonUI : public CLabelUI {
     void PaintStatusImage(HDC hDC) override;
     void PaintForeImage(HDC hDC) override;
     void PaintText(HDC hDC) override;
+    [[nodiscard]] bool HasDisabledLook() const override {
+        return !m_sDisabledImage.IsEmpty() || CLabelUI::HasDisabledLook();
+    }
 
   protected:
     // While the mouse is captured, the button shows pushed only with the pointer over it.

@@ -391,6 +391,14 @@ void CControlUI::SetInternVisible(bool bVisible) {
     }
 }
 
+bool CControlUI::IsEnabledInTree() const {
+    for (const CControlUI* c = this; c != nullptr; c = c->m_pParent) {
+        if (!c->IsEnabled())
+            return false;
+    }
+    return true;
+}
+
 void CControlUI::SetEnabled(bool bEnable) {
     if (m_bEnabled == bEnable)
         return;
@@ -622,11 +630,14 @@ bool CControlUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI*) {
     IRenderContext* render = FromHdc(hDC);
     const SIZE round = GetBorderRound();
     const bool rounded = round.cx > 0 && round.cy > 0;
+    const bool greyed = !IsEnabledInTree() && !HasDisabledLook();
     if (render != nullptr) {
         render->PushClip(m_rcPaint);
         // Round corners cut everything the control draws: colours, pictures and text.
         if (rounded)
             render->PushRoundClip(m_rcItem, round);
+        if (greyed)
+            render->BeginGreyed();
     }
     PaintBkColor(hDC);
     PaintBkImage(hDC);
@@ -636,6 +647,8 @@ bool CControlUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI*) {
     PaintText(hDC);
     PaintBorder(hDC);
     if (render != nullptr) {
+        if (greyed)
+            render->EndGreyed();
         if (rounded)
             render->PopClip();
         render->PopClip();

@@ -134,6 +134,9 @@ class CControlUI {
     virtual void SetInternVisible(bool bVisible = true);
     [[nodiscard]] virtual bool IsEnabled() const { return m_bEnabled; }
     virtual void SetEnabled(bool bEnable = true);
+    // Whether the control is drawn enabled: it and every container above it are enabled. A
+    // disabled layout shows what it holds disabled; their input stays their own.
+    [[nodiscard]] bool IsEnabledInTree() const;
     [[nodiscard]] virtual bool IsMouseEnabled() const { return m_bMouseEnabled; }
     virtual void SetMouseEnabled(bool bEnable = true);
     [[nodiscard]] virtual bool IsKeyboardEnabled() const { return m_bKeyboardEnabled; }
@@ -180,6 +183,9 @@ class CControlUI {
     virtual void PaintForeImage(HDC hDC);
     virtual void PaintText(HDC hDC);
     virtual void PaintBorder(HDC hDC);
+    // Whether the skin gives this control a look of its own while it is disabled (a disabled
+    // image or text colour); one without is drawn greyed.
+    [[nodiscard]] virtual bool HasDisabledLook() const { return false; }
 
   protected:
     // Scales a 96-DPI value to the manager's DPI.

@@ -164,7 +164,7 @@ void CLabelUI::DrawTextWithColour(HDC hDC, DWORD colour) {
 }
 
 DWORD CLabelUI::CurrentTextColour() const {
-    if (!IsEnabled()) {
+    if (!IsEnabledInTree()) {
         if (m_dwDisabledTextColor == 0 && m_pManager != nullptr)
             return m_pManager->GetDefaultDisabledColor();
         return m_dwDisabledTextColor;

@@ -30,6 +30,8 @@ class CLabelUI : public CControlUI {
     SIZE EstimateSize(SIZE szAvailable) override;
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
     void PaintText(HDC hDC) override;
+    // A disabled text colour from the skin is the label's disabled look.
+    [[nodiscard]] bool HasDisabledLook() const override { return m_dwDisabledTextColor != 0; }
 
   protected:
     // The colour the text shows in now: the text or disabled colour, else the window's default.

@@ -165,7 +165,7 @@ void COptionUI::PaintStatusImage(HDC hDC) {
 }
 
 void COptionUI::PaintText(HDC hDC) {
-    if (m_bSelected && m_dwSelectedTextColor != 0 && IsEnabled()) {
+    if (m_bSelected && m_dwSelectedTextColor != 0 && IsEnabledInTree()) {
         DrawTextWithColour(hDC, m_dwSelectedTextColor);
         return;
     }

@@ -128,6 +128,14 @@ void RecordingRenderContext::DrawRoundFrame(const RECT& rc, int width, SIZE roun
         Call{Op::DrawRoundFrame, rc, argb, {}, {}, static_cast<UINT>(round.cx), width});
 }
 
+void RecordingRenderContext::BeginGreyed() {
+    m_calls.push_back(Call{Op::BeginGreyed, {}, 0, {}, {}, 0, 0});
+}
+
+void RecordingRenderContext::EndGreyed() {
+    m_calls.push_back(Call{Op::EndGreyed, {}, 0, {}, {}, 0, 0});
+}
+
 void CRenderEngine::DrawColor(HDC hDC, const RECT& rc, DWORD color) {
     if (auto* r = FromHdc(hDC))
         r->FillRect(rc, color);

@@ -62,6 +62,10 @@ class IRenderContext {
         (void)round;
         DrawFrame(rc, width, argb);
     }
+    // What is drawn between BeginGreyed and EndGreyed shows greyed out: the look of a disabled
+    // control whose skin gives none of its own.
+    virtual void BeginGreyed() {}
+    virtual void EndGreyed() {}
 };
 
 // Text extent without a font engine: half the font size per ASCII unit, the full size for other
@@ -106,7 +110,9 @@ class RecordingRenderContext : public IRenderContext {
         PushClip,
         PopClip,
         PushRoundClip,
-        DrawRoundFrame
+        DrawRoundFrame,
+        BeginGreyed,
+        EndGreyed
     };
     struct Call {
         Op op;
@@ -140,6 +146,8 @@ class RecordingRenderContext : public IRenderContext {
     void PushRoundClip(const RECT& rc, SIZE round) override;
     // Recorded with the corner radius (cx) in `style`.
     void DrawRoundFrame(const RECT& rc, int width, SIZE round, DWORD argb) override;
+    void BeginGreyed() override;
+    void EndGreyed() override;
 
     [[nodiscard]] const std::vector<Call>& Calls() const { return m_calls; }
     void Clear() { m_calls.clear(); }

@@ -26,7 +26,7 @@ void TrackHotState(CControlUI& control, UINT& uState, const TEventUI& event) {
 
 UINT CurrentUiState(const CControlUI& control, UINT uState) {
     uState &= ~(UISTATE_DISABLED | UISTATE_FOCUSED);
-    if (!control.IsEnabled())
+    if (!control.IsEnabledInTree())
         uState |= UISTATE_DISABLED;
     if (control.IsFocused())
         uState |= UISTATE_FOCUSED;

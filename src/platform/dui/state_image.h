@@ -11,8 +11,8 @@ namespace dui {
 // mouse leaves, repainting the control. Other events leave everything as it is.
 void TrackHotState(CControlUI& control, UINT& uState, const TEventUI& event);
 
-// The UISTATE_* flags a control shows now: its own state flags, with UISTATE_DISABLED and
-// UISTATE_FOCUSED taken from the control itself.
+// The UISTATE_* flags a control shows now: its own state flags, with UISTATE_FOCUSED taken from
+// the control and UISTATE_DISABLED while it or a container above it is disabled.
 [[nodiscard]] UINT CurrentUiState(const CControlUI& control, UINT uState);
 
 // An image a control shows while it holds every flag of `uState`.

@@ -311,12 +311,13 @@ void CComboUI::PaintText(HDC hDC) {
     const CDuiString text = GetText();
     if (text.IsEmpty())
         return;
-    DWORD colour = IsEnabled() ? m_dwTextColor : m_dwDisabledTextColor;
+    const bool enabled = IsEnabledInTree();
+    DWORD colour = enabled ? m_dwTextColor : m_dwDisabledTextColor;
     if (colour == 0)
-        colour = IsEnabled() ? m_info.dwTextColor : m_info.dwDisabledTextColor;
+        colour = enabled ? m_info.dwTextColor : m_info.dwDisabledTextColor;
     if (colour == 0 && m_pManager != nullptr)
         colour =
-            IsEnabled() ? m_pManager->GetDefaultFontColor() : m_pManager->GetDefaultDisabledColor();
+            enabled ? m_pManager->GetDefaultFontColor() : m_pManager->GetDefaultDisabledColor();
     CDuiRect rc(m_rcItem);
     const RECT pad = Scale(m_rcTextPadding);
     rc.Deflate(pad.left, pad.top, pad.right, pad.bottom);

@@ -60,6 +60,9 @@ class CComboUI : public CContainerUI, public IListOwnerUI {
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
     void PaintStatusImage(HDC hDC) override;
     void PaintText(HDC hDC) override;
+    [[nodiscard]] bool HasDisabledLook() const override {
+        return !m_sDisabledImage.IsEmpty() || m_dwDisabledTextColor != 0;
+    }
 
   private:
     friend class CComboWnd;

@@ -66,6 +66,9 @@ class CEditUI : public CLabelUI {
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
     void PaintStatusImage(HDC hDC) override;
     void PaintText(HDC hDC) override;
+    [[nodiscard]] bool HasDisabledLook() const override {
+        return !m_sDisabledImage.IsEmpty() || CLabelUI::HasDisabledLook();
+    }
 
   private:
     // Inserts user input at the caret (replacing the selection); false when nothing changed.

@@ -28,6 +28,9 @@ struct RectD {
     [[nodiscard]] bool Empty() const { return w <= 0 || h <= 0; }
 };
 
+// Opacity of a greyed control over what lies under it.
+constexpr double kGreyedOpacity = 0.45;
+
 // A rectangle with elliptic corners of radii rx, ry (each at most half the side) as the path.
 void RoundedRectPath(cairo_t* cr, double x, double y, double w, double h, double rx, double ry) {
     rx = std::clamp(rx, 0.0, w / 2);
@@ -128,6 +131,8 @@ CairoRenderContext::CairoRenderContext(cairo_t* cr, const CPaintManagerUI* manag
 }
 
 CairoRenderContext::~CairoRenderContext() {
+    while (m_greyDepth > 0)
+        EndGreyed();
     while (m_clipDepth > 0)
         PopClip();
 }
@@ -403,6 +408,30 @@ void CairoRenderContext::DrawRoundFrame(const RECT& rc, int width, SIZE round, D
                         round.cx - width, round.cy - width);
     cairo_fill(m_cr);
     cairo_restore(m_cr);
+}
+
+void CairoRenderContext::BeginGreyed() {
+    cairo_push_group(m_cr);
+    ++m_greyDepth;
+}
+
+void CairoRenderContext::EndGreyed() {
+    if (m_greyDepth == 0)
+        return;
+    --m_greyDepth;
+    cairo_pattern_t* drawn = cairo_pop_group(m_cr);
+    // The drawing without its colour, then laid down faded.
+    cairo_push_group(m_cr);
+    cairo_set_source(m_cr, drawn);
+    cairo_paint(m_cr);
+    cairo_set_operator(m_cr, CAIRO_OPERATOR_HSL_SATURATION);
+    cairo_set_source_rgb(m_cr, 0.5, 0.5, 0.5);
+    cairo_mask(m_cr, drawn);
+    cairo_pattern_t* grey = cairo_pop_group(m_cr);
+    cairo_set_source(m_cr, grey);
+    cairo_paint_with_alpha(m_cr, kGreyedOpacity);
+    cairo_pattern_destroy(grey);
+    cairo_pattern_destroy(drawn);
 }
 
 void CairoRenderContext::PopClip() {

@@ -35,6 +35,9 @@ class CairoRenderContext : public IRenderContext {
     void PopClip() override;
     void PushRoundClip(const RECT& rc, SIZE round) override;
     void DrawRoundFrame(const RECT& rc, int width, SIZE round, DWORD argb) override;
+    // Greyed: the colours lose their saturation and the whole shows at half its opacity.
+    void BeginGreyed() override;
+    void EndGreyed() override;
 
     // Draws a parsed image; its tint (ARGB, alpha 0: none) is laid over the picture's own
     // pixels, its frame picks a frame of an animated picture.
@@ -49,6 +52,7 @@ class CairoRenderContext : public IRenderContext {
     const CPaintManagerUI* m_manager;
     int m_dpi = 96;
     int m_clipDepth = 0;
+    int m_greyDepth = 0;
 };
 
 // Answers the frame delays of animated pictures to the animation controls (called by the

@@ -1,6 +1,10 @@
-// How controls look on the headless pixels: round corners cut the background and the frame, and
-// the colour changer colours a control without a picture.
+// How controls look on the headless pixels: round corners cut the background and the frame,
+// the colour changer colours a control without a picture, and a disabled control (or one in a
+// disabled layout) shows greyed unless its skin gives a disabled look of its own.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include "platform/dui/headless_cairo/cairo_headless_display.h"
 #include "platform/dui/render/image_cache.h"
@@ -15,7 +19,7 @@ constexpr DWORD kPage = 0xFF202020;
 constexpr DWORD kWhite = 0xFFFFFFFF;
 constexpr DWORD kRed = 0xFFFF0000;
 
-// Rows of 40 px: a round mark, a framed panel, two changer marks.
+// Rows of 40 px: a round mark, a framed panel, two changer marks, then the disabled cases.
 constexpr const char16_t* kSkin =
     u"<Window size=\"200,360\">"
     u" <VerticalLayout bkcolor=\"#FF202020\">"
@@ -29,8 +33,22 @@ constexpr const char16_t* kSkin =
     u"   <Control name=\"mark_on\" width=\"40\" bkcolor=\"#FFFFFFFF\"/>"
     u"   <Control name=\"mark_off\" width=\"40\" bkcolor=\"#FFFFFFFF\"/>"
     u"  </HorizontalLayout>"
+    u"  <Slider name=\"slider\" height=\"40\" bkcolor=\"#FFFF0000\" min=\"0\" max=\"10\""
+    u"          value=\"0\"/>"
+    u"  <HorizontalLayout name=\"row\" height=\"40\">"
+    u"   <Slider name=\"held\" bkcolor=\"#FFFF0000\" min=\"0\" max=\"10\" value=\"0\"/>"
+    u"  </HorizontalLayout>"
+    u"  <Button name=\"skinned\" height=\"40\" bkcolor=\"#FFFF0000\""
+    u"          disabledimage=\"file='white.png'\"/>"
+    u"  <Label name=\"text\" height=\"40\" bkcolor=\"#FFFF0000\" disabledtextcolor=\"#FF808080\"/>"
     u" </VerticalLayout>"
     u"</Window>";
+
+// How far a colour is from grey: the spread of its channels.
+int Saturation(DWORD c) {
+    const int r = ArgbRed(c), g = ArgbGreen(c), b = ArgbBlue(c);
+    return std::max({r, g, b}) - std::min({r, g, b});
+}
 
 class ControlLook : public ::testing::Test {
   protected:
@@ -90,6 +108,28 @@ TEST_F(ControlLook, TheChangerColoursAControlWithoutAPicture) {
     off->SetChangerAlpha(0);
     off->SetIsChangerColor(true);
     EXPECT_EQ(At(u"mark_off", 20, 20), kPage);
+}
+
+TEST_F(ControlLook, DisabledControlsShowGreyedUnlessTheSkinGivesTheirLook) {
+    EXPECT_EQ(At(u"slider", 20, 20), kRed);
+    Find(u"slider")->SetEnabled(false);
+    const DWORD slider = At(u"slider", 20, 20);
+    EXPECT_LT(Saturation(slider), 8) << std::hex << slider;
+    EXPECT_NE(slider, kPage);
+
+    // A disabled layout greys what it holds; the control keeps its own setting.
+    EXPECT_EQ(At(u"held", 20, 20), kRed);
+    Find(u"row")->SetEnabled(false);
+    EXPECT_LT(Saturation(At(u"held", 20, 20)), 8);
+    EXPECT_TRUE(Find(u"held")->IsEnabled());
+    Find(u"row")->SetEnabled(true);
+    EXPECT_EQ(At(u"held", 20, 20), kRed);
+
+    // A disabled image or text colour from the skin is its look: drawn as it is.
+    Find(u"skinned")->SetEnabled(false);
+    EXPECT_EQ(At(u"skinned", 20, 20), kWhite);
+    Find(u"text")->SetEnabled(false);
+    EXPECT_EQ(At(u"text", 20, 20), kRed);
 }
 
 }  // namespace
