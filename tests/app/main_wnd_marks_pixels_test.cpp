@@ -1,10 +1,13 @@
 // Marks on the program's own layout, as drawn: the DPI stage marks are round and take the
-// active colour up to the active stage.
+// active colour up to the active stage, and a key whose assignment changed shows its dot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "main_wnd_test_support.h"
+#include "pages/key_code_table.h"
+#include "pages/key_name_table.h"
 
 #include "platform/dui/headless_cairo/cairo_headless_display.h"
 #include "platform/dui/layouts.h"
@@ -49,6 +52,28 @@ TEST_F(MainWndMarksPixelsTest, DpiStageMarksAreRoundAndLitUpToTheActiveStage) {
         EXPECT_EQ(At(mark.c_str(), half, half), i <= active ? 0x0099FFu : 0xFFFFFFu) << i;
         EXPECT_NE(At(mark.c_str(), 0, 0), At(mark.c_str(), half, half)) << "round: " << i;
     }
+}
+
+TEST_F(MainWndMarksPixelsTest, AKeyWithAChangedAssignmentShowsItsMark) {
+    StartUp();
+    ASSERT_TRUE(DriveUntil([&] { return Visible(); }));
+    ShowTab("keyboard", 1, u"kb_tab");
+    const dui::CControlUI* key = Find(u"velmokb_key_0");
+    ASSERT_NE(key, nullptr);
+    const int right = key->GetWidth() - 4;
+    const win::DWORD plain = At(u"velmokb_key_0", right, 4);
+    window->SetKeyboardKeyTip(0, u"keyboard_key_LShift");  // another key's name
+
+    const win::DWORD marked = At(u"velmokb_key_0", right, 4);
+    EXPECT_NE(marked, plain);
+    EXPECT_GT(static_cast<int>((marked >> 16) & 0xFF), 0xC0) << std::hex << marked;  // amber
+    // Back on its own assignment: no mark.
+    const auto own = std::find_if(
+        pages::g_KeyNameTable.begin(), pages::g_KeyNameTable.end(),
+        [](const pages::KeyNameRow& r) { return r.dwCode == pages::g_KeyCodeTable[0]; });
+    ASSERT_NE(own, pages::g_KeyNameTable.end());
+    window->SetKeyboardKeyTip(0, own->pszName);
+    EXPECT_EQ(At(u"velmokb_key_0", right, 4), plain);
 }
 
 }  // namespace

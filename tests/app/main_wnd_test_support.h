@@ -125,6 +125,7 @@ class TestMainWnd : public CMainWnd {
     using CMainWnd::RestoreKeyboardDefaults;
     using CMainWnd::RunDeviceSetWnd;
     using CMainWnd::SelectMouseSettingPage;
+    using CMainWnd::SetKeyboardKeyTip;
     using CMainWnd::ShowGameModeOverview;
     using CMainWnd::WaitBuiltinWorkers;
     dui::CDuiString skin;  // empty: the program's layout

@@ -482,6 +482,13 @@ void SmallMarks() {
         cairo_set_source_rgba(cr, 1, 1, 1, 0.55);
         cairo_fill(cr);
     });
+    // A changed key's mark: a warm dot in the top right corner, kept there by the picture's
+    // 6 px corners however large the key is.
+    Write("common/key_set_mark.png", 12, 12, [](cairo_t* cr, int, int) {
+        cairo_arc(cr, 8.5, 3.5, 2.5, 0, 2 * M_PI);
+        Set(cr, kWarm);
+        cairo_fill(cr);
+    });
     Write("common/swatch_selected.png", 24, 24, [](cairo_t* cr, int, int) {
         RoundRect(cr, 1, 1, 22, 22, 4);
         Set(cr, kText);
