@@ -553,6 +553,15 @@ bool CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI* pFilter) {
 
 bool CPaintManagerUI::PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
     DepthGuard guard(m_nMessageDepth, [this] { CleanupDelayed(); });
+    // The modifiers are followed before any filter can take the key away.
+    if (uMsg == win::WM_KEYDOWN || uMsg == win::WM_KEYUP || uMsg == win::WM_SYSKEYDOWN ||
+        uMsg == win::WM_SYSKEYUP) {
+        const WPARAM flag = wParam == win::VK_SHIFT     ? win::MK_SHIFT
+                            : wParam == win::VK_CONTROL ? win::MK_CONTROL
+                                                        : 0;
+        const bool down = uMsg == win::WM_KEYDOWN || uMsg == win::WM_SYSKEYDOWN;
+        m_wKeyModifiers = down ? (m_wKeyModifiers | flag) : (m_wKeyModifiers & ~flag);
+    }
     const win::InlineList<IMessageFilterUI*, kInlineHandlers> filters(m_preMessageFilters);
     for (IMessageFilterUI* f : filters) {
         bool handled = false;
@@ -741,6 +750,16 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             // The release goes on to the default procedure, which asks for the context menu.
             return uMsg == win::WM_RBUTTONDOWN;
         }
+        case win::WM_MBUTTONDOWN: {
+            const POINT pt = PointFromLParam(lParam);
+            m_ptLastMousePos = pt;
+            CControlUI* hit = FindControl(pt);
+            if (hit == nullptr)
+                return false;
+            SetFocus(hit);
+            DeliverMouse(hit, UIEVENT_MBUTTONDOWN, pt, wParam, lParam);
+            return true;
+        }
         case win::WM_CONTEXTMENU: {
             POINT pt = m_ptLastMousePos;
             if (lParam != -1)
@@ -783,6 +802,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
                                                  : UIEVENT_SYSKEY;
             event.pSender = m_pFocus;
             event.chKey = static_cast<WCHAR>(wParam);
+            event.wKeyState = static_cast<WORD>(m_wKeyModifiers);
             event.wParam = wParam;
             event.lParam = lParam;
             event.ptMouse = m_ptLastMousePos;
@@ -792,6 +812,8 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         }
         case win::WM_KILLFOCUS:
             m_pEventClick = nullptr;
+            // Keys released elsewhere are never told.
+            m_wKeyModifiers = 0;
             return false;
         case win::WM_CLOSE:
             SetHover(nullptr, m_ptLastMousePos, 0);

@@ -127,6 +127,8 @@ class CPaintManagerUI {
     [[nodiscard]] CControlUI* GetHover() const { return m_pEventHover; }
     [[nodiscard]] CControlUI* GetCapture() const { return m_pEventClick; }
     [[nodiscard]] POINT GetMousePos() const { return m_ptLastMousePos; }
+    // MK_SHIFT and MK_CONTROL while those keys are held, as the window's key messages told.
+    [[nodiscard]] WPARAM GetKeyModifiers() const { return m_wKeyModifiers; }
 
     // Layout and painting. Layout runs at the next paint; the first one raises "windowinit".
     void NeedUpdate() { m_bUpdateNeeded = true; }
@@ -232,6 +234,7 @@ class CPaintManagerUI {
     bool m_bHoverArmed = false;
     POINT m_ptHoverAnchor{-1, -1};
     WPARAM m_hoverKeys = 0;
+    WPARAM m_wKeyModifiers = 0;
     int m_nMessageDepth = 0;
 
     std::vector<INotifyUI*> m_notifiers;

@@ -67,6 +67,7 @@ enum : int {
     UIEVENT_DBLCLICK,
     UIEVENT_CONTEXTMENU,
     UIEVENT_SCROLLWHEEL,
+    UIEVENT_MBUTTONDOWN,  // the middle button: pastes the primary selection into text fields
     UIEVENT__MOUSEEND,
     UIEVENT_KILLFOCUS,
     UIEVENT_SETFOCUS,

@@ -114,6 +114,11 @@ void CEditUI::SetNativeEditBkColor(DWORD dwColor) {
     Invalidate();
 }
 
+void CEditUI::SetSelectedBkColor(DWORD dwColor) {
+    m_dwSelectedBkColor = dwColor;
+    Invalidate();
+}
+
 void CEditUI::SetSel(long nStartChar, long nEndChar) {
     const long len = m_sText.GetLength();
     if (nStartChar < 0) {
@@ -173,6 +178,55 @@ bool CEditUI::InsertText(std::u16string_view input) {
     return true;
 }
 
+CDuiString CEditUI::SelectedText() const {
+    const long from = std::min(m_nSelStart, m_nSelEnd);
+    const long to = std::max(m_nSelStart, m_nSelEnd);
+    return CDuiString(std::u16string(m_sText.view().substr(static_cast<std::size_t>(from),
+                                                           static_cast<std::size_t>(to - from))));
+}
+
+void CEditUI::OfferSelection() {
+    if (m_nSelStart != m_nSelEnd && !m_bPasswordMode)
+        SetClipboardText(SelectedText(), ClipboardKind::Primary);
+}
+
+bool CEditUI::CopySelection() {
+    if (m_nSelStart == m_nSelEnd || m_bPasswordMode)
+        return false;
+    return SetClipboardText(SelectedText());
+}
+
+bool CEditUI::Paste(ClipboardKind kind) {
+    CDuiString pasted;
+    if (!GetClipboardText(&pasted, kind))
+        return false;
+    // One line: what follows the first line break stays out, as do other control characters.
+    std::u16string line;
+    for (WCHAR ch : pasted.view()) {
+        if (ch == u'\r' || ch == u'\n')
+            break;
+        if (ch >= 0x20 && ch != 0x7F)
+            line.push_back(ch);
+    }
+    return InsertText(line);
+}
+
+long CEditUI::CaretFromPoint(int xWindow) const {
+    const RECT pad = GetTextPadding();
+    const int x = xWindow - (m_rcItem.left + pad.left);
+    if (x <= 0)
+        return 0;
+    const CDuiString shown = GetDisplayText();
+    int prev = 0;
+    for (long i = 1; i <= shown.GetLength(); ++i) {
+        const int w = TextWidth(m_pManager, shown.Left(static_cast<int>(i)), m_iFont);
+        if (x < (prev + w) / 2)
+            return i - 1;
+        prev = w;
+    }
+    return shown.GetLength();
+}
+
 void CEditUI::ApplyNumberRange() {
     if (!m_bNumberOnly || !HasNumberRange() || m_sText.IsEmpty())
         return;
@@ -216,6 +270,28 @@ void CEditUI::DoEvent(TEventUI& event) {
             if (!IsEnabled())
                 break;
             const long len = m_sText.GetLength();
+            const bool shift = (event.wKeyState & win::MK_SHIFT) != 0;
+            if ((event.wKeyState & win::MK_CONTROL) != 0) {
+                switch (event.chKey) {
+                    case 'A':
+                        SetSelAll();
+                        OfferSelection();
+                        return;
+                    case 'C':
+                        CopySelection();
+                        return;
+                    case 'X':
+                        if (editable && CopySelection() && EraseSelection())
+                            NotifyTextChanged();
+                        return;
+                    case 'V':
+                        if (editable && Paste(ClipboardKind::Clipboard))
+                            NotifyTextChanged();
+                        return;
+                    default:
+                        break;
+                }
+            }
             switch (event.chKey) {
                 case win::VK_RETURN:
                     ApplyNumberRange();
@@ -245,25 +321,34 @@ void CEditUI::DoEvent(TEventUI& event) {
                     }
                     return;
                 case win::VK_LEFT:
-                    MoveCaret(
-                        m_nSelStart != m_nSelEnd ? std::min(m_nSelStart, m_nSelEnd) : m_nSelEnd - 1,
-                        false);
-                    return;
-                case win::VK_RIGHT:
-                    MoveCaret(
-                        m_nSelStart != m_nSelEnd ? std::max(m_nSelStart, m_nSelEnd) : m_nSelEnd + 1,
-                        false);
-                    return;
-                case win::VK_HOME:
-                    MoveCaret(0, false);
-                    return;
-                case win::VK_END:
-                    MoveCaret(len, false);
-                    return;
-                default:
+                    if (shift)
+                        MoveCaret(m_nSelEnd - 1, true);
+                    else
+                        MoveCaret(m_nSelStart != m_nSelEnd ? std::min(m_nSelStart, m_nSelEnd)
+                                                           : m_nSelEnd - 1,
+                                  false);
                     break;
+                case win::VK_RIGHT:
+                    if (shift)
+                        MoveCaret(m_nSelEnd + 1, true);
+                    else
+                        MoveCaret(m_nSelStart != m_nSelEnd ? std::max(m_nSelStart, m_nSelEnd)
+                                                           : m_nSelEnd + 1,
+                                  false);
+                    break;
+                case win::VK_HOME:
+                    MoveCaret(0, shift);
+                    break;
+                case win::VK_END:
+                    MoveCaret(len, shift);
+                    break;
+                default:
+                    CLabelUI::DoEvent(event);
+                    return;
             }
-            break;
+            if (shift)
+                OfferSelection();
+            return;
         }
         case UIEVENT_CHAR:
             // Control characters (Backspace, Enter, Tab, Ctrl+letter) are keys, handled above.
@@ -284,23 +369,19 @@ void CEditUI::DoEvent(TEventUI& event) {
             if (IsEnabled()) {
                 if (event.Type == UIEVENT_DBLCLICK) {
                     SetSelAll();
+                    OfferSelection();
                     return;
                 }
                 // Caret to the nearest character boundary under the mouse.
-                const RECT pad = GetTextPadding();
-                const int x = event.ptMouse.x - (m_rcItem.left + pad.left);
-                const CDuiString shown = GetDisplayText();
-                long best = shown.GetLength();
-                int prev = 0;
-                for (long i = 1; i <= shown.GetLength(); ++i) {
-                    const int w = TextWidth(m_pManager, shown.Left(static_cast<int>(i)), m_iFont);
-                    if (x < (prev + w) / 2) {
-                        best = i - 1;
-                        break;
-                    }
-                    prev = w;
-                }
-                MoveCaret(x <= 0 ? 0 : best, false);
+                MoveCaret(CaretFromPoint(event.ptMouse.x), false);
+            }
+            return;
+        case UIEVENT_MBUTTONDOWN:
+            // The primary selection goes in where the middle button points.
+            if (editable) {
+                MoveCaret(CaretFromPoint(event.ptMouse.x), false);
+                if (Paste(ClipboardKind::Primary))
+                    NotifyTextChanged();
             }
             return;
         case UIEVENT_BUTTONUP:
@@ -359,6 +440,8 @@ void CEditUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
         SetTipValue(pstrValue);
     } else if (is(u"tipvaluecolor")) {
         SetTipValueColor(ParseColour(value));
+    } else if (is(u"selectedbkcolor")) {
+        SetSelectedBkColor(ParseColour(value));
     } else if (is(u"nativebkcolor")) {
         SetNativeEditBkColor(ParseColour(value));
     } else if (is(u"normalimage")) {
@@ -394,6 +477,15 @@ void CEditUI::PaintText(HDC hDC) {
     const RECT pad = GetTextPadding();
     rc.Deflate(pad.left, pad.top, pad.right, pad.bottom);
     const DWORD colour = CurrentTextColour();
+    if (m_nSelStart != m_nSelEnd && IsFocused()) {
+        const CDuiString shown = GetDisplayText();
+        const long from = std::min(m_nSelStart, m_nSelEnd);
+        const long to = std::max(m_nSelStart, m_nSelEnd);
+        const RECT band{
+            rc.left + TextWidth(m_pManager, shown.Left(static_cast<int>(from)), m_iFont), rc.top,
+            rc.left + TextWidth(m_pManager, shown.Left(static_cast<int>(to)), m_iFont), rc.bottom};
+        CRenderEngine::DrawColor(hDC, band, m_dwSelectedBkColor);
+    }
     if (m_sText.IsEmpty()) {
         const CDuiString tip = GetTipValue();
         if (!IsFocused() && !tip.IsEmpty()) {

@@ -1,11 +1,15 @@
 // CEditUI: a single-line text field without a native window: text, caret and selection, maximum
 // length, digits only with an optional number range, password mode, tip text shown while
 // empty, read-only mode. "textchanged" is sent for edits by the user only (typing, Backspace,
-// Delete); SetText from code sends nothing, so handlers may write the text back. Enter sends
-// "return"; the number range is applied when the focus leaves and before "return".
+// Delete, cut and paste); SetText from code sends nothing, so handlers may write the text back.
+// Enter sends "return"; the number range is applied when the focus leaves and before "return".
+// Keys: Shift with the arrows, Home and End selects; Ctrl+A selects all; Ctrl+C, Ctrl+X and
+// Ctrl+V copy, cut and paste through the clipboard (never a password). Text the user selects
+// becomes the primary selection, which the middle button pastes.
 #pragma once
 
 #include "platform/dui/label.h"
+#include "platform/dui/x11/clipboard.h"
 
 namespace dui {
 
@@ -42,6 +46,9 @@ class CEditUI : public CLabelUI {
     void SetTipValueColor(DWORD dwColor);
     [[nodiscard]] DWORD GetNativeEditBkColor() const { return m_dwEditBkColor; }
     void SetNativeEditBkColor(DWORD dwColor);
+    // Behind the selected text ("selectedbkcolor").
+    [[nodiscard]] DWORD GetSelectedBkColor() const { return m_dwSelectedBkColor; }
+    void SetSelectedBkColor(DWORD dwColor);
 
     // Selection in UTF-16 units: (0, -1) selects all, nStart -1 puts the caret at the end.
     void SetSel(long nStartChar, long nEndChar);
@@ -73,6 +80,15 @@ class CEditUI : public CLabelUI {
   private:
     // Inserts user input at the caret (replacing the selection); false when nothing changed.
     bool InsertText(std::u16string_view input);
+    [[nodiscard]] CDuiString SelectedText() const;
+    // Offers the user's selection as the primary selection (not from a password field).
+    void OfferSelection();
+    // Copies the selection to the clipboard; false when there is nothing it may copy.
+    bool CopySelection();
+    // Inserts the first line of the clipboard's text; true when the text changed.
+    bool Paste(ClipboardKind kind);
+    // The caret position nearest to a window x coordinate.
+    [[nodiscard]] long CaretFromPoint(int x) const;
     bool EraseSelection();
     // Digits-only range: clamps a non-empty number into [min, max] (no notification).
     void ApplyNumberRange();
@@ -90,6 +106,7 @@ class CEditUI : public CLabelUI {
     CDuiString m_sTipValue;
     DWORD m_dwTipValueColor = 0xFFBAC0C5;
     DWORD m_dwEditBkColor = 0;
+    DWORD m_dwSelectedBkColor = 0x8000AEC7;
     long m_nSelStart = 0;
     long m_nSelEnd = 0;
     UINT m_uButtonState = 0;

@@ -1,6 +1,8 @@
 // UiDriver: pumping, synthetic input and modal answers.
 #include "platform/dui/testing/ui_driver.h"
 
+#include <iterator>
+
 #include "platform/dui/option.h"
 #include "platform/dui/testing/control_value_setters.h"
 #include "platform/win/message.h"
@@ -261,12 +263,45 @@ bool UiDriver::TypeText(HWND hwnd, CControlUI* control, LPCTSTR text) {
     return true;
 }
 
+bool UiDriver::TypeChars(HWND hwnd, LPCTSTR text) {
+    if (!win::IsWindow(hwnd) || text == nullptr)
+        return false;
+    for (const WCHAR* p = text; *p != 0 && win::IsWindow(hwnd); ++p)
+        Deliver(hwnd, win::WM_CHAR, static_cast<WPARAM>(*p), 1);
+    Pump();
+    return true;
+}
+
 bool UiDriver::PressKey(HWND hwnd, UINT vk) {
     if (!win::IsWindow(hwnd))
         return false;
     Deliver(hwnd, win::WM_KEYDOWN, vk, 1);
     if (win::IsWindow(hwnd))
         Deliver(hwnd, win::WM_KEYUP, vk, static_cast<LPARAM>(0xC0000001u));
+    Pump();
+    return true;
+}
+
+bool UiDriver::PressKeys(HWND hwnd, std::initializer_list<UINT> keys) {
+    if (!win::IsWindow(hwnd))
+        return false;
+    for (UINT vk : keys)
+        Deliver(hwnd, win::WM_KEYDOWN, vk, 1);
+    for (auto it = std::rbegin(keys); it != std::rend(keys) && win::IsWindow(hwnd); ++it)
+        Deliver(hwnd, win::WM_KEYUP, *it, static_cast<LPARAM>(0xC0000001u));
+    Pump();
+    return true;
+}
+
+bool UiDriver::MiddleClick(HWND hwnd, LPCTSTR name) {
+    CControlUI* control = VisibleControl(hwnd, name);
+    if (control == nullptr)
+        return false;
+    const POINT pt = CenterOf(control);
+    Deliver(hwnd, win::WM_MOUSEMOVE, 0, PointParam(pt));
+    Deliver(hwnd, win::WM_MBUTTONDOWN, win::MK_MBUTTON, PointParam(pt));
+    if (win::IsWindow(hwnd))
+        Deliver(hwnd, win::WM_MBUTTONUP, 0, PointParam(pt));
     Pump();
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <vector>
@@ -69,8 +70,14 @@ class UiDriver {
     bool Select(HWND hwnd, LPCTSTR name);
     // Focuses the control and types the text as WM_CHAR messages.
     bool TypeText(HWND hwnd, LPCTSTR name, LPCTSTR text);
+    // Types the text as WM_CHAR messages into whatever has the window's focus.
+    bool TypeChars(HWND hwnd, LPCTSTR text);
     // WM_KEYDOWN then WM_KEYUP to the window.
     bool PressKey(HWND hwnd, UINT vk);
+    // A chord such as {VK_CONTROL, 'C'}: the keys go down in order and up the other way round.
+    bool PressKeys(HWND hwnd, std::initializer_list<UINT> keys);
+    // The middle button pressed and released on the control (pastes the primary selection).
+    bool MiddleClick(HWND hwnd, LPCTSTR name);
     // Sets a value through the setter registered for the control's interface name.
     bool SetValue(HWND hwnd, LPCTSTR name, int value);
     bool MoveSlider(HWND hwnd, LPCTSTR name, int value) { return SetValue(hwnd, name, value); }

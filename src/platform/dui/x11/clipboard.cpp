@@ -12,7 +12,7 @@ namespace {
 
 struct ProcessClipboard {
     std::mutex mutex;
-    std::optional<CDuiString> text;
+    std::optional<CDuiString> text[2];  // by ClipboardKind
 };
 
 ProcessClipboard& Local() {
@@ -20,24 +20,29 @@ ProcessClipboard& Local() {
     return clipboard;
 }
 
+std::optional<CDuiString>& Slot(ClipboardKind kind) {
+    return Local().text[kind == ClipboardKind::Primary ? 1 : 0];
+}
+
 }  // namespace
 
-bool SetClipboardText(const CDuiString& text) {
+bool SetClipboardText(const CDuiString& text, ClipboardKind kind) {
     if (auto* provider = dynamic_cast<ClipboardProvider*>(&CurrentDisplay()))
-        return provider->SetClipboardText(text);
+        return provider->SetClipboardText(text, kind);
     std::lock_guard lock(Local().mutex);
-    Local().text = text;
+    Slot(kind) = text;
     return true;
 }
 
-bool GetClipboardText(CDuiString* text) {
+bool GetClipboardText(CDuiString* text, ClipboardKind kind) {
     if (auto* provider = dynamic_cast<ClipboardProvider*>(&CurrentDisplay()))
-        return provider->GetClipboardText(text);
+        return provider->GetClipboardText(text, kind);
     std::lock_guard lock(Local().mutex);
-    if (!Local().text)
+    const std::optional<CDuiString>& held = Slot(kind);
+    if (!held)
         return false;
     if (text != nullptr)
-        *text = *Local().text;
+        *text = *held;
     return true;
 }
 

@@ -167,11 +167,12 @@ struct X11Display::Impl {
          netTypeUtility = 0, clipboard = 0, targets = 0, clipProperty = 0, netActiveWindow = 0,
          netWmUserTime = 0, timeProperty = 0, netTypeToolTip = 0;
 
-    // Clipboard: a hidden window owns the selection while we hold text.
+    // Clipboard: a hidden window owns the selections while we hold text.
     XWindow clipWindow = 0;
     std::mutex clipMutex;
     std::condition_variable clipAnswered;
-    std::optional<std::string> ownText;  // what we offer while we own the selection
+    // What we offer while we own CLIPBOARD [0] and PRIMARY [1].
+    std::optional<std::string> ownText[2];
     bool clipWaiting = false;
     std::optional<std::string> clipAnswer;
     bool clipDone = false;
@@ -267,6 +268,17 @@ struct X11Display::Impl {
     void RequestActivation(XWindow w);
     bool HandleActivationTime(const XEvent& ev);
     bool HandleSelection(XEvent& ev);
+    [[nodiscard]] Atom SelectionAtom(ClipboardKind kind) const {
+        return kind == ClipboardKind::Primary ? XA_PRIMARY : clipboard;
+    }
+    // The slot of ownText for a selection atom; null for selections we never own.
+    std::optional<std::string>* OwnTextOf(Atom selection) {
+        if (selection == clipboard)
+            return &ownText[0];
+        if (selection == XA_PRIMARY)
+            return &ownText[1];
+        return nullptr;
+    }
 };
 
 std::shared_ptr<X11Display> X11Display::Open(const char* name) {
@@ -693,7 +705,8 @@ bool X11Display::Impl::HandleSelection(XEvent& ev) {
             std::optional<std::string> text;
             {
                 std::lock_guard lock(clipMutex);
-                text = ownText;
+                if (const std::optional<std::string>* own = OwnTextOf(req.selection))
+                    text = *own;
             }
             const Atom property = req.property != None ? req.property : req.target;
             if (text && req.target == targets) {
@@ -713,7 +726,8 @@ bool X11Display::Impl::HandleSelection(XEvent& ev) {
         }
         case SelectionClear: {
             std::lock_guard lock(clipMutex);
-            ownText.reset();
+            if (std::optional<std::string>* own = OwnTextOf(ev.xselectionclear.selection))
+                own->reset();
             return true;
         }
         case SelectionNotify: {
@@ -1211,27 +1225,30 @@ bool X11Display::ShowFileDialog(const FileDialogRequest& request, CDuiString* pa
     return x11::RunZenity(request, path);
 }
 
-bool X11Display::SetClipboardText(const CDuiString& text) {
+bool X11Display::SetClipboardText(const CDuiString& text, ClipboardKind kind) {
     if (!m->Live())
         return false;
+    const Atom selection = m->SelectionAtom(kind);
     {
         std::lock_guard lock(m->clipMutex);
-        m->ownText = text.ToUtf8();
+        *m->OwnTextOf(selection) = text.ToUtf8();
     }
-    XSetSelectionOwner(m->dpy, m->clipboard, m->clipWindow, CurrentTime);
-    const bool owned = XGetSelectionOwner(m->dpy, m->clipboard) == m->clipWindow;
+    XSetSelectionOwner(m->dpy, selection, m->clipWindow, CurrentTime);
+    const bool owned = XGetSelectionOwner(m->dpy, selection) == m->clipWindow;
     m->Flush();
     return owned;
 }
 
-bool X11Display::GetClipboardText(CDuiString* text) {
+bool X11Display::GetClipboardText(CDuiString* text, ClipboardKind kind) {
     if (!m->Live())
         return false;
+    const Atom selection = m->SelectionAtom(kind);
     {
         std::lock_guard lock(m->clipMutex);
-        if (m->ownText && XGetSelectionOwner(m->dpy, m->clipboard) == m->clipWindow) {
+        const std::optional<std::string>& own = *m->OwnTextOf(selection);
+        if (own && XGetSelectionOwner(m->dpy, selection) == m->clipWindow) {
             if (text != nullptr)
-                *text = CDuiString::FromUtf8(*m->ownText);
+                *text = CDuiString::FromUtf8(*own);
             return true;
         }
     }
@@ -1243,7 +1260,7 @@ bool X11Display::GetClipboardText(CDuiString* text) {
         m->clipDone = false;
         m->clipAnswer.reset();
     }
-    XConvertSelection(m->dpy, m->clipboard, m->utf8, m->clipProperty, m->clipWindow, CurrentTime);
+    XConvertSelection(m->dpy, selection, m->utf8, m->clipProperty, m->clipWindow, CurrentTime);
     m->Flush();
     std::unique_lock lock(m->clipMutex);
     // The selection owner is another program; real time is the only measure of its answer.

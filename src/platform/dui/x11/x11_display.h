@@ -51,9 +51,11 @@ class X11Display : public CairoHeadlessDisplay, public ClipboardProvider {
     // The tool tip's X window while one is shown (0 when none).
     [[nodiscard]] unsigned long ToolTipWindow() const;
 
-    // The CLIPBOARD selection (UTF-8 text); reading waits up to half a second for the owner.
-    bool SetClipboardText(const CDuiString& text) override;
-    bool GetClipboardText(CDuiString* text) override;
+    // The CLIPBOARD or PRIMARY selection (UTF-8 text); reading waits up to half a second for the
+    // owner.
+    bool SetClipboardText(const CDuiString& text,
+                          ClipboardKind kind = ClipboardKind::Clipboard) override;
+    bool GetClipboardText(CDuiString* text, ClipboardKind kind = ClipboardKind::Clipboard) override;
 
     // Screen DPI: Xft.dpi when set, else from the screen's size in millimetres.
     [[nodiscard]] int ScreenDpi() const;

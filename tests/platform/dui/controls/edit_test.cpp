@@ -6,6 +6,7 @@
 #include "platform/dui/test_window.h"
 #include "platform/dui/testing/notify_recorder.h"
 #include "platform/dui/testing/ui_driver.h"
+#include "platform/dui/x11/clipboard.h"
 
 namespace dui {
 namespace {
@@ -21,6 +22,7 @@ constexpr const char16_t* kEdits =
   <Edit name="secret" height="30" password="true" tipvalue="enter password"/>
   <RichEdit name="rich" height="30" multiline="true"/>
   <Edit name="readonly" height="30" readonly="true" text="fixed"/>
+  <Edit name="wide" height="30"/>
 </VerticalLayout></Window>)";
 
 class EditTest : public ::testing::Test {
@@ -34,6 +36,11 @@ class EditTest : public ::testing::Test {
         return static_cast<CEditUI*>(w.GetPaintManager().FindControl(name)->GetInterface(u"Edit"));
     }
     void Key(UINT vk) { driver.PressKey(w.GetHWND(), vk); }
+    void Keys(std::initializer_list<UINT> keys) { driver.PressKeys(w.GetHWND(), keys); }
+    static CDuiString Clipboard(ClipboardKind kind = ClipboardKind::Clipboard) {
+        CDuiString text;
+        return GetClipboardText(&text, kind) ? text : CDuiString(u"<none>");
+    }
 
     UiDriver driver;
     TestWindow w{kEdits};
@@ -196,6 +203,90 @@ TEST_F(EditTest, RichEditIsAPlainEditWithItsOwnClass) {
     EXPECT_EQ(rich->GetText(), CDuiString(u"hi"));
     EXPECT_EQ(rec->Events({"textchanged", "return"}),
               (std::vector<std::string>{"textchanged:rich", "textchanged:rich", "return:rich"}));
+}
+
+TEST_F(EditTest, ShiftSelectsAndTheClipboardKeysCopyCutAndPaste) {
+    constexpr UINT kCtrl = win::VK_CONTROL;
+    constexpr UINT kShift = win::VK_SHIFT;
+    driver.TypeText(w.GetHWND(), u"wide", u"hello world");
+    Keys({kShift, win::VK_LEFT});
+    Keys({kShift, win::VK_LEFT});
+    Keys({kCtrl, 'C'});
+    EXPECT_EQ(Clipboard(), CDuiString(u"ld"));
+    // The selection keeps the end it started from.
+    Keys({kShift, win::VK_HOME});
+    Keys({kCtrl, 'C'});
+    EXPECT_EQ(Clipboard(), CDuiString(u"hello world"));
+    Keys({kShift, win::VK_RIGHT});
+    Keys({kCtrl, 'C'});
+    EXPECT_EQ(Clipboard(), CDuiString(u"ello world"));
+    const std::size_t typed = rec->Events({"textchanged"}).size();
+
+    Keys({kCtrl, 'A'});
+    Keys({kCtrl, 'X'});
+    EXPECT_EQ(edit(u"wide")->GetText(), CDuiString(u""));
+    EXPECT_EQ(Clipboard(), CDuiString(u"hello world"));
+    Keys({kCtrl, 'V'});
+    Keys({kCtrl, 'V'});
+    EXPECT_EQ(edit(u"wide")->GetText(), CDuiString(u"hello worldhello world"));
+    EXPECT_EQ(rec->Events({"textchanged"}).size(), typed + 3) << "cut and two pastes";
+
+    // Without Shift an arrow ends the selection; a plain key is typed, not taken as a command.
+    Keys({kShift, win::VK_HOME});
+    Key(win::VK_RIGHT);
+    driver.TypeText(w.GetHWND(), u"wide", u"A");
+    EXPECT_EQ(edit(u"wide")->GetText(), CDuiString(u"hello worldhello worldA"));
+}
+
+struct PasteCase {
+    const char16_t* name;
+    const char16_t* clipboard;
+    const char16_t* before;
+    const char16_t* after;
+};
+
+class EditPasteTest : public EditTest, public ::testing::WithParamInterface<PasteCase> {};
+
+TEST_P(EditPasteTest, APasteIsOneLineWithinTheFieldsRules) {
+    const PasteCase& c = GetParam();
+    ASSERT_TRUE(SetClipboardText(c.clipboard));
+    edit(c.name)->SetText(c.before);
+    edit(c.name)->SetFocus();
+    Keys({win::VK_CONTROL, 'V'});
+    EXPECT_EQ(edit(c.name)->GetText(), CDuiString(c.after));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditPasteTest,
+    ::testing::Values(PasteCase{u"wide", u"first\r\nsecond", u">", u">first"},
+                      PasteCase{u"wide", u"a\tb\x7F", u"", u"ab"},
+                      PasteCase{u"plain", u"1234567890", u"ab", u"ab1234"},  // six at most
+                      PasteCase{u"number", u"12a", u"7", u"7"},  // not digits: refused whole
+                      PasteCase{u"number", u"250", u"", u"250"},
+                      PasteCase{u"readonly", u"x", u"fixed", u"fixed"}));
+
+TEST_F(EditTest, APasswordNeverLeavesThroughTheClipboard) {
+    ASSERT_TRUE(SetClipboardText(u"kept"));
+    ASSERT_TRUE(SetClipboardText(u"kept too", ClipboardKind::Primary));
+    driver.TypeText(w.GetHWND(), u"secret", u"hunter2");
+    Keys({win::VK_CONTROL, 'A'});
+    Keys({win::VK_CONTROL, 'C'});
+    Keys({win::VK_CONTROL, 'X'});
+    EXPECT_EQ(Clipboard(), CDuiString(u"kept"));
+    EXPECT_EQ(Clipboard(ClipboardKind::Primary), CDuiString(u"kept too"));
+    EXPECT_EQ(edit(u"secret")->GetText(), CDuiString(u"hunter2"));
+}
+
+TEST_F(EditTest, SelectedTextIsThePrimarySelectionThatTheMiddleButtonPastes) {
+    driver.TypeText(w.GetHWND(), u"wide", u"picked");
+    Keys({win::VK_CONTROL, 'A'});
+    EXPECT_EQ(Clipboard(ClipboardKind::Primary), CDuiString(u"picked"));
+    edit(u"plain")->SetText(u"");
+    ASSERT_TRUE(driver.MiddleClick(w.GetHWND(), u"plain"));
+    EXPECT_EQ(edit(u"plain")->GetText(), CDuiString(u"picked"));
+    EXPECT_TRUE(edit(u"plain")->IsFocused());
+    ASSERT_TRUE(driver.MiddleClick(w.GetHWND(), u"readonly"));
+    EXPECT_EQ(edit(u"readonly")->GetText(), CDuiString(u"fixed"));
 }
 
 }  // namespace
