@@ -148,6 +148,7 @@ void CVelmoDeviceSetWnd::BeginAddMacro() {
     if (dui::CControlUI* edit = Find(u"macro_name_edit")) {
         edit->SetText(u"");
         edit->SetVisible(true);
+        edit->SetFocus();  // the name is typed next
     }
     if (dui::CControlUI* hint = Find(u"macro_message_tishi")) {
         hint->SetVisible(true);

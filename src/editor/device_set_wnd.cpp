@@ -120,6 +120,8 @@ void CVelmoDeviceSetWnd::Notify(dui::TNotifyUI& msg) {
         OnTextChanged(msg);
     else if (Is(type, u"killfocus"))
         OnKillFocus(msg);
+    else if (Is(type, u"return"))
+        OnReturn(msg);
     else if (Is(type, u"menu") || Is(type, u"itemactivate"))
         ShowActionMenu(msg);
 }
@@ -348,6 +350,16 @@ void CVelmoDeviceSetWnd::OnTextChanged(dui::TNotifyUI& msg) {
     else if (Is(name, u"macro_fixed_time_edit"))
         OnFixedDelayText(false);
     else if (Is(name, u"macro_delay"))
+        SaveMacroActions();
+}
+
+void CVelmoDeviceSetWnd::OnReturn(dui::TNotifyUI& msg) {
+    if (msg.pSender == nullptr || !Is(msg.pSender->GetName(), u"macro_name_edit"))
+        return;
+    // Enter confirms the name: a rename takes it, a new macro is added under it.
+    if (m_bRenamingMacro)
+        RenameMacro(m_nRenameMacroIndex);
+    else if (m_bAddingMacro)
         SaveMacroActions();
 }
 

@@ -103,6 +103,7 @@ class CVelmoDeviceSetWnd : public dui::WindowImplBase {
     // The window's own kill-focus message stays reachable beside the controls' notification.
     using dui::WindowImplBase::OnKillFocus;
     void OnKillFocus(dui::TNotifyUI& msg);
+    void OnReturn(dui::TNotifyUI& msg);
     void OkPath();
 
     // Key page.

@@ -79,6 +79,20 @@ TEST_F(CloudWndTest, ASessionNotKeptOnDiskLastsForTheRestOfTheRun) {
     EXPECT_EQ(Text(u"cloud_personal_share_id_name"), u"");
 }
 
+TEST_F(CloudWndTest, TabLeadsFromTheUserNameToThePasswordAndEnterSignsIn) {
+    Open();
+    ASSERT_TRUE(driver.Click(Hwnd(), u"cloud_id_edit"));
+    ASSERT_TRUE(driver.TypeChars(Hwnd(), u"player1"));
+    ASSERT_TRUE(driver.PressKey(Hwnd(), win::VK_TAB));
+    ASSERT_TRUE(driver.TypeChars(Hwnd(), u"secret123"));
+    EXPECT_EQ(Text(u"cloud_id_edit"), u"player1");
+    EXPECT_EQ(Text(u"cloud_pw_edit"), u"secret123");
+    ASSERT_TRUE(driver.PressKey(Hwnd(), win::VK_RETURN));
+    ASSERT_TRUE(PumpUntilPage(CLOUD_PAGE_CLOUD)) << profile::WideToUtf8(Text(u"us_id"));
+    ASSERT_TRUE(Idle());
+    EXPECT_TRUE(CCloudSession::Instance().SignedIn());
+}
+
 TEST_F(CloudWndTest, FieldsThatFailTheirChecksSayWhyAndSendNothing) {
     Open();
     struct Case {

@@ -381,6 +381,25 @@ TEST_F(MacroPageTest, EventsOpenOneMenuWhosePicksReachTheWindow) {
     EXPECT_TRUE(dui::CMenuWnd::GetOpenMenus().empty());
 }
 
+TEST_F(MacroPageTest, ANewMacrosNameIsTypedStraightAwayAndEnterAddsIt) {
+    WriteLibrary({"Reload"});
+    Run([&](Driver& d, win::HWND h) {
+        ASSERT_TRUE(d.Click(h, u"add_macro_name"));
+        // No click into the field: it has the focus already.
+        ASSERT_TRUE(d.TypeChars(h, u"Burst"));
+        EXPECT_EQ(d.FindControl(h, u"macro_name_edit")->GetText(), u"Burst");
+        ASSERT_TRUE(d.PressKey(h, win::VK_RETURN));
+        const auto* added =
+            dynamic_cast<const dui::COptionUI*>(d.FindControl(h, u"macro_name_check_1"));
+        ASSERT_NE(added, nullptr);
+        EXPECT_EQ(added->GetText(), u"Burst");
+        EXPECT_TRUE(added->IsSelected());
+        EXPECT_FALSE(d.FindControl(h, u"macro_name_edit")->IsVisible());
+        d.Click(h, u"Okbtn");
+    });
+    EXPECT_EQ(LibraryNames(), (std::vector<std::string>{"Reload", "Burst"}));
+}
+
 TEST_F(MacroPageTest, TheActionListStopsAt2000Rows) {
     WriteLibrary({"Long"});
     Json::Value macro = Read(UserFile("2026_01_01_00_00_00_000.mac"));

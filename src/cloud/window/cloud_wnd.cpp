@@ -59,6 +59,10 @@ void CCloudWnd::Notify(dui::TNotifyUI& msg) {
         OnItemSelect(msg);
     else if (type == u"selectchanged")
         OnSelectChanged(msg);
+    else if (type == u"return" && msg.pSender != nullptr &&
+             (msg.pSender->GetName().CompareNoCase(u"cloud_id_edit") == 0 ||
+              msg.pSender->GetName().CompareNoCase(u"cloud_pw_edit") == 0))
+        LoginCloud();  // Enter in the sign-in fields signs in, as the button does
 }
 
 void CCloudWnd::OnWindowInit() {

@@ -793,6 +793,11 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         case win::WM_KEYUP:
         case win::WM_CHAR:
         case win::WM_SYSKEYDOWN: {
+            // Tab walks the fields (with Shift, backwards), wherever the focus is.
+            if (uMsg == win::WM_KEYDOWN && wParam == win::VK_TAB &&
+                (m_wKeyModifiers & win::MK_CONTROL) == 0 &&
+                SetNextTabControl((m_wKeyModifiers & win::MK_SHIFT) == 0))
+                return true;
             if (m_pFocus == nullptr)
                 return false;
             TEventUI event;
@@ -906,6 +911,31 @@ void CPaintManagerUI::OnControlTimer(UINT_PTR windowTimerId) {
     event.ptMouse = m_ptLastMousePos;
     event.dwTimestamp = win::GetTickCount();
     control->Event(event);
+}
+
+bool CPaintManagerUI::SetNextTabControl(bool bForward) {
+    if (m_pRoot == nullptr)
+        return false;
+    std::vector<CControlUI*> stops;
+    m_pRoot->FindControl(
+        [](CControlUI* c, void* data) -> CControlUI* {
+            if ((c->GetControlFlags() & UIFLAG_TABSTOP) != 0 && c->IsKeyboardEnabled())
+                static_cast<std::vector<CControlUI*>*>(data)->push_back(c);
+            return nullptr;
+        },
+        &stops, UIFIND_VISIBLE | UIFIND_ENABLED | UIFIND_ME_FIRST);
+    if (stops.empty())
+        return false;
+    const auto at = std::find(stops.begin(), stops.end(), m_pFocus);
+    std::size_t next = 0;
+    if (at == stops.end())
+        next = bForward ? 0 : stops.size() - 1;
+    else if (bForward)
+        next = (static_cast<std::size_t>(at - stops.begin()) + 1) % stops.size();
+    else
+        next = (static_cast<std::size_t>(at - stops.begin()) + stops.size() - 1) % stops.size();
+    SetFocus(stops[next]);
+    return true;
 }
 
 void CPaintManagerUI::SetFocus(CControlUI* pControl) {

@@ -127,6 +127,9 @@ class CPaintManagerUI {
     [[nodiscard]] CControlUI* GetHover() const { return m_pEventHover; }
     [[nodiscard]] CControlUI* GetCapture() const { return m_pEventClick; }
     [[nodiscard]] POINT GetMousePos() const { return m_ptLastMousePos; }
+    // Moves the focus to the next (or previous) control that takes Tab, in layout order and
+    // around; false when the window has none.
+    bool SetNextTabControl(bool bForward = true);
     // MK_SHIFT and MK_CONTROL while those keys are held, as the window's key messages told.
     [[nodiscard]] WPARAM GetKeyModifiers() const { return m_wKeyModifiers; }
 

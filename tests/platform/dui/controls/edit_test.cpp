@@ -289,5 +289,39 @@ TEST_F(EditTest, SelectedTextIsThePrimarySelectionThatTheMiddleButtonPastes) {
     EXPECT_EQ(edit(u"readonly")->GetText(), CDuiString(u"fixed"));
 }
 
+constexpr const char16_t* kFields =
+    uR"(<Window size="300,200"><VerticalLayout>
+  <Edit name="user" height="30"/>
+  <Label height="20" text="not a field"/>
+  <Edit name="hidden" height="30" visible="false"/>
+  <Edit name="off" height="30" enabled="false"/>
+  <HorizontalLayout height="30"><Edit name="password" password="true"/></HorizontalLayout>
+  <Button name="go" height="30" text="Sign in"/>
+</VerticalLayout></Window>)";
+
+TEST(TabOrder, TabWalksTheFieldsInLayoutOrderAndShiftTabWalksBack) {
+    UiDriver driver;
+    TestWindow w{kFields};
+    ASSERT_NE(w.CreatePopup(), nullptr);
+    driver.Pump();
+    CPaintManagerUI& pm = w.GetPaintManager();
+    const auto focused = [&] {
+        return pm.GetFocus() != nullptr ? pm.GetFocus()->GetName() : CDuiString(u"-");
+    };
+    pm.FindControl(u"user")->SetFocus();
+    std::vector<CDuiString> walk;
+    for (int i = 0; i < 3; ++i) {
+        driver.PressKey(w.GetHWND(), win::VK_TAB);
+        walk.push_back(focused());
+    }
+    EXPECT_EQ(walk, (std::vector<CDuiString>{u"password", u"go", u"user"}));
+    driver.PressKeys(w.GetHWND(), {win::VK_SHIFT, win::VK_TAB});
+    EXPECT_EQ(focused(), CDuiString(u"go"));
+    // The Tab's typed twin does not reach the field it moved to.
+    driver.PressKeys(w.GetHWND(), {win::VK_SHIFT, win::VK_TAB});
+    driver.TypeText(w.GetHWND(), u"password", u"\t");
+    EXPECT_EQ(pm.FindControl(u"password")->GetText(), CDuiString(u""));
+}
+
 }  // namespace
 }  // namespace dui

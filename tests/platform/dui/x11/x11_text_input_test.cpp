@@ -1,5 +1,6 @@
 // Input through a real X server (Xvfb) as a user gives it, with xdotool: a right click asks for
-// the context menu. Skipped when Xvfb or xdotool is not installed.
+// the context menu, the clipboard keys and the middle button reach other X clients' selections,
+// Tab walks the fields. Skipped when Xvfb or xdotool is not installed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/dui/test_window.h"
+#include "platform/dui/x11/clipboard.h"
 #include "platform/dui/x11/pump_messages.h"
 #include "platform/dui/x11/x11_display.h"
 #include "platform/win/message.h"
@@ -117,6 +119,30 @@ class X11TextInput : public ::testing::Test {
 TEST_F(X11TextInput, ARightClickAsksForTheContextMenuOfTheRowUnderIt) {
     Xdotool("mousemove " + At(u"row") + " click 3");
     EXPECT_TRUE(PumpUntil([&] { return Noted("menu:row"); }));
+}
+
+TEST_F(X11TextInput, TheClipboardKeysAndTabWorkAndOtherClientsShareTheSelections) {
+    Xdotool("mousemove " + At(u"first") + " click 1");
+    Xdotool("type --delay 20 'copied'");
+    ASSERT_TRUE(PumpUntil([&] { return Text(u"first") == CDuiString(u"copied"); }));
+    // Select all, copy, Tab to the next field, paste.
+    Xdotool("key --delay 30 ctrl+a ctrl+c Tab ctrl+v");
+    EXPECT_TRUE(PumpUntil([&] { return Text(u"second") == CDuiString(u"copied"); }))
+        << Text(u"second").ToUtf8();
+
+    // Another X client reads our CLIPBOARD and PRIMARY, and hands us its own PRIMARY.
+    auto other = X11Display::Open(m_server.Name().c_str());
+    ASSERT_TRUE(other);
+    CDuiString text;
+    ASSERT_TRUE(other->GetClipboardText(&text));
+    EXPECT_EQ(text, CDuiString(u"copied"));
+    ASSERT_TRUE(other->GetClipboardText(&text, ClipboardKind::Primary));
+    EXPECT_EQ(text, CDuiString(u"copied"));
+    ASSERT_TRUE(other->SetClipboardText(u" \u4E2D", ClipboardKind::Primary));
+    Xdotool("mousemove " + At(u"second") + " click 2");
+    EXPECT_TRUE(PumpUntil([&] { return Text(u"second") == CDuiString(u"copied \u4E2D"); }))
+        << Text(u"second").ToUtf8();
+    other->Shutdown();
 }
 
 }  // namespace
