@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+#include <clocale>
 
 #include <algorithm>
 #include <atomic>
@@ -35,6 +36,7 @@
 #include "platform/dui/render/tooltip_picture.h"
 #include "platform/dui/x11/library_file_dialog.h"
 #include "platform/dui/x11/status_notifier.h"
+#include "platform/dui/x11/x11_input_method.h"
 #include "platform/dui/x11/x11_keys.h"
 #include "platform/dui/x11/zenity_dialog.h"
 #include "platform/win/constants.h"
@@ -162,6 +164,7 @@ struct X11Display::Impl {
     int screen = 0;
     XWindow root = 0;
     int randrEvent = -1;
+    int xkbEvent = -1;
     Atom wmProtocols = 0, wmDelete = 0, motifHints = 0, netWmName = 0, utf8 = 0, netWmState = 0,
          netWmStateAbove = 0, netMoveResize = 0, netWorkArea = 0, netWmPid = 0, netWindowType = 0,
          netTypeUtility = 0, clipboard = 0, targets = 0, clipProperty = 0, netActiveWindow = 0,
@@ -212,6 +215,7 @@ struct X11Display::Impl {
     std::unique_ptr<x11::StatusNotifierTray> tray;
 
     // Event thread only.
+    std::unique_ptr<x11::InputMethod> im;
     std::map<unsigned, bool> heldKeys;
     unsigned lastButton = 0;
     Time lastTime = 0;
@@ -286,6 +290,10 @@ std::shared_ptr<X11Display> X11Display::Open(const char* name) {
     std::call_once(threadsInit, [] {
         XInitThreads();
         XSetIOErrorHandler(&QuietIoError);
+        // Input methods work in the user's character set; numbers and the rest keep "C".
+        const char* ctype = std::setlocale(LC_CTYPE, nullptr);
+        if (ctype == nullptr || std::strcmp(ctype, "C") == 0 || std::strcmp(ctype, "POSIX") == 0)
+            std::setlocale(LC_CTYPE, "");
     });
     XDisplay* dpy = XOpenDisplay(name);
     if (dpy == nullptr)
@@ -340,6 +348,12 @@ std::shared_ptr<X11Display> X11Display::Open(const char* name) {
         impl->randrEvent = -1;
     Bool supported = False;
     XkbSetDetectableAutoRepeat(dpy, True, &supported);
+    // A client of the keyboard extension hears of key map changes through it alone.
+    int xkbOpcode = 0, xkbError = 0, xkbMajor = XkbMajorVersion, xkbMinor = XkbMinorVersion;
+    if (XkbQueryExtension(dpy, &xkbOpcode, &impl->xkbEvent, &xkbError, &xkbMajor, &xkbMinor))
+        XkbSelectEvents(dpy, XkbUseCoreKbd, XkbMapNotifyMask, XkbMapNotifyMask);
+    else
+        impl->xkbEvent = -1;
     if (pipe2(impl->wake, O_NONBLOCK | O_CLOEXEC) != 0) {
         XCloseDisplay(dpy);
         return nullptr;
@@ -411,6 +425,7 @@ void X11Display::Shutdown() {
 
 void X11Display::Impl::Run() {
     eventThread = std::this_thread::get_id();
+    im = std::make_unique<x11::InputMethod>(dpy);
     while (!stop && !lost) {
         if (XPending(dpy) == 0) {
             pollfd fds[2] = {{ConnectionNumber(dpy), POLLIN, 0}, {wake[0], POLLIN, 0}};
@@ -431,6 +446,10 @@ void X11Display::Impl::Run() {
             Handle(ev);
         }
     }
+    // The input method goes with the thread that used it; a dead connection is not touched.
+    if (lost)
+        im->Abandon();
+    im.reset();
 }
 
 void X11Display::Impl::EndForLostServer() {
@@ -451,8 +470,24 @@ void X11Display::Impl::EndForLostServer() {
 }
 
 void X11Display::Impl::Handle(XEvent& ev) {
-    if (HandleSelection(ev) || HandleActivationTime(ev))
+    if ((im && im->Filter(ev)) || HandleSelection(ev) || HandleActivationTime(ev))
         return;
+    // Keys remapped (a layout switch, or a tool typing characters the map lacks).
+    if (ev.type == MappingNotify) {
+        XRefreshKeyboardMapping(&ev.xmapping);
+        return;
+    }
+    if (xkbEvent >= 0 && ev.type == xkbEvent) {
+        auto& xkb = reinterpret_cast<XkbEvent&>(ev);
+        if (xkb.any.xkb_type == XkbMapNotify)
+            XkbRefreshKeyboardMapping(&xkb.map);
+        return;
+    }
+    if (ev.type == DestroyNotify) {
+        if (im)
+            im->Forget(ev.xdestroywindow.window);
+        return;
+    }
     if (randrEvent >= 0 && ev.type == randrEvent + RRScreenChangeNotify) {
         XRRUpdateConfiguration(&ev);
         const auto* change = reinterpret_cast<XRRScreenChangeNotifyEvent*>(&ev);
@@ -524,6 +559,9 @@ void X11Display::Impl::HandleFocus(const XFocusChangeEvent& ev, HWND hwnd) {
     // passes focus that way for a moment while it minimises a window.
     const bool given = ev.detail == NotifyAncestor || ev.detail == NotifyVirtual ||
                        ev.detail == NotifyNonlinear || ev.detail == NotifyNonlinearVirtual;
+    // The input method composes for the window that has the keys.
+    if (im && ev.detail != NotifyPointer)
+        im->Focus(ev.window, in);
     bool changed = false;
     if (ev.mode != NotifyGrab && ev.mode != NotifyUngrab && given) {
         std::lock_guard lock(mutex);
@@ -630,34 +668,25 @@ void X11Display::Impl::HandleKey(XKeyEvent& ev, HWND hwnd, bool press) {
     }
     const KeySym plain = XkbKeycodeToKeysym(dpy, static_cast<KeyCode>(ev.keycode), 0, 0);
     const x11::KeyInfo key = x11::TranslateKey(plain, ev.keycode);
-    if (key.vk == 0 && key.scan == 0)
-        return;
-    if (press) {
-        repeat = heldKeys[ev.keycode];
-        heldKeys[ev.keycode] = true;
-    } else {
-        heldKeys.erase(ev.keycode);
+    // Text an input method commits arrives as a press without a key (key code 0): it types,
+    // but no key went down.
+    if (key.vk != 0 || key.scan != 0) {
+        if (press) {
+            repeat = heldKeys[ev.keycode];
+            heldKeys[ev.keycode] = true;
+        } else {
+            heldKeys.erase(ev.keycode);
+        }
+        const bool alt = (ev.state & Mod1Mask) != 0 && key.vk != 0x12;
+        const UINT message = press ? (alt ? win::WM_SYSKEYDOWN : win::WM_KEYDOWN)
+                                   : (alt ? win::WM_SYSKEYUP : win::WM_KEYUP);
+        win::PostMessage(hwnd, message, key.vk, x11::KeyMessageParam(key, !press, repeat));
     }
-    const bool alt = (ev.state & Mod1Mask) != 0 && key.vk != 0x12;
-    const UINT message = press ? (alt ? win::WM_SYSKEYDOWN : win::WM_KEYDOWN)
-                               : (alt ? win::WM_SYSKEYUP : win::WM_KEYUP);
-    win::PostMessage(hwnd, message, key.vk, x11::KeyMessageParam(key, !press, repeat));
-    if (!press || (ev.state & ControlMask) != 0)
-        return;
-    char buffer[8];
-    KeySym typed = 0;
-    XLookupString(&ev, buffer, sizeof buffer, &typed, nullptr);
-    const char32_t ch = x11::KeysymToChar(typed);
-    if (ch == 0)
+    if (!press || (ev.state & ControlMask) != 0 || !im)
         return;
     const LPARAM param = x11::KeyMessageParam(key, false, repeat);
-    if (ch > 0xFFFF) {
-        const char32_t v = ch - 0x10000;
-        win::PostMessage(hwnd, win::WM_CHAR, 0xD800 + (v >> 10), param);
-        win::PostMessage(hwnd, win::WM_CHAR, 0xDC00 + (v & 0x3FF), param);
-    } else {
-        win::PostMessage(hwnd, win::WM_CHAR, ch, param);
-    }
+    for (const char16_t unit : im->Lookup(ev))
+        win::PostMessage(hwnd, win::WM_CHAR, unit, param);
 }
 
 void X11Display::Impl::HandleConfigure(XConfigureEvent& ev, HWND hwnd) {

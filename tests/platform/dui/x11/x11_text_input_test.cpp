@@ -1,6 +1,7 @@
 // Input through a real X server (Xvfb) as a user gives it, with xdotool: a right click asks for
-// the context menu, the clipboard keys and the middle button reach other X clients' selections,
-// Tab walks the fields. Skipped when Xvfb or xdotool is not installed.
+// the context menu, characters outside the key map ("é", "中") arrive through the input method,
+// the clipboard keys and the middle button reach other X clients' selections, Tab walks the
+// fields. Skipped when Xvfb or xdotool is not installed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -119,6 +120,35 @@ class X11TextInput : public ::testing::Test {
 TEST_F(X11TextInput, ARightClickAsksForTheContextMenuOfTheRowUnderIt) {
     Xdotool("mousemove " + At(u"row") + " click 3");
     EXPECT_TRUE(PumpUntil([&] { return Noted("menu:row"); }));
+}
+
+TEST_F(X11TextInput, KeysRemappedWhileRunningTypeTheirNewCharacters) {
+    // Two spare keys take "é" and "中", as a switch to another layout would give them while
+    // the program runs; the program must read the new map to type them.
+    int minCode = 0, maxCode = 0;
+    XDisplayKeycodes(m_probe, &minCode, &maxCode);
+    std::vector<int> spare;
+    for (int code = maxCode; code >= minCode && spare.size() < 2; --code) {
+        int perCode = 0;
+        KeySym* syms = XGetKeyboardMapping(m_probe, static_cast<KeyCode>(code), 1, &perCode);
+        bool unused = true;
+        for (int i = 0; i < perCode; ++i)
+            unused = unused && syms[i] == NoSymbol;
+        XFree(syms);
+        if (unused)
+            spare.push_back(code);
+    }
+    ASSERT_EQ(spare.size(), 2u);
+    KeySym eacute = XStringToKeysym("eacute");
+    KeySym zhong = XStringToKeysym("U4E2D");
+    XChangeKeyboardMapping(m_probe, spare[0], 1, &eacute, 1);
+    XChangeKeyboardMapping(m_probe, spare[1], 1, &zhong, 1);
+    XSync(m_probe, False);
+
+    Xdotool("mousemove " + At(u"first") + " click 1");
+    Xdotool("key --delay 30 a eacute U4E2D z");
+    EXPECT_TRUE(PumpUntil([&] { return Text(u"first") == CDuiString(u"a\u00E9\u4E2Dz"); }))
+        << Text(u"first").ToUtf8();
 }
 
 TEST_F(X11TextInput, TheClipboardKeysAndTabWorkAndOtherClientsShareTheSelections) {
