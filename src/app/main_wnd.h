@@ -448,6 +448,8 @@ class CMainWnd : public dui::WindowImplBase,
     // Texts, fonts and the remembered choice for the language at `index` of the language list;
     // nothing when it is the current one (main_wnd_language.cpp).
     void ApplyLanguage(int index);
+    // The titles of the main, settings and synchronised-lighting windows in the language now.
+    void ShowWindowTitles();
     void ResetFonts(std::u16string_view face);
     // Sensor calibration (main_wnd_calibration.cpp): the wired mouse when connected, else the
     // receiver while linked, else none.

@@ -28,6 +28,16 @@ dui::LPCTSTR CMainWnd::QueryControlText(dui::LPCTSTR lpstrId, dui::LPCTSTR lpstr
     return nullptr;
 }
 
+void CMainWnd::ShowWindowTitles() {
+    // What a task bar and a window switcher show for each window.
+    win::SetWindowTextW(m_hWnd, LanguageText(u"main_wnd_title_text").c_str());
+    if (m_hSetWnd != nullptr)
+        win::SetWindowTextW(m_hSetWnd, LanguageText(u"set_wnd_title_text").c_str());
+    if (m_pSynchroLightWnd != nullptr)
+        win::SetWindowTextW(m_pSynchroLightWnd->GetHWND(),
+                            LanguageText(u"synchro_wnd_title_text").c_str());
+}
+
 void CMainWnd::ResetFonts(std::u16string_view face) {
     const std::u16string name(face);
     m_pm.RemoveAllFonts(true);
@@ -60,6 +70,7 @@ void CMainWnd::ApplyLanguage(int index) {
     for (pages::CSorvanelKeyboardDevice* page : m_Binding.KeyboardPages())
         page->ShowRepeatDelayTime(page->GetRepeatDelay());
 
+    ShowWindowTitles();
     m_pm.Invalidate();
     if (m_hSetWnd != nullptr && win::IsWindow(m_hSetWnd) != win::FALSE)
         win::SendMessage(m_hSetWnd, UWM_LANGUAGE_CHANGED_MSG, 0, 0);

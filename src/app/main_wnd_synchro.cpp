@@ -191,8 +191,9 @@ void CMainWnd::OpenSynchroLightWnd() {
     // The dialog closed before this one has long lost its window.
     m_pClosedSynchroWnd.reset();
     auto dialog = std::make_unique<CSynchroLightWnd>();
-    if (dialog->Create(m_hWnd, u"透明窗口演示", win::WS_POPUP | win::WS_VISIBLE,
-                       win::WS_EX_TOOLWINDOW, 0, 0, kSynchroWndWidth, kSynchroWndHeight) == nullptr)
+    if (dialog->Create(m_hWnd, LanguageText(u"synchro_wnd_title_text").c_str(),
+                       win::WS_POPUP | win::WS_VISIBLE, win::WS_EX_TOOLWINDOW, 0, 0,
+                       kSynchroWndWidth, kSynchroWndHeight) == nullptr)
         return;
     dialog->SetSynchroData(profile, ProfilePath(), m_nDpi, m_hWnd);
     win::RECT own{};

@@ -62,8 +62,9 @@ void CMainWnd::OpenSetWnd(int centre) {
     if (m_hSetWnd != nullptr)
         return;
     CSetWnd setWnd;
-    if (setWnd.Create(m_hWnd, u"SetWnd", win::WS_POPUP | win::WS_VISIBLE, win::WS_EX_TOOLWINDOW, 0,
-                      0, kSetWndWidth, kSetWndHeight) == nullptr) {
+    if (setWnd.Create(m_hWnd, LanguageText(u"set_wnd_title_text").c_str(),
+                      win::WS_POPUP | win::WS_VISIBLE, win::WS_EX_TOOLWINDOW, 0, 0, kSetWndWidth,
+                      kSetWndHeight) == nullptr) {
         return;
     }
     setWnd.SetDpi(m_nDpi);

@@ -211,6 +211,9 @@ TEST_F(MainWndMessageTest, ALanguageChangeSwitchesTextsAndFontsAndIsRemembered) 
                   dui::CDuiString(english ? u"Duilib Demo v1.1" : u"mouse"));
         EXPECT_EQ(resources.GetText(u"hometext"),
                   dui::CDuiString(english ? u"{a}Home Page{/a}" : u"{a}演示官网{/a}"));
+        // The title a task bar shows follows the language.
+        EXPECT_EQ(win::GetWindowText(window->GetHWND()),
+                  english ? u"DrennockTessaloom gaming devices" : u"DrennockTessaloom 游戏外设");
     }
 }
 

@@ -302,6 +302,19 @@ std::u16string GetWindowText(HWND hwnd) {
     return title;
 }
 
+BOOL SetWindowTextW(HWND hwnd, const WCHAR* text) {
+    bool changed = false;
+    const std::u16string title = text != nullptr ? text : u"";
+    if (!WithRecord(hwnd, [&](WindowRecord& r) {
+            changed = r.title != title;
+            r.title = title;
+        }))
+        return FALSE;
+    if (changed)
+        NotifyStateChanged(hwnd);
+    return TRUE;
+}
+
 BOOL IsWindowTopmost(HWND hwnd) {
     bool v = false;
     WithRecord(hwnd, [&](WindowRecord& r) { v = r.topmost; });

@@ -51,6 +51,8 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect);
 BOOL GetClientRect(HWND hwnd, RECT* rect);
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 std::u16string GetWindowText(HWND hwnd);
+// The title the window system shows (task bar, window switcher); FALSE for no such window.
+BOOL SetWindowTextW(HWND hwnd, const WCHAR* text);
 BOOL IsWindowTopmost(HWND hwnd);
 
 constexpr int GWL_STYLE = -16;

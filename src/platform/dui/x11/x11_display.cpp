@@ -988,7 +988,16 @@ void X11Display::Mirror(HWND hwnd) {
         XChangeProperty(dpy, xw, m->netWmName, m->utf8, 8, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(utf8.data()),
                         static_cast<int>(utf8.size()));
-        XStoreName(dpy, xw, utf8.c_str());
+        // WM_NAME for window managers and tools that read no UTF-8: Latin-1 where the title
+        // fits it, compound text where it does not (never UTF-8 bytes taken for Latin-1).
+        char* list[] = {const_cast<char*>(utf8.c_str())};
+        XTextProperty name{};
+        // A count of characters it could not convert still gives a property.
+        if (Xutf8TextListToTextProperty(dpy, list, 1, XStdICCTextStyle, &name) >= Success) {
+            XSetWMName(dpy, xw, &name);
+            XSetWMIconName(dpy, xw, &name);
+            XFree(name.value);
+        }
     }
     if (topmost != before.topmost) {
         if (before.mapped) {

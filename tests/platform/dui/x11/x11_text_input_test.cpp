@@ -1,7 +1,8 @@
 // Input through a real X server (Xvfb) as a user gives it, with xdotool: a right click asks for
 // the context menu, characters outside the key map ("é", "中") arrive through the input method,
 // the clipboard keys and the middle button reach other X clients' selections, Tab walks the
-// fields. Skipped when Xvfb or xdotool is not installed.
+// fields; and a window's title reads right in both of its X properties. Skipped when Xvfb or
+// xdotool is not installed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,7 +19,9 @@
 #include "support/xvfb_server.h"
 
 // Xlib last: its macros clash with names in the headers above.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace dui {
 namespace {
@@ -173,6 +176,49 @@ TEST_F(X11TextInput, TheClipboardKeysAndTabWorkAndOtherClientsShareTheSelections
     EXPECT_TRUE(PumpUntil([&] { return Text(u"second") == CDuiString(u"copied \u4E2D"); }))
         << Text(u"second").ToUtf8();
     other->Shutdown();
+}
+
+// The window's title as another client reads WM_NAME (decoded by its encoding) and
+// _NET_WM_NAME.
+std::pair<std::string, std::string> Titles(::Display* dpy, ::Window w) {
+    std::string wmName, netName;
+    XTextProperty prop{};
+    if (XGetWMName(dpy, w, &prop) != 0 && prop.value != nullptr) {
+        char** list = nullptr;
+        int count = 0;
+        if (Xutf8TextPropertyToTextList(dpy, &prop, &list, &count) >= Success && count > 0)
+            wmName = list[0];
+        if (list != nullptr)
+            XFreeStringList(list);
+        XFree(prop.value);
+    }
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy, w, XInternAtom(dpy, "_NET_WM_NAME", False), 0, 1024, False,
+                           XInternAtom(dpy, "UTF8_STRING", False), &type, &format, &items, &after,
+                           &data) == Success &&
+        data != nullptr)
+        netName.assign(reinterpret_cast<const char*>(data), items);
+    if (data != nullptr)
+        XFree(data);
+    return {wmName, netName};
+}
+
+TEST_F(X11TextInput, TheTitleReadsTheSameInBothNameProperties) {
+    const std::string cjk = CDuiString(u"\u540C\u6B65\u706F\u5149 \u00E9").ToUtf8();
+    EXPECT_EQ(Titles(m_probe, m_xw), std::make_pair(cjk, cjk));
+    // A Latin title is plain Latin-1 there; a new title reaches both.
+    ASSERT_TRUE(win::SetWindowTextW(m_window.GetHWND(), u"Settings"));
+    EXPECT_TRUE(PumpUntil([&] {
+        return Titles(m_probe, m_xw) ==
+               std::make_pair(std::string("Settings"), std::string("Settings"));
+    }));
+    XTextProperty prop{};
+    ASSERT_NE(XGetWMName(m_probe, m_xw, &prop), 0);
+    EXPECT_EQ(prop.encoding, XA_STRING);
+    XFree(prop.value);
 }
 
 }  // namespace
