@@ -15,12 +15,12 @@
 namespace dui {
 namespace {
 
-constexpr DWORD kPage = 0xFF202020;
-constexpr DWORD kWhite = 0xFFFFFFFF;
-constexpr DWORD kRed = 0xFFFF0000;
+constexpr DWORD kLookPage = 0xFF202020;
+constexpr DWORD kLookWhite = 0xFFFFFFFF;
+constexpr DWORD kLookRed = 0xFFFF0000;
 
 // Rows of 40 px: a round mark, a framed panel, two changer marks, then the disabled cases.
-constexpr const char16_t* kSkin =
+constexpr const char16_t* kLookSkin =
     u"<Window size=\"200,360\">"
     u" <VerticalLayout bkcolor=\"#FF202020\">"
     u"  <HorizontalLayout height=\"40\">"
@@ -56,7 +56,8 @@ class ControlLook : public ::testing::Test {
         m_oldResourcePath = CPaintManagerUI::GetResourcePath();
         CPaintManagerUI::SetResourcePath(m_folder.Path());
         render::ImageCache::Instance().Clear();
-        testing::WritePngFile(m_folder.File("white.png"), 4, 4, [](int, int) { return kWhite; });
+        testing::WritePngFile(m_folder.File("white.png"), 4, 4,
+                              [](int, int) { return kLookWhite; });
         ASSERT_NE(m_window.CreatePopup(), nullptr);
         win::SetWindowPos(m_window.GetHWND(), nullptr, 0, 0, 200, 360,
                           win::SWP_NOMOVE | win::SWP_NOZORDER);
@@ -80,20 +81,20 @@ class ControlLook : public ::testing::Test {
     CDuiString m_oldResourcePath;
     std::shared_ptr<CairoHeadlessDisplay> m_display = std::make_shared<CairoHeadlessDisplay>();
     dui::testing::UiDriver m_driver{m_display};
-    dui::testing::TestWindow m_window{kSkin};
+    dui::testing::TestWindow m_window{kLookSkin};
 };
 
 TEST_F(ControlLook, RoundCornersCutTheBackgroundAndTheFrame) {
     // A 40 px square with radii of 20 is a circle: its corners show the page.
-    EXPECT_EQ(At(u"round", 20, 20), kWhite);
-    EXPECT_EQ(At(u"round", 2, 2), kPage);
-    EXPECT_EQ(At(u"round", 37, 37), kPage);
-    EXPECT_EQ(At(u"round", 20, 1), kWhite);  // the edge's middle is inside
-    EXPECT_EQ(At(u"square", 1, 1), kWhite);
+    EXPECT_EQ(At(u"round", 20, 20), kLookWhite);
+    EXPECT_EQ(At(u"round", 2, 2), kLookPage);
+    EXPECT_EQ(At(u"round", 37, 37), kLookPage);
+    EXPECT_EQ(At(u"round", 20, 1), kLookWhite);  // the edge's middle is inside
+    EXPECT_EQ(At(u"square", 1, 1), kLookWhite);
     // The frame runs round the corner: its straight part is there, the corner itself is not.
-    EXPECT_EQ(At(u"framed", 20, 0), kRed);
-    EXPECT_EQ(At(u"framed", 0, 0), kPage);
-    EXPECT_EQ(At(u"framed", 20, 20), kPage);
+    EXPECT_EQ(At(u"framed", 20, 0), kLookRed);
+    EXPECT_EQ(At(u"framed", 0, 0), kLookPage);
+    EXPECT_EQ(At(u"framed", 20, 20), kLookPage);
 }
 
 TEST_F(ControlLook, TheChangerColoursAControlWithoutAPicture) {
@@ -107,29 +108,29 @@ TEST_F(ControlLook, TheChangerColoursAControlWithoutAPicture) {
     CControlUI* off = Find(u"mark_off");
     off->SetChangerAlpha(0);
     off->SetIsChangerColor(true);
-    EXPECT_EQ(At(u"mark_off", 20, 20), kPage);
+    EXPECT_EQ(At(u"mark_off", 20, 20), kLookPage);
 }
 
 TEST_F(ControlLook, DisabledControlsShowGreyedUnlessTheSkinGivesTheirLook) {
-    EXPECT_EQ(At(u"slider", 20, 20), kRed);
+    EXPECT_EQ(At(u"slider", 20, 20), kLookRed);
     Find(u"slider")->SetEnabled(false);
     const DWORD slider = At(u"slider", 20, 20);
     EXPECT_LT(Saturation(slider), 8) << std::hex << slider;
-    EXPECT_NE(slider, kPage);
+    EXPECT_NE(slider, kLookPage);
 
     // A disabled layout greys what it holds; the control keeps its own setting.
-    EXPECT_EQ(At(u"held", 20, 20), kRed);
+    EXPECT_EQ(At(u"held", 20, 20), kLookRed);
     Find(u"row")->SetEnabled(false);
     EXPECT_LT(Saturation(At(u"held", 20, 20)), 8);
     EXPECT_TRUE(Find(u"held")->IsEnabled());
     Find(u"row")->SetEnabled(true);
-    EXPECT_EQ(At(u"held", 20, 20), kRed);
+    EXPECT_EQ(At(u"held", 20, 20), kLookRed);
 
     // A disabled image or text colour from the skin is its look: drawn as it is.
     Find(u"skinned")->SetEnabled(false);
-    EXPECT_EQ(At(u"skinned", 20, 20), kWhite);
+    EXPECT_EQ(At(u"skinned", 20, 20), kLookWhite);
     Find(u"text")->SetEnabled(false);
-    EXPECT_EQ(At(u"text", 20, 20), kRed);
+    EXPECT_EQ(At(u"text", 20, 20), kLookRed);
 }
 
 }  // namespace

@@ -28,10 +28,10 @@ namespace {
 
 using testing::PumpUntil;
 
-constexpr int kLeft = 40;
-constexpr int kTop = 30;
+constexpr int kTextInputLeft = 40;
+constexpr int kTextInputTop = 30;
 
-constexpr const char16_t* kSkin =
+constexpr const char16_t* kTextInputSkin =
     u"<Window size=\"300,200\">"
     u" <VerticalLayout bkcolor=\"#FF202020\" inset=\"10,10,10,10\" childpadding=\"10\">"
     u"  <Edit name=\"first\" height=\"30\" bkcolor=\"#FFFFFFFF\"/>"
@@ -62,7 +62,8 @@ class X11TextInput : public ::testing::Test {
                 m_notes.push_back(msg.sType.ToUtf8() + ":" + msg.pSender->GetName().ToUtf8());
         };
         ASSERT_NE(m_window.Create(nullptr, u"\u540C\u6B65\u706F\u5149 \u00E9",
-                                  win::WS_POPUP | win::WS_VISIBLE, 0, kLeft, kTop, 300, 200),
+                                  win::WS_POPUP | win::WS_VISIBLE, 0, kTextInputLeft, kTextInputTop,
+                                  300, 200),
                   nullptr);
         m_xw = static_cast<::Window>(m_display->XWindowOf(m_window.GetHWND()));
         ASSERT_NE(m_xw, 0u);
@@ -101,8 +102,8 @@ class X11TextInput : public ::testing::Test {
     std::string At(LPCTSTR name) {
         m_window.GetPaintManager().UpdateLayout();
         const RECT rc = m_window.GetPaintManager().FindControl(name)->GetPos();
-        return std::to_string(kLeft + (rc.left + rc.right) / 2) + " " +
-               std::to_string(kTop + (rc.top + rc.bottom) / 2);
+        return std::to_string(kTextInputLeft + (rc.left + rc.right) / 2) + " " +
+               std::to_string(kTextInputTop + (rc.top + rc.bottom) / 2);
     }
     CDuiString Text(LPCTSTR name) {
         return m_window.GetPaintManager().FindControl(name)->GetText();
@@ -115,7 +116,7 @@ class X11TextInput : public ::testing::Test {
     std::shared_ptr<X11Display> m_display;
     ::Display* m_probe = nullptr;
     std::unique_ptr<ScopedDisplay> m_scoped;
-    dui::testing::TestWindow m_window{kSkin, u"TextInputWnd"};
+    dui::testing::TestWindow m_window{kTextInputSkin, u"TextInputWnd"};
     ::Window m_xw = 0;
     std::vector<std::string> m_notes;
 };
