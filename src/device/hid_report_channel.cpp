@@ -344,16 +344,29 @@ bool CHidReportChannel::OpenRecord(Record record, const std::u16string& path, in
     return true;
 }
 
+CHidReportChannel::RecordsLock::RecordsLock(CHidReportChannel& channel) : m_channel(channel) {
+    HidChannelSuspendIo(&m_channel.m_Hid);
+    HidChannelSuspendIo(&m_channel.m_HidWireless);
+    m_io = std::unique_lock(m_channel.m_csIo);
+}
+
+CHidReportChannel::RecordsLock::~RecordsLock() {
+    HidChannelResumeIo(&m_channel.m_HidWireless);
+    HidChannelResumeIo(&m_channel.m_Hid);
+}
+
 void CHidReportChannel::CloseRecord(Record record, bool disconnect) {
     if (disconnect)
         m_bConnected = 0;
-    std::lock_guard io(m_csIo);
+    // The exchange in flight may wait on either record: on the one that stays too (a receiver
+    // pulled while the cable is silent). It fails rather than be waited out.
+    const RecordsLock lock(*this);
     HidChannelClose(&RecordOf(record));
 }
 
 void CHidReportChannel::CloseRecords() {
     m_bConnected = 0;
-    std::lock_guard io(m_csIo);
+    const RecordsLock lock(*this);
     HidChannelClose(&m_Hid);
     HidChannelClose(&m_HidWireless);
 }
@@ -363,16 +376,8 @@ CHidReportChannel::LinkSwitch CHidReportChannel::SwitchLink(bool toCable,
                                                             bool previousPresent) {
     const Record target = toCable ? Record::kCable : Record::kReceiver;
     const Record previous = toCable ? Record::kReceiver : Record::kCable;
-    // An exchange still waiting on the link being left holds the I/O lock until its time-outs,
-    // seconds when that device is silent, and the switch runs on the interface thread: that
-    // exchange's transfers are ended first and fail, as a close would end them.
-    HidChannel* left = &RecordOf(previous);
-    HidChannelSuspendIo(left);
-    std::lock_guard io(m_csIo);
-    struct Resume {
-        HidChannel* record;
-        ~Resume() { HidChannelResumeIo(record); }
-    } resume{left};
+    // An exchange still waiting on the link being left fails, as it does at a close.
+    const RecordsLock lock(*this);
     const bool wasConnected = IsConnected();
     m_bConnected = 0;
     HidChannelClose(&RecordOf(target));

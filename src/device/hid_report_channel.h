@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <string>
 
 #include "device/hid_channel.h"
@@ -52,9 +53,10 @@ class CHidReportChannel {
     // channel. False, with nothing changed, for an empty path or a refused open.
     bool OpenRecord(Record record, const std::u16string& path, int linkMode = 0);
     // Closes one record; `disconnect` clears m_bConnected first, so that no exchange starts on
-    // a record being closed.
+    // a record being closed. An exchange in flight on either record is ended (it fails) rather
+    // than waited for.
     void CloseRecord(Record record, bool disconnect);
-    // Disconnects and closes both records.
+    // Disconnects and closes both records, ending the exchange in flight.
     void CloseRecords();
     enum class LinkSwitch {
         kSwitched,  // running on the other record now
@@ -131,6 +133,21 @@ class CHidReportChannel {
     HidChannel& RecordOf(Record record) {
         return record == Record::kReceiver ? m_HidWireless : m_Hid;
     }
+    // The I/O lock, taken after the transfers pending on both records were ended (they fail):
+    // an exchange waiting on a silent device holds the lock for seconds, and records are opened,
+    // closed and switched on the interface thread. The records take transfers again before the
+    // lock is let go.
+    class RecordsLock {
+      public:
+        explicit RecordsLock(CHidReportChannel& channel);
+        ~RecordsLock();
+        RecordsLock(const RecordsLock&) = delete;
+        RecordsLock& operator=(const RecordsLock&) = delete;
+
+      private:
+        CHidReportChannel& m_channel;
+        std::unique_lock<win::CCriticalSection> m_io;
+    };
     // Opens a record as OpenRecord does; the caller holds the I/O lock.
     bool OpenLocked(Record record, const std::u16string& path);
     // The record and time-out of the current link mode.

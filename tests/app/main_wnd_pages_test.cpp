@@ -368,6 +368,48 @@ TEST_F(PagesTest, ASilentReceiverNeverStallsTheInterfaceThread) {
     EXPECT_LT(watch.Longest(), 100u);
 }
 
+// The mouse on its cable with its receiver still plugged: the cable falls silent while the page's
+// worker uploads a restore, and the receiver is pulled meanwhile. Closing the receiver's record
+// does not wait out the exchange stuck on the cable.
+TEST_F(PagesTest, PullingTheReceiverWhileTheCableIsSilentNeverStallsTheInterfaceThread) {
+    Start();
+    device::CHidReportChannel& channel = Channel(kMouse350Row);
+    PlugAndWait("receiver350", [&] { return channel.IsConnected(); });
+    PlugAndWait("mouse350", [&] { return channel.m_bWireless == 0 && IsOpen(channel.m_Hid); });
+    ASSERT_TRUE(IsOpen(channel.m_HidWireless));
+    window->DeviceSelectChanger(kMouse350Row, true, true);
+    ASSERT_EQ(window->GetSelectedDevicePage(), PageOf(kMouse350Row));
+    pages::CSorvanelUSBDevice& page = *PageOf(kMouse350Row);
+    ASSERT_TRUE(DriveUntil([&] { return page.WaitDeviceIdle(1); }));
+
+    sim::CommandInterface& cable = set.Device("mouse350")->Commands();
+    for (int i = 0; i < 50; ++i)
+        cable.AddFault({sim::Fault::Kind::kNoReply, 0, 0, 0x01});
+    cable.ClearRequests();
+    ASSERT_TRUE(WaitForCaptureRest());
+    window->gameModeActive = 1;
+    window->gameModeSlot = 0;
+    driver.AnswerModalWithClose(u"MsgWnd", 1);
+    window->RestoreDefaults();
+    // The worker's first request is on its way and waits for a reply that never comes; the clock
+    // stands still, so it waits on.
+    ASSERT_TRUE(PumpUntil([&] {
+        const auto requests = cable.Requests();
+        return std::any_of(requests.begin(), requests.end(),
+                           [](const sim::CommandReport& r) { return r[3] == 0x01; });
+    }));
+
+    testing::StallWatch watch(driver.Clock());
+    Unplug("receiver350");
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (IsOpen(channel.m_HidWireless) && std::chrono::steady_clock::now() < giveUp)
+        watch.Step([&] { driver.AdvanceClock(10); });
+    EXPECT_FALSE(IsOpen(channel.m_HidWireless));
+    EXPECT_TRUE(channel.IsConnected());
+    EXPECT_EQ(channel.m_bWireless, 0);
+    EXPECT_LT(watch.Longest(), 100u);
+}
+
 // A page device plugged in, pulled and plugged in again; the second mouse pad model is served
 // by its page like the others.
 struct PageDeviceCase {

@@ -332,8 +332,8 @@ TEST_F(Wireless, AStoppedExchangeGivesUpWhileAnotherHoldsTheChannel) {
     Device("receiver").AddFault({Fault::Kind::kHoldReply});
     const win::HANDLE stop = win::CreateEventW(nullptr, win::TRUE, win::FALSE, nullptr);
     auto holding = std::async(std::launch::async, [&] { return channel.IsLinkUp(); });
-    EXPECT_TRUE(
-        win::testing_support::WaitUntilBlocked(1));  // it waits in its read, holding the channel
+    // It waits in its read, holding the channel.
+    EXPECT_TRUE(win::testing_support::WaitUntilBlocked(1));
     auto queued = std::async(std::launch::async, [&] { return channel.IsLinkUp(stop); });
     EXPECT_TRUE(win::testing_support::WaitUntilBlocked(2));
     win::SetEvent(stop);
@@ -352,8 +352,8 @@ TEST_F(Wireless, ASwitchToTheCableEndsAnExchangeWaitingOnTheReceiver) {
     OpenWireless("receiver");
     Device("receiver").AddFault({Fault::Kind::kHoldReply});
     auto waiting = std::async(std::launch::async, [&] { return channel.IsLinkUp(); });
-    EXPECT_TRUE(
-        win::testing_support::WaitUntilBlocked(1));  // it waits in its read, holding the channel
+    // It waits in its read, holding the channel.
+    EXPECT_TRUE(win::testing_support::WaitUntilBlocked(1));
     auto switching = std::async(
         std::launch::async, [&] { return channel.SwitchLink(true, CommandPath("mouse"), true); });
     EXPECT_EQ(switching.wait_for(test_support::kGiveUp), std::future_status::ready);
@@ -365,6 +365,44 @@ TEST_F(Wireless, ASwitchToTheCableEndsAnExchangeWaitingOnTheReceiver) {
     EXPECT_EQ(channel.SwitchLink(false, CommandPath("receiver"), true),
               CHidReportChannel::LinkSwitch::kSwitched);
     EXPECT_TRUE(channel.IsLinkUp());
+}
+
+// The receiver is pulled while the mouse runs over its cable and the cable does not answer: the
+// close (on the interface thread) ends the exchange waiting on the cable instead of waiting out
+// its time-outs, and the cable serves the next exchange.
+TEST_F(Wireless, ClosingTheReceiverEndsAnExchangeWaitingOnTheCable) {
+    OpenWireless("receiver");
+    ASSERT_EQ(channel.SwitchLink(true, CommandPath("mouse"), true),
+              CHidReportChannel::LinkSwitch::kSwitched);
+    Device("mouse").AddFault({Fault::Kind::kHoldReply});
+    auto waiting = std::async(std::launch::async, [&] { return channel.BeginSession(); });
+    // It waits in its read, holding the channel.
+    EXPECT_TRUE(win::testing_support::WaitUntilBlocked(1));
+    auto closing = std::async(std::launch::async, [&] {
+        channel.CloseRecord(CHidReportChannel::Record::kReceiver, false);
+    });
+    EXPECT_EQ(closing.wait_for(test_support::kGiveUp), std::future_status::ready);
+    Device("mouse").ReleaseHeldReplies();
+    closing.get();
+    EXPECT_EQ(waiting.get(), kResultNothingDone);
+    EXPECT_EQ(channel.m_HidWireless.File, nullptr);
+    EXPECT_TRUE(channel.IsConnected());
+    EXPECT_EQ(channel.BeginSession(), kResultOk);
+}
+
+// The window goes while an exchange waits for the receiver: closing the channel ends it.
+TEST_F(Wireless, ClosingTheChannelEndsAnExchangeWaitingOnTheReceiver) {
+    OpenWireless("receiver");
+    Device("receiver").AddFault({Fault::Kind::kHoldReply});
+    auto waiting = std::async(std::launch::async, [&] { return channel.IsLinkUp(); });
+    EXPECT_TRUE(win::testing_support::WaitUntilBlocked(1));
+    auto closing = std::async(std::launch::async, [&] { channel.CloseRecords(); });
+    EXPECT_EQ(closing.wait_for(test_support::kGiveUp), std::future_status::ready);
+    Device("receiver").ReleaseHeldReplies();
+    closing.get();
+    EXPECT_FALSE(waiting.get());
+    EXPECT_FALSE(channel.IsConnected());
+    EXPECT_EQ(channel.m_HidWireless.File, nullptr);
 }
 
 TEST_F(Wireless, NoReplyWaitsFiveSecondsPerRead) {
