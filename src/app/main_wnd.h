@@ -755,6 +755,8 @@ class CMainWnd : public dui::WindowImplBase,
     void BindKeyPictureTips();
     void BindLedPreviews();
     void WaitForWorker(int slot);
+    // Closes the built-in channels and stops the built-in devices' workers (shutdown only).
+    void EndDeviceExchanges();
     dui::CControlUI* BuildIncludedLayout(dui::LPCTSTR file);
 
     // Language.

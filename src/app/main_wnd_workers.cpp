@@ -160,7 +160,20 @@ void CMainWnd::Shutdown() {
         return;
     m_bShutDown = true;
     StopWorkers();
+    EndDeviceExchanges();
     m_TrayIcon.DeleteTrayIcon();
+}
+
+void CMainWnd::EndDeviceExchanges() {
+    // A worker may be in an exchange with a device that does not answer, seconds long through a
+    // receiver: closing its channel first ends that exchange, so no worker is waited out or left
+    // running over the channels.
+    for (int i = 0; device::CHidReportChannel* channel = GetChannel(i); ++i)
+        channel->CloseRecords();
+    for (pages::CPageDeviceWorker* worker :
+         {&m_SmartEyesWorker, &m_KeyboardWorker, &m_MouseWorker, &m_MousePadWorker,
+          &m_SystemInputWorker, &m_HeadsetWorker})
+        worker->Stop();
 }
 
 win::HANDLE CMainWnd::GetWorkerThread(int slot) const {

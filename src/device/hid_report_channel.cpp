@@ -217,7 +217,10 @@ int CHidReportChannel::BeginSession() {
 }
 
 int CHidReportChannel::EndSession() {
-    win::Sleep(10);
+    // The pause lets the device finish what the session wrote; with no device there is nothing
+    // to wait for (and nothing is sent).
+    if (m_bConnected && !m_bSuspended)
+        win::Sleep(10);
     return SimpleCommand(cmd::kEndSession);
 }
 

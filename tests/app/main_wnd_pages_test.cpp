@@ -410,6 +410,69 @@ TEST_F(PagesTest, PullingTheReceiverWhileTheCableIsSilentNeverStallsTheInterface
     EXPECT_LT(watch.Longest(), 100u);
 }
 
+// Every device falls silent with exchanges under way, a restore on a page and a status read of
+// the built-in mouse both through their receivers: the window still closes at once, ending what
+// waits on the devices instead of waiting it out.
+TEST_F(PagesTest, AWindowWhoseDevicesAllFellSilentClosesAtOnce) {
+    set = sim::DeviceSet::FromList("all");
+    Start();
+    ASSERT_TRUE(WaitForCaptureRest());
+    // Both wireless mice reach the program through their receivers only.
+    for (const auto& device : set.Devices()) {
+        const std::string_view name = device->Traits().name;
+        if (name != "mouse350" && name != "mouse")
+            backend->Plug(device);
+    }
+    constexpr int kMouseChannel = 2;
+    constexpr int kReceiverChannel = 4;
+    constexpr int kBuiltInChannels[] = {0, kReceiverChannel, 6, 7};
+    ASSERT_TRUE(DriveUntil([&] {
+        for (int row = kPadRow; row <= kMouse335Row; ++row) {
+            if (!Entry(row)->IsShown())
+                return false;
+        }
+        return std::all_of(std::begin(kBuiltInChannels), std::end(kBuiltInChannels),
+                           [&](int c) { return window->GetChannel(c)->IsConnected(); });
+    }));
+    ASSERT_FALSE(window->GetChannel(kMouseChannel)->IsConnected());
+    ASSERT_NE(Channel(kMouse350Row).m_bWireless, 0);
+    window->DeviceSelectChanger(kMouse350Row, true, true);
+    pages::CSorvanelUSBDevice& page = *PageOf(kMouse350Row);
+    ASSERT_EQ(window->GetSelectedDevicePage(), &page);
+    ASSERT_TRUE(DriveUntil([&] { return page.WaitDeviceIdle(1); }));
+
+    const auto silence = [](sim::CommandInterface& commands) {
+        for (int i = 0; i < 1000; ++i)
+            commands.AddFault({sim::Fault::Kind::kNoReply});
+        commands.ClearRequests();
+    };
+    // The others first: their status reads and light frames go out and wait (a receiver would
+    // lose its mouse's link in that time, and the page its entry).
+    sim::CommandInterface& pageReceiver = set.Device("receiver350")->Commands();
+    sim::CommandInterface& builtInReceiver = set.Device("receiver")->Commands();
+    for (const auto& device : set.Devices()) {
+        if (&device->Commands() != &pageReceiver && &device->Commands() != &builtInReceiver)
+            silence(device->Commands());
+    }
+    driver.AdvanceClock(25'000);
+    silence(pageReceiver);
+    silence(builtInReceiver);
+    window->gameModeActive = 1;
+    window->gameModeSlot = 0;
+    ASSERT_EQ(window->GetSelectedDevicePage(), &page);
+    driver.AnswerModalWithClose(u"MsgWnd", 1);
+    window->RestoreDefaults();
+    window->ReadMouseStatus();
+    // The clock moves on: a worker may still be in a read of the time before, waiting out its
+    // time-out ahead of these jobs.
+    ASSERT_TRUE(DriveUntil(
+        [&] { return !pageReceiver.Requests().empty() && !builtInReceiver.Requests().empty(); }));
+
+    testing::StallWatch watch(driver.Clock());
+    watch.Step([&] { delete window.release(); });
+    EXPECT_LT(watch.Longest(), 200u);
+}
+
 // A page device plugged in, pulled and plugged in again; the second mouse pad model is served
 // by its page like the others.
 struct PageDeviceCase {
