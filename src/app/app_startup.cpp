@@ -15,6 +15,8 @@
 #include "platform/win/constants.h"
 #include "platform/win/handle.h"
 #include "platform/win/last_error.h"
+#include "platform/win/message.h"
+#include "platform/win/program_stop.h"
 #include "platform/win/registered_message.h"
 #include "platform/win/sync.h"
 #include "ui/control_factories.h"
@@ -86,7 +88,11 @@ int WinMain(win::HINSTANCE hInstance, win::HINSTANCE hPrevInstance, const win::W
         exitCode = 1;
     } else {
         mainWnd->CenterWindow();
+        // A signal or a lost display closes the window as the tray menu's Exit does.
+        win::SetProgramStopHandler(
+            [hwnd = mainWnd->GetHWND()] { win::PostMessage(hwnd, win::WM_CLOSE, 0, 0); });
         dui::CPaintManagerUI::MessageLoop();
+        win::SetProgramStopHandler(nullptr);
     }
     mainWnd.reset();
 

@@ -6,6 +6,7 @@
 
 #include "app/app_startup.h"
 #include "platform/dui/x11/display_choice.h"
+#include "platform/dui/x11/x11_connection.h"
 #include "platform/dui/x11/x11_display.h"
 #include "platform/ext/headset_audio_stand_in.h"
 #include "platform/ext/input_simulation_stand_in.h"
@@ -28,7 +29,8 @@ int main() {
     // The headset's audio library and the input-simulation libraries only exist as our
     // stand-ins on this platform.
     ext::RegisterHeadsetAudioStandIn();
-    ext::RegisterInputSimulationStandIn();
+    ext::RegisterInputSimulationStandIn(
+        {[] { return dui::x11::OpenConnection(nullptr); }, &dui::x11::CloseConnection});
     auto simulated = sim::InstallSimulatedDevicesFromEnvironment();
     // What the program reports through the system's box is shown on screen, in this thread's
     // windows.

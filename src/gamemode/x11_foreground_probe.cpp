@@ -9,6 +9,7 @@
 #include <string>
 
 #include "gamemode/foreground_probe.h"
+#include "platform/dui/x11/x11_connection.h"
 
 namespace gamemode {
 
@@ -37,7 +38,7 @@ class CX11ForegroundProbe final : public IForegroundProbe {
     }
     ~CX11ForegroundProbe() override {
         g_probeDisplay = nullptr;
-        XCloseDisplay(m_pDisplay);
+        dui::x11::CloseConnection(m_pDisplay);
     }
     CX11ForegroundProbe(const CX11ForegroundProbe&) = delete;
     CX11ForegroundProbe& operator=(const CX11ForegroundProbe&) = delete;
@@ -99,7 +100,7 @@ std::optional<std::string> ExecutableOfProcess(long pid) {
 }
 
 std::unique_ptr<IForegroundProbe> MakeForegroundProbe() {
-    if (Display* display = XOpenDisplay(nullptr))
+    if (Display* display = dui::x11::OpenConnection(nullptr))
         return std::make_unique<CX11ForegroundProbe>(display);
     return std::make_unique<CNoForegroundProbe>();
 }

@@ -11,7 +11,9 @@
 #include "platform/win/constants.h"
 #include "platform/win/handle.h"
 #include "platform/win/last_error.h"
+#include "platform/win/program_stop.h"
 #include "platform/win/sync.h"
+#include "support/real_time_waits.h"
 
 namespace app {
 namespace {
@@ -55,6 +57,34 @@ TEST_F(MainWndTest, AWholeRunShowsTheWindowAndEndsWhenItIsClosed) {
     ASSERT_NE(mutex, nullptr);
     EXPECT_NE(win::GetLastError(), win::ERROR_ALREADY_EXISTS);
     win::CloseHandle(mutex);
+}
+
+// A signal or a lost display asks for the stop: the shown window closes as the tray menu's Exit
+// closes it, and the run ends with 0. A request made before the window exists waits for it.
+TEST_F(MainWndTest, AStopRequestEndsTheRunLikeTheTrayMenusExit) {
+    for (const bool early : {false, true}) {
+        SCOPED_TRACE(early ? "asked before the start" : "asked while shown");
+        win::ResetProgramStopForTesting();
+        if (early)
+            win::RequestProgramStop();
+        std::atomic<bool> asked{early};
+        std::thread user([&] {
+            const auto giveUp = test_support::GiveUpTime();
+            while (!asked && std::chrono::steady_clock::now() < giveUp) {
+                driver.Clock().Advance(10);
+                win::HWND hwnd = win::FindWindowW(u"MainWnd", nullptr);
+                if (hwnd != nullptr && win::IsWindowVisible(hwnd))
+                    asked = win::RequestProgramStop();
+                test_support::StepAside();
+            }
+        });
+        const int exitCode = WinMain(nullptr, nullptr, u"", win::SW_SHOWNORMAL);
+        user.join();
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(exitCode, 0);
+        EXPECT_EQ(win::FindWindowW(u"MainWnd", nullptr), nullptr);
+    }
+    win::ResetProgramStopForTesting();
 }
 
 TEST_F(MainWndTest, ASecondCopyWakesTheRunningOneAndLeaves) {

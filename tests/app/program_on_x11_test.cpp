@@ -1,10 +1,11 @@
 // The whole program as a user starts it: without a usable display it says why and ends; on an
-// X server (Xvfb) its window maps once, and when the server goes away under it the program ends
-// on its own. Skipped when Xvfb is not installed.
+// X server (Xvfb) its window maps once, and when the server goes away under it the program stops
+// in order. Skipped when Xvfb is not installed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -21,6 +22,40 @@ using testing::ProgramProcess;
 
 // Generous: the checked build with its sanitizers starts slowly on a loaded machine.
 constexpr auto kStartLimit = 60s;
+// How long an orderly stop may take, from its cause to the process's end.
+constexpr auto kStopLimit = 1s;
+
+// The program's own lines on its standard error; a sanitizer's runtime may add lines of its own.
+int OwnLines(const std::string& errors) {
+    int count = 0;
+    std::istringstream lines(errors);
+    for (std::string line; std::getline(lines, line);)
+        count += line.starts_with("velmo: ") ? 1 : 0;
+    return count;
+}
+
+// A sanitizer's report in the program's standard error (its exit status may not show it: a
+// report met while the process exits, or one that does not halt).
+bool HasSanitizerReport(const std::string& errors) {
+    return errors.find("Sanitizer") != std::string::npos ||
+           errors.find("runtime error:") != std::string::npos;
+}
+
+// Waits for the end of a program that was asked to stop; its exit status, with a failure when it
+// took longer than the bound (or never ended).
+std::optional<int> WaitStopped(ProgramProcess& program) {
+    const auto asked = ProgramProcess::Clock::now();
+    auto status = program.WaitExit(kStopLimit);
+    if (!status) {
+        status = program.WaitExit(30s);
+        ADD_FAILURE() << "still running a second after it was asked to stop; it ended after "
+                      << std::chrono::duration_cast<std::chrono::milliseconds>(
+                             ProgramProcess::Clock::now() - asked)
+                             .count()
+                      << " ms";
+    }
+    return status;
+}
 
 TEST(ProgramOnX11, WithoutAUsableDisplayItSaysWhyInOneLineAndEnds) {
     const struct {
@@ -39,52 +74,47 @@ TEST(ProgramOnX11, WithoutAUsableDisplayItSaysWhyInOneLineAndEnds) {
         ASSERT_TRUE(status.has_value()) << "still running";
         EXPECT_GT(*status, 0);
         const std::string errors = program.Errors();
-        // The program's own lines; a sanitizer's runtime may add lines of its own.
-        int ownLines = 0;
-        std::istringstream lines(errors);
-        for (std::string line; std::getline(lines, line);)
-            ownLines += line.starts_with("velmo: ") ? 1 : 0;
-        EXPECT_EQ(ownLines, 1) << errors;
+        EXPECT_EQ(OwnLines(errors), 1) << errors;
         EXPECT_NE(errors.find(c.what), std::string::npos) << errors;
         EXPECT_NE(errors.find("VELMO_DISPLAY=headless"), std::string::npos) << errors;
         EXPECT_NE(errors.find("make run"), std::string::npos) << errors;
     }
 }
 
-TEST(ProgramOnX11, ItsWindowMapsOnceAndALostServerEndsIt) {
-    if (!dui::testing::XvfbServer::Installed())
-        GTEST_SKIP() << "Xvfb is not installed";
+class ProgramOnXvfb : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!dui::testing::XvfbServer::Installed())
+            GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_TRUE(server.Start());
+    }
+    // Starts the program and waits until its window is on the screen.
+    void StartShown(ProgramProcess& program) {
+        ASSERT_TRUE(program.Start(VELMO_PROGRAM));
+        ASSERT_TRUE(program.WaitMapped(kStartLimit).has_value()) << program.Errors();
+    }
+
     dui::testing::XvfbServer server;
-    ASSERT_TRUE(server.Start());
+};
+
+// The foreground watch and the input settings hold connections of their own besides the
+// windows': whichever notices the loss first, the program stops in order, once.
+TEST_F(ProgramOnXvfb, ItsWindowMapsOnceAndALostServerEndsIt) {
     ProgramProcess program(server.Name());
-    ASSERT_TRUE(program.Start(VELMO_PROGRAM));
-    ASSERT_TRUE(program.WaitMapped(kStartLimit).has_value()) << program.Errors();
+    StartShown(program);
     program.Drain();
     EXPECT_EQ(program.Maps(), 1);
     EXPECT_EQ(program.Unmaps(), 0);
 
     program.StopWatching();
     server.Stop();
-    const auto stopped = ProgramProcess::Clock::now();
-    auto status = program.WaitExit(1s);
-    if (!status) {
-        status = program.WaitExit(30s);
-        ADD_FAILURE() << "still running a second after the server went; it ended after "
-                      << std::chrono::duration_cast<std::chrono::milliseconds>(
-                             ProgramProcess::Clock::now() - stopped)
-                             .count()
-                      << " ms";
-    }
+    const auto status = WaitStopped(program);
     ASSERT_TRUE(status.has_value());
-    EXPECT_GE(*status, 0) << "ended by a signal";
+    EXPECT_EQ(*status, 0);
     const std::string errors = program.Errors();
     EXPECT_NE(errors.find("connection to the X server"), std::string::npos) << errors;
-    // The program's own lines; a sanitizer's runtime may add lines of its own.
-    int ownLines = 0;
-    std::istringstream lines(errors);
-    for (std::string line; std::getline(lines, line);)
-        ownLines += line.starts_with("velmo: ") ? 1 : 0;
-    EXPECT_EQ(ownLines, 1) << errors;
+    EXPECT_EQ(OwnLines(errors), 1) << errors;
+    EXPECT_FALSE(HasSanitizerReport(errors)) << errors;
 }
 
 }  // namespace

@@ -19,6 +19,18 @@ namespace {
 std::mutex g_mutex;
 std::vector<InputSimulationCall> g_calls;
 Display* g_display = nullptr;
+XServerAccess g_server;
+
+Display* OpenServer() {
+    return g_server.open ? g_server.open() : XOpenDisplay(nullptr);
+}
+
+void CloseServer(Display* display) {
+    if (g_server.close)
+        g_server.close(display);
+    else
+        XCloseDisplay(display);
+}
 
 void Record(const char* name, std::vector<int> args) {
     g_calls.push_back({name, std::move(args)});
@@ -75,7 +87,7 @@ int Init() {
     std::lock_guard lock(g_mutex);
     Record("Init", {});
     if (g_display == nullptr) {
-        g_display = XOpenDisplay(nullptr);
+        g_display = OpenServer();
         int event = 0;
         int error = 0;
         int major = 0;
@@ -83,7 +95,7 @@ int Init() {
         // Without the extension nothing can be typed; the calls are still taken and recorded.
         if (g_display != nullptr &&
             XTestQueryExtension(g_display, &event, &error, &major, &minor) == False) {
-            XCloseDisplay(g_display);
+            CloseServer(g_display);
             g_display = nullptr;
         }
     }
@@ -94,7 +106,7 @@ int End() {
     std::lock_guard lock(g_mutex);
     Record("End", {});
     if (g_display != nullptr) {
-        XCloseDisplay(g_display);
+        CloseServer(g_display);
         g_display = nullptr;
     }
     return 1;
@@ -246,7 +258,11 @@ void ClearInputSimulationCalls() {
     g_calls.clear();
 }
 
-bool RegisterInputSimulationStandIn() {
+bool RegisterInputSimulationStandIn(XServerAccess access) {
+    {
+        std::lock_guard lock(g_mutex);
+        g_server = std::move(access);
+    }
     const bool actions = win::RegisterModule(kInputActionLibraryName, ActionEntries());
     const bool functions = win::RegisterModule(kInputFunctionLibraryName, FunctionEntries());
     return actions && functions;

@@ -3,8 +3,11 @@
 // extension when a display can be opened, and remembers what it was asked.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
+
+struct _XDisplay;
 
 namespace ext {
 
@@ -18,8 +21,15 @@ struct InputSimulationCall {
 std::vector<InputSimulationCall> InputSimulationCalls();
 void ClearInputSimulationCalls();
 
+// How the stand-in reaches the X server: a connection (null when none answers) and its end.
+// Without one it uses plain Xlib connections.
+struct XServerAccess {
+    std::function<_XDisplay*()> open;
+    std::function<void(_XDisplay*)> close;
+};
+
 // Registers both libraries; false when either name is taken already.
-bool RegisterInputSimulationStandIn();
+bool RegisterInputSimulationStandIn(XServerAccess access = {});
 void UnregisterInputSimulationStandIn();
 
 }  // namespace ext

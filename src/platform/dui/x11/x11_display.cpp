@@ -1,6 +1,5 @@
 // X11Display: X windows for top-level windows, the event thread, monitors and cursors.
 #include "platform/dui/x11/x11_display.h"
-#include "platform/dui/x11/xlib_lost_lock.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -36,11 +35,13 @@
 #include "platform/dui/render/tooltip_picture.h"
 #include "platform/dui/x11/library_file_dialog.h"
 #include "platform/dui/x11/status_notifier.h"
+#include "platform/dui/x11/x11_connection.h"
 #include "platform/dui/x11/x11_input_method.h"
 #include "platform/dui/x11/x11_keys.h"
 #include "platform/dui/x11/zenity_dialog.h"
 #include "platform/win/constants.h"
 #include "platform/win/message.h"
+#include "platform/win/program_stop.h"
 #include "platform/win/thread_routine.h"
 #include "platform/win/window.h"
 
@@ -152,11 +153,6 @@ long MoveResizeDirection(LRESULT hit) {
     }
 }
 
-// Xlib's own report of a broken connection is several lines; ours is one (see Run).
-int QuietIoError(XDisplay*) {
-    return 0;
-}
-
 }  // namespace
 
 struct X11Display::Impl {
@@ -208,7 +204,6 @@ struct X11Display::Impl {
     // across an X call (the break may be noticed inside any of them, on any thread).
     std::mutex threadsMutex;
     std::map<HWND, DWORD> windowThreads;
-    std::string serverName;
 
     X11Display* self = nullptr;
     std::mutex trayMutex;
@@ -243,12 +238,13 @@ struct X11Display::Impl {
         XFlush(dpy);
         PokeFromOtherThread();
     }
-    // Xlib's after-request hook knows a display only by its connection.
+    // Xlib's after-request hook knows a display only by its connection. Never destroyed: a
+    // thread's Xlib call may still run into the hook while the process exits.
     static std::map<XDisplay*, Impl*>& Hooked(std::unique_lock<std::mutex>& lock) {
-        static std::mutex mutex;
-        static std::map<XDisplay*, Impl*> hooked;
-        lock = std::unique_lock(mutex);
-        return hooked;
+        static auto* mutex = new std::mutex;
+        static auto* hooked = new std::map<XDisplay*, Impl*>;
+        lock = std::unique_lock(*mutex);
+        return *hooked;
     }
     static int AfterRequest(XDisplay* dpy) {
         std::unique_lock<std::mutex> lock;
@@ -286,35 +282,19 @@ struct X11Display::Impl {
 };
 
 std::shared_ptr<X11Display> X11Display::Open(const char* name) {
-    static std::once_flag threadsInit;
-    std::call_once(threadsInit, [] {
-        XInitThreads();
-        XSetIOErrorHandler(&QuietIoError);
+    static std::once_flag localeInit;
+    std::call_once(localeInit, [] {
         // Input methods work in the user's character set; numbers and the rest keep "C".
         const char* ctype = std::setlocale(LC_CTYPE, nullptr);
         if (ctype == nullptr || std::strcmp(ctype, "C") == 0 || std::strcmp(ctype, "POSIX") == 0)
             std::setlocale(LC_CTYPE, "");
     });
-    XDisplay* dpy = XOpenDisplay(name);
+    auto impl = std::make_unique<Impl>();
+    // A broken connection is marked here; the event thread ends and the program stops.
+    XDisplay* dpy = x11::OpenConnection(name, [raw = impl.get()] { raw->EndForLostServer(); });
     if (dpy == nullptr)
         return nullptr;
-    auto impl = std::make_unique<Impl>();
     impl->dpy = dpy;
-    impl->serverName = DisplayString(dpy);
-    // A broken connection must not end the process from inside Xlib (on whatever thread made
-    // the call): it is marked here and the event thread ends the program's loops.
-    XSetIOErrorExitHandler(
-        dpy,
-        [](XDisplay* broken, void* data) {
-            auto* lostImpl = static_cast<Impl*>(data);
-            if (!lostImpl->lost.exchange(true))
-                lostImpl->EndForLostServer();
-            // Xlib keeps the display locked for the exit it expects, so any other thread's
-            // call would wait for ever; released, their calls fail at once instead.
-            XUnlockDisplay(broken);
-            x11::RetakeDisplayLockAfterIoError(broken);
-        },
-        impl.get());
     impl->screen = DefaultScreen(dpy);
     impl->root = RootWindow(dpy, impl->screen);
     auto atom = [dpy](const char* n) { return XInternAtom(dpy, n, False); };
@@ -355,7 +335,7 @@ std::shared_ptr<X11Display> X11Display::Open(const char* name) {
     else
         impl->xkbEvent = -1;
     if (pipe2(impl->wake, O_NONBLOCK | O_CLOEXEC) != 0) {
-        XCloseDisplay(dpy);
+        x11::CloseConnection(dpy);
         return nullptr;
     }
     {
@@ -417,7 +397,7 @@ void X11Display::Shutdown() {
         XFreeCursor(m->dpy, cursor);
     XDestroyWindow(m->dpy, m->clipWindow);
     m->cursors.clear();
-    XCloseDisplay(m->dpy);
+    x11::CloseConnection(m->dpy);
     m->dpy = nullptr;
     close(m->wake[0]);
     close(m->wake[1]);
@@ -453,12 +433,13 @@ void X11Display::Impl::Run() {
 }
 
 void X11Display::Impl::EndForLostServer() {
-    std::fprintf(stderr, "velmo: the connection to the X server \"%s\" was lost; ending\n",
-                 serverName.c_str());
+    lost = true;
     const char byte = 0;
     [[maybe_unused]] const auto written = write(wake[1], &byte, 1);
-    // Every thread with windows here leaves its message loop; the program then ends the way it
-    // always does after its loop.
+    if (win::RequestProgramStop())
+        return;
+    // A program without an orderly stop: every thread with windows here leaves its message
+    // loop, and the program ends the way it always does after its loop.
     std::set<DWORD> threads;
     {
         std::lock_guard lock(threadsMutex);

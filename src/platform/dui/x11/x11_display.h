@@ -5,9 +5,9 @@
 // XRandR and the root window. One thread reads X events and posts them, so each window's own
 // message loop, with its timers and posted messages, serves X input too. A shown window maps
 // once it has its first picture. When the connection to the server breaks, one line goes to
-// standard error and every thread with windows here gets WM_QUIT: the program ends the way it
-// always does after its loop. Restoring from iconic or putting a window in front asks the
-// window manager to activate it.
+// standard error and the program's orderly stop is asked for (without one, every thread with
+// windows here gets WM_QUIT and leaves its loop). Restoring from iconic or putting a window in
+// front asks the window manager to activate it.
 #pragma once
 
 #include <memory>

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/dui/x11/x11_connection.h"
 #include "platform/win/trace.h"
 
 #include <X11/XKBlib.h>
@@ -29,12 +30,11 @@ unsigned KeyboardRepeatIntervalMs(win::UINT speed) {
 }
 
 X11InputSettings::X11InputSettings(const char* displayName) {
-    m_dpy = XOpenDisplay(displayName);
+    m_dpy = OpenConnection(displayName);
 }
 
 X11InputSettings::~X11InputSettings() {
-    if (m_dpy != nullptr)
-        XCloseDisplay(Dpy(m_dpy));
+    CloseConnection(Dpy(m_dpy));
 }
 
 bool X11InputSettings::ApplyRepeat() {
