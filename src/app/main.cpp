@@ -1,6 +1,6 @@
-// Entry point of the suite: the display, the platform's seams (session bus, sleep notices,
-// headset library stand-in, HID devices, the on-screen message box), then the application's
-// start-up.
+// Entry point of the suite: the stop signals, the display, the platform's seams (session bus,
+// sleep notices, headset library stand-in, HID devices, the on-screen message box), then the
+// application's start-up.
 #include <cstdio>
 #include <string>
 
@@ -13,10 +13,13 @@
 #include "platform/win/constants.h"
 #include "platform/win/registered_message.h"
 #include "platform/win/sleep_notice.h"
+#include "platform/win/stop_signals.h"
 #include "sim/device_set.h"
 #include "ui/msg_wnd.h"
 
 int main() {
+    // From here on a logout, `kill` or Ctrl-C stops the program in order.
+    const auto stopSignals = win::CStopSignals::Install();
     // The display first: without one the program says why and ends before starting anything.
     std::string noDisplay;
     auto display = dui::InstallDisplayForEnvironment(&noDisplay);

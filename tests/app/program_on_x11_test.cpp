@@ -1,7 +1,10 @@
 // The whole program as a user starts it: without a usable display it says why and ends; on an
-// X server (Xvfb) its window maps once, and when the server goes away under it the program stops
-// in order. Skipped when Xvfb is not installed.
+// X server (Xvfb) its window maps once, and when the server goes away under it or a signal asks
+// it to end, the program stops in order. Skipped when Xvfb is not installed.
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <string.h>
 
 #include <algorithm>
 #include <chrono>
@@ -115,6 +118,34 @@ TEST_F(ProgramOnXvfb, ItsWindowMapsOnceAndALostServerEndsIt) {
     EXPECT_NE(errors.find("connection to the X server"), std::string::npos) << errors;
     EXPECT_EQ(OwnLines(errors), 1) << errors;
     EXPECT_FALSE(HasSanitizerReport(errors)) << errors;
+}
+
+// A logout, `kill` and Ctrl-C stop the program as the tray menu's Exit does, with status 0.
+TEST_F(ProgramOnXvfb, ATerminatingSignalStopsItInOrder) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        ProgramProcess program(server.Name());
+        StartShown(program);
+        ASSERT_EQ(kill(program.Pid(), signal), 0);
+        const auto status = WaitStopped(program);
+        ASSERT_TRUE(status.has_value());
+        EXPECT_EQ(*status, 0);
+        const std::string errors = program.Errors();
+        EXPECT_EQ(OwnLines(errors), 0) << errors;
+        EXPECT_FALSE(HasSanitizerReport(errors)) << errors;
+    }
+}
+
+// A second signal while the stop runs ends the process at once, as the signal does by itself.
+TEST_F(ProgramOnXvfb, ASecondSignalDuringTheStopEndsItAtOnce) {
+    ProgramProcess program(server.Name());
+    StartShown(program);
+    // Two kinds: a second signal of one kind still pending would merge with the first.
+    ASSERT_EQ(kill(program.Pid(), SIGTERM), 0);
+    ASSERT_EQ(kill(program.Pid(), SIGINT), 0);
+    const auto status = WaitStopped(program);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(*status == -SIGTERM || *status == -SIGINT) << *status;
 }
 
 }  // namespace
