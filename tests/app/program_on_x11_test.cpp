@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -42,6 +43,17 @@ int OwnLines(const std::string& errors) {
 bool HasSanitizerReport(const std::string& errors) {
     return errors.find("Sanitizer") != std::string::npos ||
            errors.find("runtime error:") != std::string::npos;
+}
+
+// The broadcast sockets in the program's private runtime folder.
+int BroadcastSockets(const std::string& runtime) {
+    int count = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(runtime + "/velmo", error)) {
+        const std::string name = entry.path().filename().string();
+        count += name.starts_with("broadcast-") && name.ends_with(".sock") ? 1 : 0;
+    }
+    return count;
 }
 
 // Waits for the end of a program that was asked to stop; its exit status, with a failure when it
@@ -120,16 +132,19 @@ TEST_F(ProgramOnXvfb, ItsWindowMapsOnceAndALostServerEndsIt) {
     EXPECT_FALSE(HasSanitizerReport(errors)) << errors;
 }
 
-// A logout, `kill` and Ctrl-C stop the program as the tray menu's Exit does, with status 0.
+// A logout, `kill` and Ctrl-C stop the program as the tray menu's Exit does, with status 0 and
+// nothing of it left in the runtime folder.
 TEST_F(ProgramOnXvfb, ATerminatingSignalStopsItInOrder) {
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(strsignal(signal));
         ProgramProcess program(server.Name());
         StartShown(program);
+        ASSERT_EQ(BroadcastSockets(program.RuntimeFolder()), 1);
         ASSERT_EQ(kill(program.Pid(), signal), 0);
         const auto status = WaitStopped(program);
         ASSERT_TRUE(status.has_value());
         EXPECT_EQ(*status, 0);
+        EXPECT_EQ(BroadcastSockets(program.RuntimeFolder()), 0);
         const std::string errors = program.Errors();
         EXPECT_EQ(OwnLines(errors), 0) << errors;
         EXPECT_FALSE(HasSanitizerReport(errors)) << errors;

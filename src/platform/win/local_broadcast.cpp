@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "platform/win/thread_routine.h"
 #include "platform/win/trace.h"
@@ -71,6 +72,40 @@ bool ValidName(const std::string& name) {
            name.find('\0') == std::string::npos;
 }
 
+// Whether anyone listens on the socket file at `path`: a socket whose process ended refuses.
+bool Listened(const std::string& path) {
+    sockaddr_un address{};
+    if (!FillAddress(path, &address))
+        return true;
+    const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return true;
+    int result = -1;
+    do {
+        result = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    } while (result != 0 && errno == EINTR);
+    const bool refused = result != 0 && errno == ECONNREFUSED;
+    close(fd);
+    return !refused;
+}
+
+// Removes the sockets that processes which ended without cleaning up left in `folder`; those of
+// processes still running stay.
+void RemoveStaleSockets(const std::string& folder) {
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    std::vector<std::string> stale;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (IsSocketName(name) && !Listened(folder + "/" + name))
+            stale.push_back(folder + "/" + name);
+    }
+    closedir(dir);
+    for (const std::string& path : stale)
+        unlink(path.c_str());
+}
+
 }  // namespace
 
 struct LocalBroadcastListener::Thread {
@@ -107,6 +142,7 @@ std::unique_ptr<LocalBroadcastListener> LocalBroadcastListener::Listen(const std
     sockaddr_un address{};
     if (!FillAddress(path, &address))
         return nullptr;
+    RemoveStaleSockets(folder);
     const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return nullptr;

@@ -16,8 +16,9 @@ class LocalBroadcastListener {
   public:
     using Receiver = std::function<void(const BroadcastSignal&)>;
 
-    // Binds this process's socket in `folder` (a stale one of the same name is replaced) and
-    // serves it on a thread of its own, handing each well-formed datagram to `onReceive` there,
+    // Binds this process's socket in `folder` (a stale one of the same name is replaced, and so
+    // are the sockets of other processes that ended without removing theirs) and serves it on a
+    // thread of its own, handing each well-formed datagram to `onReceive` there,
     // one at a time in arrival order. Null when the socket cannot be made.
     [[nodiscard]] static std::unique_ptr<LocalBroadcastListener> Listen(const std::string& folder,
                                                                         Receiver onReceive);

@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -119,6 +120,33 @@ TEST(LocalBroadcastTest, ReachesOtherListenersNotItselfAndClearsSocketsOfEndedPr
     close(sender);
     close(other);
     close(stranger);
+}
+
+// Runs that ended by a signal left their sockets behind: a new listener clears them away, and
+// leaves the sockets of processes still running and files that are no sockets of ours.
+TEST(LocalBroadcastTest, AListenerClearsTheSocketsOfEndedProcessesAtItsStart) {
+    testing_support::TempDir folder;
+    for (const char* name : {"broadcast-41.sock", "broadcast-42.sock", "broadcast-43.sock"})
+        close(BindForeignSocket(folder / name));
+    const int running = BindForeignSocket(folder / "broadcast-44.sock");
+    std::ofstream(folder / "broadcast-45.txt") << "not ours";
+    const int stranger = BindForeignSocket(folder / "broadcast-x.sock");
+    close(stranger);
+
+    LocalInbox inbox;
+    auto listener = LocalBroadcastListener::Listen(folder.path(), inbox.Receiver());
+    ASSERT_TRUE(listener);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected = {"broadcast-44.sock", "broadcast-45.txt",
+                                         "broadcast-x.sock",
+                                         std::filesystem::path(listener->Path()).filename()};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+    listener.reset();
+    close(running);
 }
 
 // The system call a thread of this process is blocked in, -1 while it runs.
