@@ -254,7 +254,8 @@ class CMainWnd : public dui::WindowImplBase,
     }
     [[nodiscard]] bool IsSystemAwake() const { return m_bSystemAwake != 0; }
     [[nodiscard]] bool IsWindowActive() const { return m_bWindowActive != 0; }
-    [[nodiscard]] bool IsTrayIconShown() const { return m_TrayIcon.IsCreated(); }
+    // Whether a panel's tray shows the icon now, so that the window can hide in it.
+    [[nodiscard]] bool IsTrayIconShown() const { return m_TrayIcon.IsShown(); }
     [[nodiscard]] const DeviceLightPreview& GetLightPreview(PreviewDevice device) const;
     [[nodiscard]] dui::CControlUI* GetCaptionButton(int index) const;
     // The nine command channels in declaration order (keyboard, keyboard events, mouse, mouse

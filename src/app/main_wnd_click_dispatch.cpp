@@ -123,11 +123,15 @@ class ClickDispatch {
     // Stage A; true when the click ends here.
     static bool CaptionOrTool(CMainWnd& w, dui::CControlUI* sender, const dui::CDuiString& name) {
         if (Is(name.view(), u"closebtn")) {
-            w.CloseChildWindows();
-            if (HideToTray(w)) {
-                for (pages::CSorvanelMouseDevice* page : w.m_Binding.MousePages())
-                    page->SetWindowHidden(1);
+            // Without a tray to go on in, the program ends as the tray menu's Exit ends it.
+            if (!w.IsTrayIconShown()) {
+                w.Close();
+                return true;
             }
+            w.CloseChildWindows();
+            HideToTray(w);
+            for (pages::CSorvanelMouseDevice* page : w.m_Binding.MousePages())
+                page->SetWindowHidden(1);
             return true;
         }
         if (Is(name.view(), u"nodevice_ok_btn")) {

@@ -152,6 +152,33 @@ TEST_F(ClickDispatchTest, CaptionButtonsActOnTheWindow) {
     EXPECT_FALSE(driver.QuitPosted());
 }
 
+// A panel's tray can come and go while the program runs: the close button hides the window while
+// a tray shows the icon, and ends the program as the tray menu's Exit does while none is there.
+TEST_F(ClickDispatchTest, TheCloseButtonHidesInATrayThatIsThereAndEndsTheProgramOtherwise) {
+    Start();
+    const win::HWND hwnd = window->GetHWND();
+    ASSERT_TRUE(DriveUntil([&] { return Visible(); }));
+    driver.Display().SetTrayHost(false);  // the panel went
+    driver.Display().SetTrayHost(true);   // and another one came
+    ASSERT_TRUE(driver.Click(hwnd, u"closebtn"));
+    driver.Pump();
+    EXPECT_FALSE(Visible());
+    EXPECT_FALSE(driver.QuitPosted());
+
+    window->BringToFront(0);
+    ASSERT_TRUE(DriveUntil([&] { return Visible(); }));
+    driver.Display().SetTrayHost(false);
+    EXPECT_FALSE(w->IsTrayIconShown());
+    ASSERT_TRUE(driver.Click(hwnd, u"closebtn"));
+    driver.Pump();
+    EXPECT_EQ(win::IsWindow(hwnd), win::FALSE);
+    EXPECT_FALSE(window->AreWorkersRunning());
+    int code = -1;
+    EXPECT_TRUE(driver.QuitPosted(&code));
+    EXPECT_EQ(code, 0);
+    driver.TakeQuit();
+}
+
 // A desktop without a notification area takes no tray icon.
 class NoTrayDisplay : public dui::HeadlessDisplay {
   public:
@@ -163,17 +190,23 @@ class NoTrayClickTest : public ClickDispatchTest {
     NoTrayClickTest() : ClickDispatchTest(std::make_shared<NoTrayDisplay>()) {}
 };
 
-TEST_F(NoTrayClickTest, WithoutATrayIconTheHidingButtonsMinimiseInstead) {
+// Without a tray a hidden window could be reached again only by starting a second copy: the
+// no-device panel's button minimises instead, and the close button ends the program.
+TEST_F(NoTrayClickTest, WithoutATrayTheCloseButtonEndsTheProgram) {
     Start();
     const win::HWND hwnd = window->GetHWND();
     ASSERT_TRUE(DriveUntil([&] { return Visible(); }));
     ASSERT_FALSE(w->IsTrayIconShown());
-    for (dui::CControlUI* button : {w->GetCaptionButton(0), Loose(u"nodevice_ok_btn")}) {
-        Click(button);
-        EXPECT_TRUE(Visible()) << button->GetName().ToUtf8();
-        EXPECT_NE(win::IsIconic(hwnd), win::FALSE) << button->GetName().ToUtf8();
-        win::SendMessage(hwnd, win::WM_SYSCOMMAND, win::SC_RESTORE, 0);
-    }
+    Click(Loose(u"nodevice_ok_btn"));
+    EXPECT_TRUE(Visible());
+    EXPECT_NE(win::IsIconic(hwnd), win::FALSE);
+    win::SendMessage(hwnd, win::WM_SYSCOMMAND, win::SC_RESTORE, 0);
+
+    ASSERT_TRUE(driver.Click(hwnd, u"closebtn"));
+    driver.Pump();
+    EXPECT_EQ(win::IsWindow(hwnd), win::FALSE);
+    EXPECT_TRUE(driver.QuitPosted());
+    driver.TakeQuit();
 }
 
 TEST_F(ClickDispatchTest, TheNoDeviceButtonHidesTheWindowAndNothingElse) {

@@ -60,9 +60,13 @@ class Display : public win::WindowObserver {
     virtual void SetCursorPos(POINT pt) = 0;
     virtual void SetCursor(int idc) = 0;
 
+    // False when the desktop can take no icon at all.
     virtual bool AddTrayIcon(const TrayIconData& data) = 0;
     virtual bool ModifyTrayIcon(const TrayIconData& data) = 0;
     virtual bool DeleteTrayIcon(HWND hWnd, UINT uID) = 0;
+    // Whether a tray (a panel's notification area) shows the icon now: a panel can come and go
+    // while the program runs, and an icon added while there is none waits for one.
+    [[nodiscard]] virtual bool IsTrayIconShown(HWND hWnd, UINT uID) const = 0;
 
     // Answers false when the user cancelled.
     virtual bool ShowFileDialog(const FileDialogRequest& request, CDuiString* path) = 0;

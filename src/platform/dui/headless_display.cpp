@@ -210,6 +210,18 @@ bool HeadlessDisplay::DeleteTrayIcon(HWND hWnd, UINT uID) {
                          [&](const TrayIconData& t) { return t.hWnd == hWnd && t.uID == uID; }) > 0;
 }
 
+bool HeadlessDisplay::IsTrayIconShown(HWND hWnd, UINT uID) const {
+    std::lock_guard lock(m_mutex);
+    return m_trayHost && std::any_of(m_tray.begin(), m_tray.end(), [&](const TrayIconData& t) {
+               return t.hWnd == hWnd && t.uID == uID;
+           });
+}
+
+void HeadlessDisplay::SetTrayHost(bool present) {
+    std::lock_guard lock(m_mutex);
+    m_trayHost = present;
+}
+
 bool HeadlessDisplay::ShowFileDialog(const FileDialogRequest& request, CDuiString* path) {
     std::optional<CDuiString> answer;
     {

@@ -37,6 +37,7 @@ class HeadlessDisplay : public Display {
     bool AddTrayIcon(const TrayIconData& data) override;
     bool ModifyTrayIcon(const TrayIconData& data) override;
     bool DeleteTrayIcon(HWND hWnd, UINT uID) override;
+    [[nodiscard]] bool IsTrayIconShown(HWND hWnd, UINT uID) const override;
 
     bool ShowFileDialog(const FileDialogRequest& request, CDuiString* path) override;
     void ShowToolTip(HWND hWnd, const CDuiString& title, const CDuiString& text, const RECT& anchor,
@@ -64,6 +65,8 @@ class HeadlessDisplay : public Display {
     [[nodiscard]] std::vector<TrayIconData> TrayIcons() const;
     // Posts the icon's callback message with `mouseMessage` (WM_LBUTTONUP...) as lParam.
     bool ClickTrayIcon(UINT uID, UINT mouseMessage);
+    // Whether a panel with a tray is there (it is by default); the icons stay either way.
+    void SetTrayHost(bool present);
     // Queued answers for file dialogs; an empty queue cancels.
     void QueueFileDialogAnswer(std::optional<CDuiString> path);
     [[nodiscard]] std::vector<FileDialogRequest> FileDialogRequests() const;
@@ -96,6 +99,7 @@ class HeadlessDisplay : public Display {
     NullRenderContext m_null;
     std::map<HWND, RecordingRenderContext> m_recorders;
     std::vector<TrayIconData> m_tray;
+    bool m_trayHost = true;
     std::deque<std::optional<CDuiString>> m_fileAnswers;
     std::vector<FileDialogRequest> m_fileRequests;
     std::map<HWND, ToolTip> m_toolTips;

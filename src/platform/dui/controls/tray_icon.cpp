@@ -29,6 +29,10 @@ void CTrayIcon::DeleteTrayIcon() {
     m_bCreated = false;
 }
 
+bool CTrayIcon::IsShown() const {
+    return m_bCreated && CurrentDisplay().IsTrayIconShown(m_data.hWnd, m_data.uID);
+}
+
 bool CTrayIcon::SetTooltipText(LPCTSTR szToolTipText) {
     m_data.sTip = szToolTipText != nullptr ? szToolTipText : u"";
     return !m_bCreated || CurrentDisplay().ModifyTrayIcon(m_data);

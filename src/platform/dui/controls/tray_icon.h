@@ -25,6 +25,8 @@ class CTrayIcon {
     [[nodiscard]] CDuiString GetTooltipText() const { return m_data.sTip; }
     bool SetIcon(UINT uIconIDResource);
     [[nodiscard]] bool IsCreated() const { return m_bCreated; }
+    // Whether a tray shows the icon now (a panel may come or go while it exists).
+    [[nodiscard]] bool IsShown() const;
     [[nodiscard]] UINT GetId() const { return m_data.uID; }
     [[nodiscard]] UINT GetMessage() const { return m_data.uCallbackMessage; }
     [[nodiscard]] HWND GetHWND() const { return m_data.hWnd; }

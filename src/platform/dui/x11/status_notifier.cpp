@@ -4,10 +4,12 @@
 #include <gio/gio.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 #include "platform/win/constants.h"
 #include "platform/win/message.h"
@@ -20,6 +22,7 @@ namespace {
 
 constexpr const char* kItemPath = "/StatusNotifierItem";
 constexpr const char* kItemInterface = "org.kde.StatusNotifierItem";
+constexpr const char* kWatcherName = "org.kde.StatusNotifierWatcher";
 
 constexpr const char* kIntrospection = R"xml(<node>
   <interface name="org.kde.StatusNotifierItem">
@@ -100,6 +103,8 @@ struct StatusNotifierTray::Item {
     std::string busName;
     std::mutex mutex;
     TrayIconData data;
+    // The watcher now present took the item: a panel can show it.
+    std::atomic<bool> registered{false};
 
     ~Item() {
         if (connection != nullptr) {
@@ -179,8 +184,12 @@ StatusNotifierTray::~StatusNotifierTray() {
         std::lock_guard lock(m_mutex);
         items.swap(m_items);
     }
-    // Items go on the loop's thread, where their calls run, so none is cut off halfway.
-    RunOn(static_cast<GMainContext*>(m_context), [&] { items.clear(); });
+    // The watch and the items go on the loop's thread, where their calls run, so none is cut
+    // off halfway.
+    RunOn(static_cast<GMainContext*>(m_context), [&] {
+        EndWatch();
+        items.clear();
+    });
     auto* loop = static_cast<GMainLoop*>(m_loop);
     auto* context = static_cast<GMainContext*>(m_context);
     // Quit from inside the loop, so a quit before the loop started is not lost.
@@ -257,25 +266,136 @@ bool StatusNotifierTray::Add(const TrayIconData& data) {
         G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, &error);
     if (owned != nullptr)
         g_variant_unref(owned);
-    GVariant* registered =
-        owned == nullptr
-            ? nullptr
-            : g_dbus_connection_call_sync(item->connection, "org.kde.StatusNotifierWatcher",
-                                          "/StatusNotifierWatcher", "org.kde.StatusNotifierWatcher",
-                                          "RegisterStatusNotifierItem",
-                                          g_variant_new("(s)", item->busName.c_str()), nullptr,
-                                          G_DBUS_CALL_FLAGS_NO_AUTO_START, 2000, nullptr, &error);
-    if (registered == nullptr) {
-        win::Trace("tray: no status notifier watcher (%s); no icon",
-                   error != nullptr ? error->message : "");
+    if (owned == nullptr) {
+        win::Trace("tray: no bus name (%s); no icon", error != nullptr ? error->message : "");
         g_clear_error(&error);
         RunOn(static_cast<GMainContext*>(m_context), [&] { item.reset(); });
         return false;
     }
-    g_variant_unref(registered);
-    std::lock_guard lock(m_mutex);
-    m_items[key] = std::move(item);
+    // The watch, the list and the registrations change on the loop's thread only, so a watcher
+    // that appears meanwhile takes the item exactly once.
+    RunOn(static_cast<GMainContext*>(m_context), [&] {
+        StartWatch();
+        {
+            std::lock_guard lock(m_mutex);
+            m_items[key] = item;
+        }
+        if (m_bWatcherPresent)
+            Register(item);
+    });
     return true;
+}
+
+bool StatusNotifierTray::IsShown(HWND hWnd, UINT uID) const {
+    std::lock_guard lock(m_mutex);
+    auto it = m_items.find(std::make_pair(hWnd, uID));
+    return it != m_items.end() && it->second->registered;
+}
+
+void StatusNotifierTray::StartWatch() {
+    if (m_watchConnection != nullptr)
+        return;
+    GError* error = nullptr;
+    GDBusConnection* connection = nullptr;
+    gchar* address = m_address.empty()
+                         ? g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error)
+                         : g_strdup(m_address.c_str());
+    if (address != nullptr) {
+        connection = g_dbus_connection_new_for_address_sync(
+            address,
+            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, &error);
+        g_free(address);
+    }
+    if (connection == nullptr) {
+        win::Trace("tray: the panel cannot be followed (%s)",
+                   error != nullptr ? error->message : "");
+        g_clear_error(&error);
+        return;
+    }
+    m_watchConnection = connection;
+    // The watcher's name owner comes and goes with the panel (NameOwnerChanged); the callbacks
+    // run on this loop.
+    m_watchId = g_bus_watch_name_on_connection(
+        connection, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
+        [](GDBusConnection*, const gchar*, const gchar*, gpointer self) {
+            static_cast<StatusNotifierTray*>(self)->OnWatcher(true);
+        },
+        [](GDBusConnection*, const gchar*, gpointer self) {
+            static_cast<StatusNotifierTray*>(self)->OnWatcher(false);
+        },
+        this, nullptr);
+}
+
+void StatusNotifierTray::EndWatch() {
+    if (m_watchId != 0)
+        g_bus_unwatch_name(m_watchId);
+    m_watchId = 0;
+    if (m_cancel != nullptr) {
+        g_cancellable_cancel(static_cast<GCancellable*>(m_cancel));
+        g_object_unref(m_cancel);
+        m_cancel = nullptr;
+    }
+    if (m_watchConnection != nullptr) {
+        auto* connection = static_cast<GDBusConnection*>(m_watchConnection);
+        g_dbus_connection_close_sync(connection, nullptr, nullptr);
+        g_object_unref(connection);
+        m_watchConnection = nullptr;
+    }
+}
+
+void StatusNotifierTray::OnWatcher(bool present) {
+    ++m_nWatcherGeneration;
+    m_bWatcherPresent = present;
+    win::Trace("tray: the status notifier watcher %s", present ? "is there" : "went");
+    std::vector<std::shared_ptr<Item>> items;
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto& [key, item] : m_items) {
+            item->registered = false;
+            items.push_back(item);
+        }
+    }
+    // A new watcher knows none of our items.
+    if (present) {
+        for (const std::shared_ptr<Item>& item : items)
+            Register(item);
+    }
+}
+
+void StatusNotifierTray::Register(const std::shared_ptr<Item>& item) {
+    if (m_cancel == nullptr)
+        m_cancel = g_cancellable_new();
+    // Asked without waiting: the answer comes on this loop, which also serves the item's calls
+    // (a watcher may ask the item before it answers). An answer from a watcher that has gone
+    // meanwhile counts for nothing.
+    struct Asked {
+        StatusNotifierTray* tray;
+        std::weak_ptr<Item> item;
+        unsigned generation;
+    };
+    g_dbus_connection_call(
+        item->connection, kWatcherName, "/StatusNotifierWatcher", kWatcherName,
+        "RegisterStatusNotifierItem", g_variant_new("(s)", item->busName.c_str()), nullptr,
+        G_DBUS_CALL_FLAGS_NO_AUTO_START, 2000, static_cast<GCancellable*>(m_cancel),
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            const std::unique_ptr<Asked> asked(static_cast<Asked*>(data));
+            GError* error = nullptr;
+            GVariant* reply =
+                g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+            if (reply == nullptr) {
+                if (!g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
+                    win::Trace("tray: the watcher did not take the icon (%s)", error->message);
+                g_clear_error(&error);
+                return;
+            }
+            g_variant_unref(reply);
+            const std::shared_ptr<Item> taken = asked->item.lock();
+            if (taken && asked->generation == asked->tray->m_nWatcherGeneration)
+                taken->registered = true;
+        },
+        new Asked{this, item, m_nWatcherGeneration});
 }
 
 bool StatusNotifierTray::Modify(const TrayIconData& data) {

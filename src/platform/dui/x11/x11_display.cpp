@@ -1298,7 +1298,8 @@ bool X11Display::AddTrayIcon(const TrayIconData& data) {
     std::lock_guard lock(m->trayMutex);
     if (!m->tray)
         m->tray = std::make_unique<x11::StatusNotifierTray>();
-    // Without a bus or a watcher no panel shows the icon: the window must not count on it.
+    // Without a bus no panel can ever show the icon. Without a watcher yet it waits for one;
+    // IsTrayIconShown says whether a panel shows it now.
     if (!m->tray->Add(data)) {
         CairoHeadlessDisplay::DeleteTrayIcon(data.hWnd, data.uID);
         return false;
@@ -1322,6 +1323,11 @@ bool X11Display::DeleteTrayIcon(HWND hWnd, UINT uID) {
             m->tray->Remove(hWnd, uID);
     }
     return CairoHeadlessDisplay::DeleteTrayIcon(hWnd, uID);
+}
+
+bool X11Display::IsTrayIconShown(HWND hWnd, UINT uID) const {
+    std::lock_guard lock(m->trayMutex);
+    return m->tray != nullptr && m->tray->IsShown(hWnd, uID);
 }
 
 void X11Display::ShowToolTip(HWND hWnd, const CDuiString& title, const CDuiString& text,

@@ -38,11 +38,12 @@ class X11Display : public CairoHeadlessDisplay, public ClipboardProvider {
     void SetCursorPos(POINT pt) override;
     void SetCursor(int idc) override;
     bool ShowFileDialog(const FileDialogRequest& request, CDuiString* path) override;
-    // Tray icons go to the session bus's status notifier watcher when there is one; the icon
-    // list is kept either way, so a missing tray never fails the program.
+    // Tray icons go to the session bus's status notifier watcher, now or once one appears;
+    // without a session bus there is no icon, which never fails the program.
     bool AddTrayIcon(const TrayIconData& data) override;
     bool ModifyTrayIcon(const TrayIconData& data) override;
     bool DeleteTrayIcon(HWND hWnd, UINT uID) override;
+    [[nodiscard]] bool IsTrayIconShown(HWND hWnd, UINT uID) const override;
 
     // A small override-redirect window under the pointer, kept within the screen.
     void ShowToolTip(HWND hWnd, const CDuiString& title, const CDuiString& text, const RECT& anchor,

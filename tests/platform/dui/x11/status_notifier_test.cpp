@@ -1,5 +1,6 @@
 // Tray icons on a private session bus: registered with a watcher, panel clicks posted to the
-// window as the icon's message, the tooltip as the title; no watcher or no bus: no icon.
+// window as the icon's message, the tooltip as the title; an icon waits for a watcher and
+// follows it going and coming; no bus: no icon.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -10,16 +11,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/dui/x11/fake_status_watcher.h"
 #include "platform/dui/x11/status_notifier.h"
 #include "platform/dui/x11/x11_display.h"
 #include "platform/win/constants.h"
 #include "platform/win/message.h"
 #include "platform/win/scoped_env.h"
 #include "platform/win/window.h"
+#include "support/real_time_waits.h"
 #include "support/tied_child.h"
 #include "support/xvfb_server.h"
 
@@ -27,6 +32,9 @@ extern char** environ;
 
 namespace dui {
 namespace {
+
+using testing::Connect;
+using testing::FakeWatcher;
 
 // A dbus-daemon of its own for the test; it reports its address once it listens.
 class PrivateBus {
@@ -79,85 +87,6 @@ class PrivateBus {
     std::string m_address;
 };
 
-GDBusConnection* Connect(const std::string& address) {
-    return g_dbus_connection_new_for_address_sync(
-        address.c_str(),
-        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, nullptr);
-}
-
-// A status notifier watcher that remembers what registered; served on its own loop.
-class FakeWatcher {
-  public:
-    explicit FakeWatcher(const std::string& address) {
-        m_context = g_main_context_new();
-        m_loop = g_main_loop_new(m_context, FALSE);
-        g_main_context_push_thread_default(m_context);
-        m_connection = Connect(address);
-        static const char* xml =
-            "<node><interface name='org.kde.StatusNotifierWatcher'>"
-            "<method name='RegisterStatusNotifierItem'><arg type='s' direction='in'/></method>"
-            "</interface></node>";
-        m_info = g_dbus_node_info_new_for_xml(xml, nullptr);
-        static const GDBusInterfaceVTable vtable{&FakeWatcher::OnCall, nullptr, nullptr, {}};
-        g_dbus_connection_register_object(m_connection, "/StatusNotifierWatcher",
-                                          m_info->interfaces[0], &vtable, this, nullptr, nullptr);
-        GVariant* r = g_dbus_connection_call_sync(
-            m_connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-            "RequestName", g_variant_new("(su)", "org.kde.StatusNotifierWatcher", 4u),
-            G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
-        if (r != nullptr)
-            g_variant_unref(r);
-        g_main_context_pop_thread_default(m_context);
-        m_thread = std::thread([this] {
-            g_main_context_push_thread_default(m_context);
-            g_main_loop_run(m_loop);
-            g_main_context_pop_thread_default(m_context);
-        });
-    }
-    ~FakeWatcher() {
-        g_main_context_invoke(
-            m_context,
-            [](gpointer l) -> gboolean {
-                g_main_loop_quit(static_cast<GMainLoop*>(l));
-                return G_SOURCE_REMOVE;
-            },
-            m_loop);
-        m_thread.join();
-        g_dbus_connection_close_sync(m_connection, nullptr, nullptr);
-        g_object_unref(m_connection);
-        g_dbus_node_info_unref(m_info);
-        g_main_loop_unref(m_loop);
-        g_main_context_unref(m_context);
-    }
-    std::vector<std::string> Registered() {
-        std::lock_guard lock(m_mutex);
-        return m_registered;
-    }
-
-  private:
-    static void OnCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
-                       GVariant* params, GDBusMethodInvocation* invocation, gpointer user) {
-        auto* self = static_cast<FakeWatcher*>(user);
-        const gchar* name = nullptr;
-        g_variant_get(params, "(&s)", &name);
-        {
-            std::lock_guard lock(self->m_mutex);
-            self->m_registered.emplace_back(name);
-        }
-        g_dbus_method_invocation_return_value(invocation, nullptr);
-    }
-
-    GMainContext* m_context = nullptr;
-    GMainLoop* m_loop = nullptr;
-    GDBusConnection* m_connection = nullptr;
-    GDBusNodeInfo* m_info = nullptr;
-    std::thread m_thread;
-    std::mutex m_mutex;
-    std::vector<std::string> m_registered;
-};
-
 struct Receiver {
     std::vector<MSG> messages;
     HWND hwnd = nullptr;
@@ -187,6 +116,17 @@ struct Receiver {
     }
 };
 
+// Waits in real time (the bus is another process) until `done` holds.
+bool WaitUntil(const std::function<bool()>& done) {
+    const auto giveUp = test_support::GiveUpTime();
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > giveUp)
+            return false;
+        test_support::StepAside();
+    }
+    return true;
+}
+
 TEST(StatusNotifierTray, ClicksOnTheRegisteredIconReachTheWindow) {
     PrivateBus bus;
     if (!bus.Start())
@@ -194,10 +134,9 @@ TEST(StatusNotifierTray, ClicksOnTheRegisteredIconReachTheWindow) {
     Receiver receiver;
     x11::StatusNotifierTray tray(bus.Address());
     TrayIconData data{receiver.hwnd, 107, win::WM_USER + 1, 107, u"Drennock"};
-    EXPECT_FALSE(tray.Add(data)) << "no watcher yet: no icon";
-
     FakeWatcher watcher(bus.Address());
     ASSERT_TRUE(tray.Add(data));
+    ASSERT_TRUE(WaitUntil([&] { return tray.IsShown(receiver.hwnd, 107); }));
     const std::string name = tray.BusName(receiver.hwnd, 107);
     EXPECT_EQ(watcher.Registered(), std::vector<std::string>{name});
     EXPECT_FALSE(tray.Add(data)) << "one icon per window and id";
@@ -234,6 +173,31 @@ TEST(StatusNotifierTray, ClicksOnTheRegisteredIconReachTheWindow) {
     g_object_unref(panel);
 }
 
+// A panel that starts after the icon takes it; one that goes takes it along, and the next one
+// gets it again: the watcher's name is followed on the bus.
+TEST(StatusNotifierTray, AnIconWaitsForAPanelAndFollowsItsComingAndGoing) {
+    PrivateBus bus;
+    if (!bus.Start())
+        GTEST_SKIP() << "dbus-daemon is not available";
+    Receiver receiver;
+    x11::StatusNotifierTray tray(bus.Address());
+    ASSERT_TRUE(tray.Add(TrayIconData{receiver.hwnd, 107, win::WM_USER + 1, 107, u"Drennock"}))
+        << "kept for a panel to come";
+    EXPECT_FALSE(tray.IsShown(receiver.hwnd, 107));
+    const std::vector<std::string> name{tray.BusName(receiver.hwnd, 107)};
+    {
+        FakeWatcher watcher(bus.Address());
+        EXPECT_TRUE(WaitUntil([&] { return tray.IsShown(receiver.hwnd, 107); }));
+        EXPECT_EQ(watcher.Registered(), name);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return !tray.IsShown(receiver.hwnd, 107); }));
+    FakeWatcher restarted(bus.Address());
+    EXPECT_TRUE(WaitUntil([&] { return tray.IsShown(receiver.hwnd, 107); }));
+    EXPECT_EQ(restarted.Registered(), name);
+    EXPECT_TRUE(tray.Remove(receiver.hwnd, 107));
+    EXPECT_FALSE(tray.IsShown(receiver.hwnd, 107));
+}
+
 TEST(StatusNotifierTray, NoBusMeansNoIcon) {
     x11::StatusNotifierTray tray("unix:path=/nonexistent/velmo-bus");
     Receiver receiver;
@@ -241,8 +205,9 @@ TEST(StatusNotifierTray, NoBusMeansNoIcon) {
     EXPECT_FALSE(tray.Modify(TrayIconData{receiver.hwnd, 1, win::WM_USER + 1, 1, u"x"}));
 }
 
-// The display answers whether a panel took the icon, so the window knows it can hide in the tray.
-TEST(StatusNotifierTray, TheX11DisplayReportsAnIconOnlyWhenAWatcherTookIt) {
+// The display answers whether a panel shows the icon now, so the window knows it can hide in
+// the tray.
+TEST(StatusNotifierTray, TheX11DisplaySaysWhetherAPanelShowsTheIcon) {
     if (!testing::XvfbServer::Installed())
         GTEST_SKIP() << "Xvfb is not installed";
     PrivateBus bus;
@@ -256,11 +221,27 @@ TEST(StatusNotifierTray, TheX11DisplayReportsAnIconOnlyWhenAWatcherTookIt) {
     Receiver receiver;
     const TrayIconData data{receiver.hwnd, 107, win::WM_USER + 1, 107, u"Drennock"};
 
-    EXPECT_FALSE(display->AddTrayIcon(data)) << "no watcher: no icon";
-    EXPECT_TRUE(display->TrayIcons().empty());
+    ASSERT_TRUE(display->AddTrayIcon(data));
+    EXPECT_FALSE(display->IsTrayIconShown(receiver.hwnd, 107)) << "no panel yet";
     FakeWatcher watcher(bus.Address());
-    EXPECT_TRUE(display->AddTrayIcon(data));
+    EXPECT_TRUE(WaitUntil([&] { return display->IsTrayIconShown(receiver.hwnd, 107); }));
     EXPECT_TRUE(display->DeleteTrayIcon(receiver.hwnd, 107));
+    EXPECT_FALSE(display->IsTrayIconShown(receiver.hwnd, 107));
+}
+
+TEST(StatusNotifierTray, WithoutASessionBusTheX11DisplayTakesNoIcon) {
+    if (!testing::XvfbServer::Installed())
+        GTEST_SKIP() << "Xvfb is not installed";
+    testing::XvfbServer server;
+    ASSERT_TRUE(server.Start());
+    auto display = X11Display::Open(server.Name().c_str());
+    ASSERT_NE(display, nullptr);
+    win::testing_support::ScopedEnv session("DBUS_SESSION_BUS_ADDRESS",
+                                            "unix:path=/nonexistent/velmo-bus");
+    Receiver receiver;
+    EXPECT_FALSE(display->AddTrayIcon({receiver.hwnd, 107, win::WM_USER + 1, 107, u"Drennock"}));
+    EXPECT_TRUE(display->TrayIcons().empty());
+    EXPECT_FALSE(display->IsTrayIconShown(receiver.hwnd, 107));
 }
 
 }  // namespace
