@@ -28,8 +28,8 @@ bool IsSameNodePresent(const std::u16string& path, const std::string& boundIdent
 
 }  // namespace
 
-CDeviceCapture::CDeviceCapture(IDeviceCaptureHost& host)
-    : m_host(host), m_pIdentify(std::make_unique<HidChannel>()) {
+CDeviceCapture::CDeviceCapture(IDeviceCaptureHost& host, HANDLE stop)
+    : m_host(host), m_hStop(stop), m_pIdentify(std::make_unique<HidChannel>()) {
     HidChannelInit(m_pIdentify.get());
 }
 
@@ -46,6 +46,8 @@ void CDeviceCapture::RunPass() {
         bool settled = true;
         if (!m_host.GetDeviceSlots().AreAllSlotsBound())
             settled = BindNewInterfaces();
+        if (Stopped())
+            return;
         // Freed slots may fit interfaces this pass's enumeration saw taken.
         if (CheckLosses())
             settled = false;
@@ -81,10 +83,19 @@ bool CDeviceCapture::BindNewInterfaces() {
         return false;
     }
     bool settled = true;
-    while (const WCHAR* path = HidNextInterfacePath(record))
+    while (const WCHAR* path = HidNextInterfacePath(record)) {
+        if (Stopped()) {
+            settled = false;
+            break;
+        }
         settled = Identify(path) && settled;
+    }
     HidFreeInterfaceList(record);
     return settled;
+}
+
+bool CDeviceCapture::Stopped() const {
+    return m_hStop != nullptr && win::WaitForSingleObject(m_hStop, 0) != win::WAIT_TIMEOUT;
 }
 
 bool CDeviceCapture::Identify(const WCHAR* path) {
@@ -149,7 +160,7 @@ bool CDeviceCapture::CheckLosses() {
 }
 
 DWORD DeviceCaptureThread(IDeviceCaptureHost& host, HANDLE hStopEvent) {
-    CDeviceCapture capture(host);
+    CDeviceCapture capture(host, hStopEvent);
     // The stop event is the only thing waited on between passes.
     bool stopped = win::WaitForSingleObject(hStopEvent, 0) != win::WAIT_TIMEOUT;
     while (!stopped) {

@@ -30,7 +30,9 @@ constexpr DWORD kCapturePassIntervalMs = 100;
 // The slot-list lock is never held across device I/O, a send or a post.
 class CDeviceCapture {
   public:
-    explicit CDeviceCapture(IDeviceCaptureHost& host);
+    // A set `stop` (the thread's stop event) ends a pass between two interfaces: a stop must
+    // not wait for the devices of a first pass to be bound one after the other.
+    explicit CDeviceCapture(IDeviceCaptureHost& host, HANDLE stop = nullptr);
     ~CDeviceCapture();
     CDeviceCapture(const CDeviceCapture&) = delete;
     CDeviceCapture& operator=(const CDeviceCapture&) = delete;
@@ -46,8 +48,10 @@ class CDeviceCapture {
     // True when it freed a slot.
     bool CheckLosses();
     [[nodiscard]] int BoundSlotCount() const;
+    [[nodiscard]] bool Stopped() const;
 
     IDeviceCaptureHost& m_host;
+    HANDLE m_hStop = nullptr;
     std::unique_ptr<HidChannel> m_pIdentify;
     bool m_bFirstPass = true;
     // The interface stamp and bound-slot count after the last pass that left nothing pending.

@@ -30,8 +30,9 @@ constexpr std::size_t kCommands = sim::ModelDevice::kCommandCollection;
 // test serves its queue.
 class CapturePassTest : public CaptureTest {
   protected:
-    void Pass() {
-        capture.RunPass();
+    void Pass() { Pass(capture); }
+    static void Pass(CDeviceCapture& passes) {
+        passes.RunPass();
         win::ProcessPendingMessages();
     }
     std::vector<int> Arrived() const { return host.SlotsOf(UWM_DEVICE_ARRIVED_MSG); }
@@ -68,6 +69,27 @@ TEST_F(CapturePassTest, BindsEachMatchingInterfaceInEnumerationOrder) {
     Forget();
     Pass();
     EXPECT_TRUE(host.window.messages.empty());
+}
+
+// The program stops while the first pass binds a desk full of devices: the pass ends at the next
+// interface instead of binding the rest while the window waits to close, and shows nothing.
+TEST_F(CapturePassTest, AStopEndsThePassBeforeTheNextInterface) {
+    const win::HANDLE stop = win::CreateEventW(nullptr, win::TRUE, win::FALSE, nullptr);
+    CDeviceCapture stopping{host, stop};
+    Plug("keyboard");
+    Plug("mouse");
+    host.window.onMessage = [&](const RecordedMessage&) { win::SetEvent(stop); };
+    Pass(stopping);
+    EXPECT_EQ(Arrived(), std::vector<int>{7});
+    EXPECT_EQ(InstancePosts(), 0u);
+
+    // Unstopped, the next pass takes up the rest.
+    host.window.onMessage = nullptr;
+    win::ResetEvent(stop);
+    Pass(stopping);
+    EXPECT_EQ(Arrived(), (std::vector<int>{7, 0, 8, 1}));
+    EXPECT_EQ(InstancePosts(), 1u);
+    win::CloseHandle(stop);
 }
 
 TEST_F(CapturePassTest, LossesAreReportedInSlotOrderAndAReplugBindsTheSameSlots) {
