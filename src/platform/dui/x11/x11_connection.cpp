@@ -12,6 +12,7 @@
 
 #include "platform/dui/x11/xlib_lost_lock.h"
 #include "platform/win/program_stop.h"
+#include "platform/win/trace.h"
 
 namespace dui::x11 {
 
@@ -41,6 +42,14 @@ int QuietIoError(::Display*) {
     return 0;
 }
 
+// A refused request (say, a property set on a window that went meanwhile) costs that request
+// only: Xlib's default would end the process from whichever thread read the error.
+int TraceRequestError(::Display*, XErrorEvent* error) {
+    win::Trace("X refused request %d.%d on 0x%lx (error %d)", error->request_code,
+               error->minor_code, error->resourceid, error->error_code);
+    return 0;
+}
+
 void OnBreak(::Display* display, void* data) {
     auto* connection = static_cast<Connection*>(data);
     if (!connection->lost.exchange(true)) {
@@ -66,6 +75,7 @@ _XDisplay* OpenConnection(const char* name, std::function<void()> onLost) {
     std::call_once(threadsInit, [] {
         XInitThreads();
         XSetIOErrorHandler(&QuietIoError);
+        XSetErrorHandler(&TraceRequestError);
     });
     ::Display* display = XOpenDisplay(name);
     if (display == nullptr)
