@@ -14,6 +14,9 @@ namespace app {
 // Which parts the device settings window offers.
 constexpr int kDeviceSetKeys = 1;  // keys and macros
 constexpr int kDeviceSetLighting = 2;
+constexpr int kDeviceSetGameModes = 4;
+// The key index of a window opened on no key.
+constexpr int kDeviceSetNoKey = 126;
 
 struct DeviceSetTarget {
     // One byte per key or LED zone of the device, 1 for the ones edited.

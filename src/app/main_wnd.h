@@ -473,6 +473,12 @@ class CMainWnd : public dui::WindowImplBase,
     void OnItemSelect(dui::TNotifyUI& msg);
     void OnEditKillFocus(dui::TNotifyUI& msg);
     void OnSelectEnd(dui::TNotifyUI& msg);
+    // A click on a "Lighting" button or on an LED of a picture edited whole opens the device's
+    // whole lighting; false when `name` is none of them (main_wnd_select_end.cpp).
+    bool OpenLightingByClick(std::u16string_view name);
+    // The lighting editor on zones of a built-in device (a row of the selection panels) and
+    // its reloads after OK.
+    void EditBuiltinLighting(int panelRow, std::vector<win::BYTE> zones, int keyIndex);
     void OnGameModeRemove(dui::CControlUI* sender);
     void OnGameModeAdd(dui::CControlUI* sender);
     void OnGameModeEdit(dui::CControlUI* sender);
@@ -548,6 +554,9 @@ class CMainWnd : public dui::WindowImplBase,
     virtual void OpenSynchroLightWnd();
     virtual void OpenPageKeyEditor(int index);
     virtual void OpenPageLogoEditor();
+    // The device settings window on its game-mode page alone; the bar is built again after it,
+    // since the page saves the game-mode list itself.
+    virtual void OpenGameModeListEditor();
     virtual void RestoreDefaults();
     virtual void RestoreMouseDefaults();
     virtual void RestoreKeyboardDefaults();

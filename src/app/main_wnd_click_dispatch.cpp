@@ -1,7 +1,7 @@
 // The main window's answer to a click on one of its controls, in four stages (caption and tool
-// buttons; families of like controls by name prefix; single buttons; restore and repeat-reset
-// buttons), and the small notification handlers: the live DPI while a slider is dragged and the
-// refit after a display change.
+// buttons; families of like controls by name prefix; single buttons; restore, repeat-reset and
+// the editor buttons), and the small notification handlers: the live DPI while a slider is dragged
+// and the refit after a display change.
 #include <string>
 #include <string_view>
 
@@ -233,6 +233,10 @@ class ClickDispatch {
             }
         } else if (Is(name.view(), u"hs_all_default_btn")) {
             w.RestoreHeadsetDefaults();
+        } else if (Is(name.view(), u"gm_manage_btn")) {
+            w.OpenGameModeListEditor();
+        } else {
+            w.OpenLightingByClick(name.view());
         }
     }
 

@@ -155,3 +155,26 @@ void CMainWnd::OpenPageLogoEditor() {
 }
 
 }  // namespace app
+
+namespace app {
+
+void CMainWnd::OpenGameModeListEditor() {
+    DeviceSetTarget target;
+    target.path = ui::GetUserDataFolder() + m_strProfileName + u".json";
+    const profile::CJsonFile file;
+    const Json::Value document = file.ReadJson(target.path.view());
+    target.pageFlags = kDeviceSetGameModes;
+    target.document = &document;
+    target.keyIndex = kDeviceSetNoKey;
+    target.dpi = m_nDpi;
+    // The page saves the list itself, whatever the window's result: the bar is built again only
+    // when the list changed, since building it writes the game modes into the devices.
+    const dui::CDuiString listPath =
+        profile::DataFilePath(ui::GetUserDataFolder().view(), profile::kGameModeListFile);
+    const Json::Value before = file.ReadJson(listPath.view());
+    RunDeviceSetWnd(target);
+    if (file.ReadJson(listPath.view()) != before)
+        BuildGameModeBar();
+}
+
+}  // namespace app

@@ -1,6 +1,7 @@
 // A drag over a device picture's key buttons opens the device settings window on the lighting
 // of the zones it selected: the main window's own device pictures here, the device pages'
-// pictures through OpenKeyLightEditor.
+// pictures through OpenKeyLightEditor. A "Lighting" button, or an LED of a picture whose
+// lighting is only edited whole, opens the device's whole lighting with one click.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -30,7 +31,7 @@ enum class ZoneRule {
     kAllSet,  // any selected key edits every zone
 };
 
-enum class PanelDevice { kMouse, kKeyboard, kHub, kMousePad, kHeadset };
+enum class PanelDevice { kMouse, kKeyboard, kHub, kMousePad, kHeadset, kPage };
 
 struct SelectPanel {
     const char16_t* name;
@@ -53,6 +54,25 @@ constexpr SelectPanel kSelectPanels[] = {
      device::DEVTYPE_MOUSEPAD, 0x50003},
     {u"velmoheadset_dkey", u"velmoheadset_dkey_", 1, ZoneRule::kAllSet, PanelDevice::kHeadset,
      device::DEVTYPE_HEADSET, 0x50004},
+};
+
+// One click opens a device's whole lighting: a "Lighting" button of a built-in device's tab or of
+// a device page, or one of the LEDs of a picture whose lighting the device only edits whole.
+struct LightButton {
+    const char16_t* name;
+    bool prefix;  // the name is a prefix followed by an LED number
+    PanelDevice device;
+};
+
+constexpr LightButton kLightButtons[] = {
+    {u"velmoms_light_btn", false, PanelDevice::kMouse},
+    {u"velmokb_light_btn", false, PanelDevice::kKeyboard},
+    {u"velmomp_light_btn", false, PanelDevice::kMousePad},
+    {u"velmohub_light_btn", false, PanelDevice::kHub},
+    {u"velmoheadset_light_btn", false, PanelDevice::kHeadset},
+    {u"mp_dkey_", true, PanelDevice::kMousePad},
+    {u"velmoheadset_dkey_", true, PanelDevice::kHeadset},
+    {u"page_light_btn", false, PanelDevice::kPage},
 };
 
 constexpr const char16_t* kPageLightPanels[] = {u"device_key_light", u"mouse_device_key_light",
@@ -149,27 +169,56 @@ void CMainWnd::OnSelectEnd(dui::TNotifyUI& msg) {
                                   [&](const SelectPanel& p) { return Is(name, p.name); });
     if (row == std::end(kSelectPanels))
         return;
-    if (row->device == PanelDevice::kMouse &&
-        (m_MouseChannel.m_bSynchro != 0 || m_ReceiverChannel.m_bSynchro != 0))
-        return;
-    if (row->device == PanelDevice::kKeyboard && m_KeyboardChannel.m_bSynchro != 0)
-        return;
-    ZoneSelection selection = CollectBuiltinPanel(m_pm.FindControl(row->name), *row);
+    ZoneSelection selection = CollectBuiltinPanel(msg.pSender, *row);
     if (row->rule == ZoneRule::kAllSet)
         std::fill(selection.zones.begin(), selection.zones.end(), 1);
     if (!selection.anySelected ||
         (row->rule == ZoneRule::kAllOrNothing && !AllSet(selection.zones)))
         return;
+    EditBuiltinLighting(static_cast<int>(row - std::begin(kSelectPanels)),
+                        std::move(selection.zones), selection.keyIndex);
+}
+
+bool CMainWnd::OpenLightingByClick(std::u16string_view name) {
+    const auto button =
+        std::find_if(std::begin(kLightButtons), std::end(kLightButtons), [&](const LightButton& b) {
+            if (!b.prefix)
+                return dui::EqualsNoCase(name, b.name);
+            std::u16string prefix;
+            int number = 0;
+            return profile::SplitNameIndex(name, prefix, number) &&
+                   dui::EqualsNoCase(prefix, b.name);
+        });
+    if (button == std::end(kLightButtons))
+        return false;
+    if (button->device == PanelDevice::kPage) {
+        OpenPageLogoEditor();
+        return true;
+    }
+    const auto row = std::find_if(std::begin(kSelectPanels), std::end(kSelectPanels),
+                                  [&](const SelectPanel& p) { return p.device == button->device; });
+    EditBuiltinLighting(static_cast<int>(row - std::begin(kSelectPanels)),
+                        std::vector<win::BYTE>(static_cast<std::size_t>(row->zones), 1), 0);
+    return true;
+}
+
+void CMainWnd::EditBuiltinLighting(int panelRow, std::vector<win::BYTE> zones, int keyIndex) {
+    const SelectPanel& row = kSelectPanels[panelRow];
+    if (row.device == PanelDevice::kMouse &&
+        (m_MouseChannel.m_bSynchro != 0 || m_ReceiverChannel.m_bSynchro != 0))
+        return;
+    if (row.device == PanelDevice::kKeyboard && m_KeyboardChannel.m_bSynchro != 0)
+        return;
 
     DeviceSetTarget target;
-    target.zones = std::move(selection.zones);
-    target.keyIndex = selection.keyIndex;
-    target.deviceKind = row->deviceKind;
+    target.zones = std::move(zones);
+    target.keyIndex = keyIndex;
+    target.deviceKind = row.deviceKind;
     Json::Value document;
     if (!RunLightingEditor(target, document))
         return;
 
-    switch (row->device) {
+    switch (row.device) {
         case PanelDevice::kMouse:
             LoadMouseLightSettings();
             if (IsGameModeActive())
@@ -192,8 +241,10 @@ void CMainWnd::OnSelectEnd(dui::TNotifyUI& msg) {
         case PanelDevice::kHeadset:
             LoadHeadsetLightSettings();
             break;
+        case PanelDevice::kPage:
+            break;
     }
-    win::SendMessage(m_hWnd, UWM_SETTING_CHANGED_MSG, row->changedCode, 0);
+    win::SendMessage(m_hWnd, UWM_SETTING_CHANGED_MSG, row.changedCode, 0);
 }
 
 bool CMainWnd::RunLightingEditor(DeviceSetTarget& target, Json::Value& document) {

@@ -123,12 +123,9 @@ class LightRequestTest : public testing::MainWndTest {
         ASSERT_TRUE(win::ConnectBroadcastBus());
         StartUp();
         window->GetPaintManager().AddMessageFilter(&counter);
-        // The option that shows the state; the settings panel that holds it is built elsewhere.
-        auto* root = dynamic_cast<dui::CContainerUI*>(window->GetPaintManager().GetRoot());
-        ASSERT_NE(root, nullptr);
-        option = new dui::COptionUI();
-        option->SetName(u"control_light_status");
-        ASSERT_TRUE(root->Add(option));
+        // The title bar's option that shows the state.
+        option = dynamic_cast<dui::COptionUI*>(Find(u"control_light_status"));
+        ASSERT_NE(option, nullptr);
         ASSERT_TRUE(listener.IsConnected());
     }
     void TearDown() override {

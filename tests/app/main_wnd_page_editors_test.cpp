@@ -155,6 +155,45 @@ TEST_F(PageEditorsTest, RestoreAsksFirstThenTakesTheDefaultNode) {
     Settle(*page);
 }
 
+// Each page offers its restore and its whole lighting as buttons a click reaches; a keyboard
+// page and a mouse page alike.
+TEST_F(PageEditorsTest, APagesRestoreAndLightingButtonsAreOneClickAway) {
+    for (const char* model : {"mouse350", "keyboard-r58"}) {
+        SCOPED_TRACE(model);
+        pages::CSorvanelUSBDevice* page = StartWith(model);
+        ASSERT_NE(page, nullptr);
+        const win::HWND hwnd = window->GetHWND();
+        const int node = ProfileIndex(*page);
+        Json::Value changed = Profile();
+        changed["Device"][node]["KeyList"][3]["Assignment"] = Code(16, 4, 0);
+        ASSERT_EQ(file.WriteJson(ProfilePath().view(), changed), 0);
+        page->ReloadProfile();
+
+        driver.AnswerModalWithClose(u"MsgWnd", 1);
+        // Every page has its own buttons: the selected page's are the ones shown.
+        ASSERT_TRUE(driver.Click(hwnd, page->FindSubControl(u"default_btn")));
+        EXPECT_EQ(Profile()["Device"][node]["KeyList"][3]["Assignment"],
+                  DefaultProfile()["Device"][node]["KeyList"][3]["Assignment"]);
+        Settle(*page);
+
+        int zones = -1;
+        bool lightingOnly = false;
+        driver.AnswerModal(u"DeviceSetWnd", [&](dui::testing::UiDriver& d, dui::CWindowWnd& w) {
+            auto& settings = dynamic_cast<editor::CVelmoDeviceSetWnd&>(w);
+            zones = settings.IsWholeDevice() ? settings.GetZoneCount() : 0;
+            lightingOnly = d.FindControl(w.GetHWND(), u"light_select_option")->IsVisible() &&
+                           !d.FindControl(w.GetHWND(), u"button_select_option")->IsVisible();
+            w.Close(0);
+        });
+        ASSERT_TRUE(driver.Click(hwnd, page->FindSubControl(u"page_light_btn")));
+        EXPECT_EQ(zones, page->GetLedCount());
+        EXPECT_TRUE(lightingOnly);
+        EXPECT_TRUE(driver.UnansweredModals().empty());
+        window.reset();
+        Unplug(model);
+    }
+}
+
 // The mouse page keeps more than keys: its DPI stages come back too, in the file and on show.
 TEST_F(PageEditorsTest, RestoreOnAMousePageBringsBackItsKeysAndDpiStages) {
     auto* page = dynamic_cast<pages::CSorvanelMouseDevice*>(StartWith("mouse350"));

@@ -236,11 +236,8 @@ TEST_F(MainWndTimerTest, TheLightSwitchTogglesControlAndWakesTheRestingTimers) {
     ASSERT_TRUE(DriveUntil([&] { return Visible(); }));
     Plug("mouse");
     ASSERT_TRUE(DriveUntil([&] { return window->GetChannel(2)->IsConnected(); }));
-    auto* root = dynamic_cast<dui::CContainerUI*>(window->GetPaintManager().GetRoot());
-    ASSERT_NE(root, nullptr);
-    auto* option = new dui::COptionUI();  // the settings panel that holds it is built elsewhere
-    option->SetName(u"control_light_status");
-    ASSERT_TRUE(root->Add(option));
+    auto* option = dynamic_cast<dui::COptionUI*>(Find(u"control_light_status"));
+    ASSERT_NE(option, nullptr);
     auto toggle = [&] {
         dui::TNotifyUI msg;
         msg.sType = u"selectchanged";
