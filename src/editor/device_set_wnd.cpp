@@ -29,8 +29,13 @@ namespace {
 
 constexpr LPCTSTR kPageOptions[] = {u"button_select_option", u"macro_select_option",
                                     u"light_select_option", u"game_select_option"};
-constexpr LPCTSTR kKeyboardHidden[] = {u"DPI_SELECT_0", u"DPI_SELECT_1", u"DPI_SELECT_2",
-                                       u"DPI_SELECT_3", u"fire_key",     u"special_fire_key"};
+// A keyboard has no DPI and no fire key: the four DPI functions (cycle, up, down, shift with its
+// value), the fire key and the special fire key are mouse functions.
+constexpr LPCTSTR kKeyboardHidden[] = {
+    u"check_function_10",  u"check_function_11", u"check_function_12", u"check_function_13",
+    u"key_DPI_shift_edit", u"check_function_5",  u"check_function_42"};
+// The special fire key, which only one mouse has.
+constexpr LPCTSTR kSpecialFireKey = u"check_function_42";
 // Pages of "device_funtion_select".
 constexpr int kTabWholeLighting = 2;
 constexpr int kTabGameModes = 3;
@@ -157,7 +162,7 @@ void CVelmoDeviceSetWnd::OnWindowInit() {
             Show(name, false);
     }
     if (m_wVendorId != 0x3938 && m_wProductId != 0x1172)
-        Show(u"special_fire_key", false);
+        Show(kSpecialFireKey, false);
 
     m_MacroConfig = file.ReadJsonForUpdate(m_strMacroConfigPath.view());
     SetEditNumber(u"macro_fixed_time_edit", static_cast<int>(m_nFixedDelay));

@@ -98,7 +98,7 @@ TEST_F(PageEditorsTest, KeyEightOfTheLitMouseOpensKeysAndLightingAndSavesTheKey)
         EXPECT_TRUE(d.FindControl(w.GetHWND(), u"light_select_option")->IsVisible());
         EXPECT_TRUE(d.FindControl(w.GetHWND(), u"button_select_option")->IsVisible());
         // The window knows the model: this mouse has the special fire key.
-        EXPECT_TRUE(d.FindControl(w.GetHWND(), u"special_fire_key")->IsVisible());
+        EXPECT_TRUE(d.FindControl(w.GetHWND(), u"check_function_42")->IsVisible());
         d.Select(w.GetHWND(), u"check_function_1");
         d.Click(w.GetHWND(), u"Okbtn");
     });

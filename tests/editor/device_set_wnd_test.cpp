@@ -25,6 +25,8 @@ constexpr int Code(int type, int p1, int p2) {
     return type << 16 | p1 << 8 | p2;
 }
 constexpr int kKeyA = Code(32, 0, 4);
+constexpr int kMouseKind = 2;
+constexpr int kMouseNode = 1;
 
 class DeviceSetWndTest : public ui::testing::SkinTest {
   protected:
@@ -40,13 +42,15 @@ class DeviceSetWndTest : public ui::testing::SkinTest {
             Json::Value key;
             key["Assignment"] = k == 1 ? assignment : kKeyA;
             key["DefaultAssignment"] = k == 1 ? defaultAssignment : kKeyA;
+            // The keyboard's node and the mouse's: the window edits the node of its device.
             doc["Device"][0]["KeyList"].append(key);
+            doc["Device"][1]["KeyList"].append(key);
         }
         ASSERT_EQ(file.WriteJson(Path().view(), doc), 0);
     }
     [[nodiscard]] dui::CDuiString Path() const { return dui::CDuiString::FromUtf8(path); }
-    [[nodiscard]] int Saved(int key = 1) const {
-        return file.ReadJson(Path().view())["Device"][0]["KeyList"][key]["Assignment"].asInt();
+    [[nodiscard]] int Saved(int key = 1, int device = 0) const {
+        return file.ReadJson(Path().view())["Device"][device]["KeyList"][key]["Assignment"].asInt();
     }
     [[nodiscard]] std::string FileText() const {
         return file.ReadJson(Path().view()).toStyledString();
@@ -54,11 +58,12 @@ class DeviceSetWndTest : public ui::testing::SkinTest {
 
     // Opens the window on key 1 of the keyboard as the main window does and runs it modally;
     // the actions run inside the modal loop once it is idle.
-    int Run(const Actions& actions, win::WORD keyIndex = 1, win::WORD pages = kPageKeys) {
+    int Run(const Actions& actions, win::WORD keyIndex = 1, win::WORD pages = kPageKeys,
+            int deviceKind = 1) {
         CVelmoDeviceSetWnd wnd;
         if (wnd.Create(nullptr, u"DeviceSetWnd", 0x90000000, 0x80, 0, 0, 800, 572) == nullptr)
             return -1;
-        wnd.SetEditTarget(nullptr, 0, pages, Json::Value(), Path(), keyIndex, 1, 96);
+        wnd.SetEditTarget(nullptr, 0, pages, Json::Value(), Path(), keyIndex, deviceKind, 96);
         wnd.CenterWindow();
         driver.AnswerModal(u"DeviceSetWnd", [&](dui::testing::UiDriver& d, dui::CWindowWnd& w) {
             actions(d, w.GetHWND());
@@ -180,14 +185,41 @@ TEST_F(DeviceSetWndTest, TypedValuesAreKeptInTheirRanges) {
     };
     for (const Case& c : cases) {
         WriteProfile(Code(16, 2, 0), Code(16, 1, 0));
-        Run([&](auto& d, win::HWND h) {
-            d.Select(h, c.function);
-            dui::CControlUI* edit = d.FindControl(h, c.edit);
-            ASSERT_NE(edit, nullptr);
-            edit->SetText(c.typed);
-            d.Click(h, u"Okbtn");
-        });
-        EXPECT_EQ(Saved(), c.saved) << std::hex << c.saved;
+        // On a mouse: a keyboard has no DPI shift.
+        Run(
+            [&](auto& d, win::HWND h) {
+                d.Select(h, c.function);
+                dui::CControlUI* edit = d.FindControl(h, c.edit);
+                ASSERT_NE(edit, nullptr);
+                edit->SetText(c.typed);
+                d.Click(h, u"Okbtn");
+            },
+            1, kPageKeys, kMouseKind);
+        EXPECT_EQ(Saved(1, kMouseNode), c.saved) << std::hex << c.saved;
+    }
+}
+
+// The DPI functions and the fire keys are a mouse's: a keyboard's key page offers none of them,
+// and the special fire key shows only for the mouse that has it (its ids given by the opener).
+TEST_F(DeviceSetWndTest, MouseFunctionsShowOnlyWhereTheDeviceHasThem) {
+    const char16_t* const mouseOnly[] = {u"check_function_5",  u"check_function_10",
+                                         u"check_function_11", u"check_function_12",
+                                         u"check_function_13", u"key_DPI_shift_edit"};
+    for (const int kind : {1, 2}) {
+        SCOPED_TRACE(kind);
+        Run(
+            [&](auto& d, win::HWND h) {
+                for (const char16_t* name : mouseOnly) {
+                    ASSERT_NE(d.FindControl(h, name), nullptr);
+                    EXPECT_EQ(d.FindControl(h, name)->IsVisible(), kind == 2)
+                        << dui::CDuiString(name).ToUtf8();
+                }
+                // Without the ids of the mouse that has it, no device offers the special fire key.
+                EXPECT_FALSE(d.FindControl(h, u"check_function_42")->IsVisible());
+                EXPECT_TRUE(d.FindControl(h, u"check_function_0")->IsVisible());
+                d.Click(h, u"closebtn");
+            },
+            1, kPageKeys, kind);
     }
 }
 
