@@ -939,6 +939,10 @@ class CMainWnd : public dui::WindowImplBase,
     bool m_bKeyboardSettingsLoaded = false;
     bool m_bMouseSettingsLoaded = false;
     profile::HeadsetSystemStages m_HeadsetSettings;
+    // The headset's latest light colour and whether a call to send it waits on the worker: frames
+    // come every few milliseconds, and a library slower than that never gathers a queue of them.
+    std::atomic<lighting::LedColor> m_HeadsetLightColor{};
+    std::atomic<bool> m_bHeadsetLightQueued{false};
     pages::CPageDeviceWorker m_HeadsetWorker;
 };
 

@@ -201,6 +201,18 @@ void CMainWnd::SendHeadsetLightFrame() {
                           lighting::PaintChangerPreview(m_LightEngine.m_hdLightFrame,
                                                         m_HeadsetPreview.leds, true));
     }
+    // The headset's light is set through its audio library, on the headset worker: the
+    // interface thread never waits on the library.
+    if (!m_HeadsetChannel.IsConnected())
+        return;
+    m_HeadsetLightColor.store(m_LightEngine.m_hdLightFrame.Get(0));
+    if (m_bHeadsetLightQueued.exchange(true))
+        return;
+    PostHeadsetCall([this](device::CHeadsetAudioLibrary& library) {
+        m_bHeadsetLightQueued = false;
+        const lighting::LedColor c = m_HeadsetLightColor.load();
+        library.SendLightFrame(c.red, c.green, c.blue, c.level);
+    });
 }
 
 // ---- light setting loaders

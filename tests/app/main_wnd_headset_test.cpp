@@ -8,6 +8,9 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "app/main_wnd_timers.h"
+#include "lighting/light_settings.h"
+#include "lighting/small_device_effects.h"
 #include "main_wnd_test_support.h"
 #include "platform/dui/controls/slider.h"
 #include "platform/dui/layouts.h"
@@ -20,6 +23,9 @@ namespace {
 
 using ext::HeadsetAudioCall;
 using ext::HeadsetAudioStandIn;
+
+// CMainWnd::GetChannel's order.
+constexpr int kHeadsetChannel = 8;
 
 class HeadsetWnd : public testing::TestMainWnd {
   public:
@@ -297,6 +303,47 @@ TEST_F(HeadsetTabTest, AHeadsetThatNeverAnswersLeavesTheWindowFree) {
     Settle();
     HeadsetAudioStandIn::Instance().SetCallObserver(nullptr);
     EXPECT_EQ(w.GetHeadsetSettings().nEnc, 0);
+}
+
+// The headset's light frames go to the headset through its audio library: configuration, then
+// the colour at its level, from the headset worker.
+TEST_F(HeadsetTabTest, LightFramesReachTheHeadsetThroughItsLibrary) {
+    HeadsetWnd& w = Start();
+    lighting::LightInfoRecord light;
+    light.byEffect = lighting::HD_LIGHT_STATIC;
+    light.byBrightness = 2;
+    light.byRed = 200;
+    light.byGreen = 100;
+    light.byBlue = 40;
+    lighting::StoreLightInfo(lighting::g_hdLightInfo, light);
+    lighting::LedColor shown;
+    ASSERT_TRUE(DriveUntil([&] {
+        shown = w.GetLightEngine().m_hdLightFrame.Get(0);
+        return shown.red == 200 && shown.level != 0;
+    }));
+    const std::vector<int> colour = {1, shown.red * shown.level >> 8,
+                                     shown.green * shown.level >> 8, shown.blue * shown.level >> 8,
+                                     0};
+    const HeadsetAudioCall configure{"DLL3S_PWM_SetConfig_ById", {1, 0}};
+    const HeadsetAudioCall expected{"DLL3S_PWM_SetRGB_Color_ById", colour};
+    ASSERT_TRUE(DriveUntil([&] {
+        win::SendMessage(w.GetHWND(), win::WM_TIMER, HEADSET_LIGHT_TIMER_ID, 0);
+        const std::vector<HeadsetAudioCall> calls = HeadsetAudioStandIn::Instance().Calls();
+        for (std::size_t i = 1; i < calls.size(); ++i) {
+            if (calls[i] == expected && calls[i - 1] == configure)
+                return true;
+        }
+        return false;
+    }));
+    // With the headset gone nothing more is sent.
+    HeadsetAudioStandIn::Instance().SetHeadsetPresent(false);
+    ASSERT_TRUE(DriveUntil([&] { return !w.GetChannel(kHeadsetChannel)->IsConnected(); }));
+    Settle();
+    HeadsetAudioStandIn::Instance().ClearCalls();
+    win::SendMessage(w.GetHWND(), win::WM_TIMER, HEADSET_LIGHT_TIMER_ID, 0);
+    Settle();
+    for (const HeadsetAudioCall& call : HeadsetAudioStandIn::Instance().Calls())
+        EXPECT_EQ(call.name.find("PWM"), std::string::npos) << call.name;
 }
 
 }  // namespace
