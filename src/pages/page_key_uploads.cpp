@@ -21,10 +21,14 @@ device::DeviceInfoRecord CSorvanelUSBDevice::FreshDeviceInfo() {
 
 int CSorvanelUSBDevice::WriteProfileKeyTable(int profileSlot, std::span<const BYTE> deviceTable,
                                              const std::vector<profile::KeyAssignmentEntry>& keys,
-                                             WORD stride) {
+                                             WORD stride, bool infoRequired) {
     if (!IsDeviceReachable() || !IsProfileSlot(profileSlot))
         return 0;
-    const int keyCount = FreshDeviceInfo().KeyCount();
+    device::DeviceInfoRecord info = m_DeviceInfo;
+    // A mouse whose key count cannot be read now writes no table sized by an old one.
+    if (m_Channel.ReadDeviceInfo(info) != device::kResultOk && infoRequired)
+        return 0;
+    const int keyCount = info.KeyCount();
     // One profile's table must not reach into the next one's.
     if (keyCount * 3 > stride)
         return 0;
@@ -47,9 +51,10 @@ int CSorvanelUSBDevice::SendMacros(const std::vector<int>& macroPositions) {
         profile::LoadMacroEventLists(m_JsonFile, GetUserDataFolder().view(), macroPositions);
     if (!macros || macros->empty())
         return 0;
-    // Without the device its memory is unknown: nothing is sent, and that is no success.
+    // A device that is not there, or a mouse whose link is down, is given nothing; that is no
+    // failure of the macros (a lost link during the transfer is).
     if (!IsDeviceReachable())
-        return -1;
+        return 0;
     const std::size_t length = profile::MacroBufferLength(*macros);
     const int over = profile::MacroEventsOverCapacity(
         length, static_cast<std::size_t>(info.MacroUnits()) * profile::kMacroMemoryUnit);

@@ -225,7 +225,8 @@ int CSorvanelKeyboardDevice::ReadDeviceStatus() {
 
 int CSorvanelKeyboardDevice::UploadKeyTable(int profileSlot,
                                             std::vector<profile::KeyAssignmentEntry> keys) {
-    return WriteProfileKeyTable(profileSlot, m_DeviceKeyTable, keys, kKeyboardTableStride);
+    return WriteProfileKeyTable(profileSlot, m_DeviceKeyTable, keys, kKeyboardTableStride,
+                                /*infoRequired=*/false);
 }
 
 int CSorvanelKeyboardDevice::UploadProfileKeys(int profileSlot) {

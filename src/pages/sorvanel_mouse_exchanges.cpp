@@ -206,7 +206,7 @@ int CSorvanelMouseDevice::UploadKeyTable(int profileSlot,
     const WORD product = ProductId();
     const bool pageMouse = product == 0x1184 || product == 0x1251 || product == 0x1172;
     const WORD stride = pageMouse && m_bMultiProfile != 0 ? 128 : 512;
-    return WriteProfileKeyTable(profileSlot, m_DeviceKeyTable, keys, stride);
+    return WriteProfileKeyTable(profileSlot, m_DeviceKeyTable, keys, stride, /*infoRequired=*/true);
 }
 
 int CSorvanelMouseDevice::UploadProfileKeys(int profileSlot) {

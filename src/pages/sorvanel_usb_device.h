@@ -246,12 +246,14 @@ class CSorvanelUSBDevice : public dui::CHorizontalLayoutUI, public ui::IDevicePa
     device::DeviceInfoRecord FreshDeviceInfo();
     // The key table read at connection with `keys` at their positions, written at slot x `stride`
     // (0 on a single-profile device). 1 written; 0 not (unreachable, slot outside 0..9, a key count
-    // whose table would reach into the next profile's, a failed write).
+    // whose table would reach into the next profile's, a failed write, and with `infoRequired` a
+    // device information that could not be read now).
     int WriteProfileKeyTable(int profileSlot, std::span<const BYTE> deviceTable,
-                             const std::vector<profile::KeyAssignmentEntry>& keys, WORD stride);
+                             const std::vector<profile::KeyAssignmentEntry>& keys, WORD stride,
+                             bool infoRequired);
     // The macros at `macroPositions` of the user's list as one buffer: 0 written, or nothing to
-    // write (no list file, empty list); k > 0 the buffer is k events too large (nothing sent); -1
-    // not sent (unreachable, no memory, failed write).
+    // write (no list file, empty list, the device unreachable); k > 0 the buffer is k events too
+    // large (nothing sent); -1 not sent (no memory, failed write, a link lost during it).
     int SendMacros(const std::vector<int>& macroPositions);
     // 1 those macros fit the device's macro memory; 0 they do not, or there is nothing to check.
     int MacrosFit(const std::vector<int>& macroPositions);

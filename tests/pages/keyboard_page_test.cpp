@@ -295,9 +295,13 @@ TEST_F(KeyboardMacroTest, NothingToWriteOrNowhereToWriteIt) {
     EXPECT_EQ(OnWorker(page, [&] { return page.UploadMacros({0}); }),
               0);  // a missing file is a macro without events
     EXPECT_EQ(set.Model("keyboard")->MacroMemory()[4], 1);
+    // A keyboard that is not there is given nothing: no write, and no failure of the macros.
+    const std::vector<BYTE> before = set.Model("keyboard")->MacroMemory();
     testing::CloseWired(*page.GetChannel());
-    EXPECT_EQ(OnWorker(page, [&] { return page.UploadMacros({0}); }),
-              -1);  // not sent is not reported as written
+    ClearLog("keyboard");
+    EXPECT_EQ(OnWorker(page, [&] { return page.UploadMacros({0}); }), 0);
+    EXPECT_EQ(set.Model("keyboard")->MacroMemory(), before);
+    EXPECT_TRUE(Log("keyboard").empty());
 }
 
 }  // namespace

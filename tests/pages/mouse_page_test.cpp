@@ -340,6 +340,20 @@ TEST_F(MousePageTest, KeyTableOfProfileTwoGoesAtTheMousesOwnStride) {
     EXPECT_EQ(set.Model("mouse330")->KeyMemory(256 + 3 * left, 3), (std::vector<BYTE>{0x20, 0, 4}));
 }
 
+// A mouse that cannot tell its key count now gets no key table sized by an old count.
+TEST_F(MousePageTest, AFailedInformationReadWritesNoKeyTable) {
+    TestMouse* mouse = Page("mouse330", kMouse330);
+    mouse->SetMultiProfile(1);
+    OnWorker(*mouse, [&] {
+        mouse->TakeDeviceConfig(mouse->ExchangeDeviceConfig());
+        return 0;
+    });
+    set.Device("mouse330")->Commands().AddFault({sim::Fault::Kind::kStatus, 0xFF, 0, 0x03});
+    ClearLog("mouse330");
+    EXPECT_EQ(OnWorker(*mouse, [&] { return mouse->UploadKeyTable(2, {}); }), 0);
+    EXPECT_EQ(Log("mouse330"), (Lines{"03 37@0"}));
+}
+
 // ---- option controls of the layout
 
 TEST_F(MousePageTest, TheLastEnabledDpiStageCannotBeSwitchedOff) {
