@@ -9,7 +9,7 @@
 // (the device list and the arrival and loss of devices; the device pages are bound by
 // pages::CDevicePageBinding),
 // main_wnd_click_dispatch.cpp (clicks, live DPI, the refit after a display change),
-// main_wnd_handlers.cpp (handlers whose subsystems are still to come), main_wnd_timers.cpp (timer
+// main_wnd_handlers.cpp (selection, value and focus routing), main_wnd_timers.cpp (timer
 // ticks), main_wnd_messages_system.cpp (activation, power, display, tray and private messages),
 // main_wnd_language.cpp, main_wnd_scaling.cpp, main_wnd_calibration.cpp, main_wnd_tray_menu.cpp.
 #pragma once
@@ -502,8 +502,8 @@ class CMainWnd : public dui::WindowImplBase,
     // Game mode 0 selected, its buttons and the devices' profiles with it.
     void ResetToGameModeZero();
 
-    // Operations of subsystems still to come that messages and ticks already call
-    // (main_wnd_handlers.cpp); virtual so tests can see who calls them.
+    // Reads of the built-in devices and the pages' refresh that messages and ticks call;
+    // virtual so tests can see who calls them.
     virtual void ReadMouseKeyMap();
     virtual void ReadMouseProfile();
     virtual void ReadMousePadProfiles();
@@ -544,7 +544,7 @@ class CMainWnd : public dui::WindowImplBase,
     virtual void SendHeadsetLightFrame();
     virtual void SendHubLightFrame();
     virtual void SmartEyeSenseEvent();
-    // Targets of the click handler that later subsystems fill; each does nothing yet.
+    // Targets of the click handler: the game-mode bar and the windows it opens.
     virtual void ShowGameModeOverview();
     virtual void OpenGameModePage(const dui::CDuiString& name, int index);
     [[nodiscard]] virtual int GetGameModeSlot();

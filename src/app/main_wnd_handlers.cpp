@@ -1,5 +1,5 @@
-// Main-window handlers whose subsystems (device list, pages, settings, game modes) are still to
-// come: each does nothing yet.
+// The main window's "selectchanged", "valuechanged" and "killfocus" routing to the built-in
+// devices' tabs and the device pages, and the run of the device settings window.
 #include "app/main_wnd.h"
 #include "editor/device_set_opener.h"
 
