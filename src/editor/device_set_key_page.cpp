@@ -209,6 +209,7 @@ void CVelmoDeviceSetWnd::OnSelectChanged(dui::TNotifyUI& msg) {
         m_nKeyPageMode = 1;
         SetHookCapture(false);
         SetOkTip(u"Assign_Macro_text");
+        LoadSelectedMacro();
     } else if (Is(name, u"light_select_option") || Is(name, u"game_select_option")) {
         SetHookCapture(false);
     }

@@ -50,7 +50,7 @@ constexpr win::BYTE kTypeSmart = 160;
 // Ranges where the user types them.
 constexpr int kSmartCountMin = 1;
 constexpr int kSmartCountMax = 255;
-constexpr int kDpiShiftMin = 200;
+constexpr int kDpiShiftMin = 50;  // the edit takes up to 6500; a shift below 50 becomes 50
 constexpr int kDpiShiftMax = 6500;
 constexpr int kRepeatMin = 1;
 constexpr int kRepeatMax = 255;

@@ -177,7 +177,7 @@ TEST_F(DeviceSetWndTest, TypedValuesAreKeptInTheirRanges) {
         int saved;
     };
     const Case cases[] = {
-        {u"check_function_13", u"key_DPI_shift_edit", u"40", Code(22, 200, 0)},
+        {u"check_function_13", u"key_DPI_shift_edit", u"40", Code(22, 50, 0)},
         {u"check_function_13", u"key_DPI_shift_edit", u"1600", Code(22, 0x40, 6)},
         {u"check_function_13", u"key_DPI_shift_edit", u"9000", Code(22, 0x64, 0x19)},
         {u"check_function_8", u"smart_key_edit", u"300", Code(160, 2, 255)},

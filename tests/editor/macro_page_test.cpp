@@ -579,5 +579,19 @@ TEST_F(MacroPageTest, OkAssignsTheSelectedMacroToTheKey) {
               MacroKeyCode(112, 1, 0));
 }
 
+// Coming back to the macro page shows the chosen macro as its file holds it.
+TEST_F(MacroPageTest, TheMacroPageLoadsTheChosenMacroEachTimeItIsChosen) {
+    WriteLibrary({"Zero"});
+    Run([&](Driver& d, win::HWND h) {
+        d.Select(h, u"macro_name_check_0");
+        ASSERT_EQ(Rows(d, h).size(), 1u);
+        MacroPageActions(d, h)->RemoveAll();
+        d.Click(h, u"button_select_option");
+        d.Click(h, u"macro_select_option");
+        EXPECT_EQ(Rows(d, h).size(), 1u);
+        d.Click(h, u"closebtn");
+    });
+}
+
 }  // namespace
 }  // namespace editor
