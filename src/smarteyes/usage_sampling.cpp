@@ -132,11 +132,11 @@ bool RunSamplingPass(std::u16string_view userFolder, SettingUsageStats& stats) {
     for (int i = 0; i < list.nHardwareCount; ++i)
         sampleGameMode(list.vecGameModes[static_cast<std::size_t>(i)]);
 
-    // The first special entry is the recommendation's own and is not sampled; the last (key
-    // cover 3) is.
+    // The first special entry is the recommendation's own and the last is not sampled either:
+    // of four entries, 1 and 2 are.
     const profile::SpecialGameModeList special = profile::ParseSpecialGameModeList(
         file.ReadJson(profile::DataFilePath(userFolder, profile::kSpecialGameModeListFile)));
-    for (std::size_t k = 1; k < special.vecGameModes.size(); ++k)
+    for (std::size_t k = 1; k + 1 < special.vecGameModes.size(); ++k)
         sampleGameMode(special.vecGameModes[k]);
 
     return IsRecommendationDue(stats);

@@ -128,7 +128,7 @@ TEST_F(UsageSamplingTest, KeysAreCountedForMouseAndKeyboardOnly) {
     EXPECT_TRUE(stats.GetKeyUsage(3, 0).empty());
 }
 
-TEST_F(UsageSamplingTest, APassReadsHardwareModesAndTheSpecialOnesAfterTheFirst) {
+TEST_F(UsageSamplingTest, APassReadsHardwareModesAndTheSpecialOnesBetweenFirstAndLast) {
     Write("velmo_gm.config", GameModes({{"hw0", true}, {"hw1", true}, {"sw", false}}));
     Json::Value special =
         GameModes({{"sp0", false}, {"sp1", false}, {"sp2", false}, {"sp3", false}});
@@ -140,14 +140,16 @@ TEST_F(UsageSamplingTest, APassReadsHardwareModesAndTheSpecialOnesAfterTheFirst)
     stats.SetSenseFlag(SettingUsageStats::kSenseDpi, true);
 
     EXPECT_FALSE(RunSamplingPass(Folder(), stats));
-    // hw0, hw1 and the special entries 1 to 3; never the software mode or special entry 0.
+    // hw0, hw1 and the special entries 1 and 2; never the software mode nor the first or last
+    // special entry.
     EXPECT_EQ(stats.GetDpiStageCount(0), 1);
     EXPECT_EQ(stats.GetDpiStageCount(1), 1);
     EXPECT_EQ(stats.GetDpiStageCount(2), 0);
     EXPECT_EQ(stats.GetDpiStageCount(3), 0);
-    for (int stage : {4, 5, 6})
+    for (int stage : {4, 5})
         EXPECT_EQ(stats.GetDpiStageCount(stage), 1) << stage;
-    EXPECT_EQ(stats.GetDpiValueCount(4), 5);
+    EXPECT_EQ(stats.GetDpiStageCount(6), 0);
+    EXPECT_EQ(stats.GetDpiValueCount(4), 4);
 
     // A special list of one entry samples nothing of it.
     Write("velmo_special_gm.config", GameModes({{"sp0", false}}));
