@@ -735,10 +735,9 @@ class CMainWnd : public dui::WindowImplBase,
         win::WORD min;
         win::WORD max;
     };
-    static constexpr win::WORD kDefaultMinDpi = 200;
-    static constexpr win::WORD kDefaultMaxDpi = 6500;
-    // The mouse's reported DPI range once read, else 200..6500.
-    [[nodiscard]] DpiRange BuiltinDpiRange() const;
+    // The built-in mouse's DPI range, whatever it reports: its stages, sliders and edits keep
+    // to it, so what the tab shows is what the profile and the mouse hold.
+    static constexpr DpiRange kBuiltinDpiRange{200, 6500};
     void EnableDpiStage(int stage, bool on);
     void SetStageDpi(int stage, int dpi);
     // Desktop input changes run in order on one worker.

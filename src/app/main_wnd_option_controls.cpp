@@ -336,7 +336,7 @@ bool CMainWnd::OnBuiltinEditKillFocus(dui::CControlUI* sender) {
         return false;
     if (n < 0 || n >= profile::kMouseDpiStageCount)
         return true;
-    const DpiRange range = BuiltinDpiRange();
+    const DpiRange range = kBuiltinDpiRange;
     const int typed = profile::LeadingInt(sender->GetText().view());
     const int dpi = std::clamp(typed, static_cast<int>(range.min), static_cast<int>(range.max));
     SetStageDpi(n, dpi);

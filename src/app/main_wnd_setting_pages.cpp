@@ -134,9 +134,16 @@ void CMainWnd::LoadMouseSettings(const Json::Value& node) {
     image[12] = LowByte(dpi, "StageActive");
     image[11] = LowByte(profile::JsonMember(node, "ReportStages"), "StageActive");
     const Json::Value& stageList = profile::JsonMember(dpi, "StageDPIs");
+    const DpiRange range = kBuiltinDpiRange;
     for (Json::ArrayIndex i = 0; i < profile::kMouseDpiStageCount; ++i) {
-        profile::StoreDPIStage(profile::ReadDPIStage(profile::JsonAt(stageList, i)),
-                               image.data() + kFirstStageByte + i * profile::kDPIStageBytes);
+        win::BYTE* stage = image.data() + kFirstStageByte + i * profile::kDPIStageBytes;
+        profile::StoreDPIStage(profile::ReadDPIStage(profile::JsonAt(stageList, i)), stage);
+        // A stage outside the range (a shared profile, an older version) is held at its edge,
+        // as the edit would have stored it.
+        const int held = std::clamp(stage[2] | stage[3] << 8, static_cast<int>(range.min),
+                                    static_cast<int>(range.max));
+        stage[2] = static_cast<win::BYTE>(held);
+        stage[3] = static_cast<win::BYTE>(held >> 8);
     }
     // The desktop's own units, each kept to what the desktop takes.
     const Json::Value& stages = profile::JsonMember(node, "SystemStages");
@@ -152,7 +159,6 @@ void CMainWnd::LoadMouseSettings(const Json::Value& node) {
     ReadAssignments(node, m_msKeyAssignments);
     m_bMouseSettingsLoaded = true;
 
-    const DpiRange range = BuiltinDpiRange();
     for (int i = 0; i < profile::kMouseDpiStageCount; ++i) {
         if (auto* slider = dynamic_cast<dui::CSliderUI*>(
                 m_pm.FindControl(Numbered(u"velmo_DPI_slider_", i).c_str()))) {
@@ -160,14 +166,6 @@ void CMainWnd::LoadMouseSettings(const Json::Value& node) {
             slider->SetMaxValue(range.max);
         }
     }
-}
-
-CMainWnd::DpiRange CMainWnd::BuiltinDpiRange() const {
-    const device::DeviceInfoRecord& info = m_MouseImages.info;
-    // Before the mouse reported its range (or when it reported nonsense) the usual one holds.
-    if (info.MinDpi() == 0 || info.MaxDpi() < info.MinDpi())
-        return {kDefaultMinDpi, kDefaultMaxDpi};
-    return {info.MinDpi(), info.MaxDpi()};
 }
 
 void CMainWnd::ShowMouseSettings() {

@@ -236,23 +236,38 @@ TEST_F(SettingPagesTest, ADeviceMissingFromTheProfileTakesTheDefaultProfilesSett
         EXPECT_EQ(stored["Device"][i], i == 1 ? mouse : defaults["Device"][i]) << i;
 }
 
-TEST_F(SettingPagesTest, DpiEditsClampToTheMouseRange) {
+// The built-in mouse keeps to 200..6500 whatever range it reports (the simulated one reports
+// 200..16000): edit, slider, settings image and profile agree, also after a reload.
+TEST_F(SettingPagesTest, DpiEditsClampToTheBuiltInRange) {
     Start();
     window->gameModeActive = 0;
-    // The simulated mouse reports 200..16000.
     struct Case {
         const char16_t* typed;
         int stored;
     };
-    for (const Case c :
-         {Case{u"100", 200}, Case{u"20000", 16000}, Case{u"abc", 200}, Case{u"3200", 3200}}) {
+    auto* slider = dynamic_cast<dui::CSliderUI*>(Find(u"velmo_DPI_slider_0"));
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->GetMaxValue(), 6500);
+    for (const Case c : {Case{u"100", 200}, Case{u"7000", 6500}, Case{u"99999", 6500},
+                         Case{u"abc", 200}, Case{u"3200", 3200}}) {
         dui::CControlUI* edit = Find(u"velmo_DPI_edit_0");
         edit->SetText(c.typed);
         EXPECT_TRUE(window->OnBuiltinEditKillFocus(edit));
         EXPECT_EQ(edit->GetText(), dui::FormatString(u"%d", c.stored));
+        EXPECT_EQ(slider->GetValue(), c.stored);
         const auto& image = window->GetMouseSettingsImage();
         EXPECT_EQ(image[14 + 2] | image[14 + 3] << 8, c.stored);
+        EXPECT_EQ(Profile()["Device"][1]["DPIStages"]["StageDPIs"][0]["StageDPIX"].asInt(),
+                  c.stored);
     }
+    // A profile that holds a stage beyond the range shows and keeps it at the range's edge.
+    Json::Value document = Profile();
+    document["Device"][1]["DPIStages"]["StageDPIs"][2]["StageDPIX"] = 16000;
+    ASSERT_EQ(json.WriteJson(path.view(), document), 0);
+    window->LoadSettingPages();
+    EXPECT_EQ(Find(u"velmo_DPI_edit_2")->GetText(), u"6500");
+    const auto& image = window->GetMouseSettingsImage();
+    EXPECT_EQ(image[14 + 2 * 9 + 2] | image[14 + 2 * 9 + 3] << 8, 6500);
     // An index beyond the five stages is refused.
     dui::CControlUI* edit = Find(u"velmo_DPI_edit_0");
     edit->SetName(u"velmo_DPI_edit_7");
