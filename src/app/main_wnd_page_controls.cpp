@@ -99,6 +99,9 @@ class PageControlRows {
             page, n, [dpi](profile::DPIStageRecord& s) { s.wDPIX = static_cast<win::WORD>(dpi); });
         page.SaveProfile();
         Upload(page);
+        // The special game mode's cover panel lists the stages: it shows the new value.
+        if (m_w.m_bSpecialGmSelected != 0)
+            m_w.ShowCoverInfo(Json::Value(), m_w.m_nCoverType);
     }
 
     void DpiSlider(CSorvanelMouseDevice& page, int n) {

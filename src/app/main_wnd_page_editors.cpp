@@ -65,8 +65,11 @@ void CMainWnd::RestoreDefaults() {
     // The cover panel summarises the restored settings.
     if (m_bSpecialGmSelected != 0)
         ShowCoverInfo(Json::Value(), m_nCoverType);
-    if (IsHardwareGameModeSelected())
+    if (IsHardwareGameModeSelected()) {
+        if (page->GetDeviceType() == device::DEVTYPE_MOUSE)
+            page->RefreshOptionUI();
         ApplyPageSystemSettings(*page);
+    }
 }
 
 void CMainWnd::ApplyPageSystemSettings(pages::CSorvanelUSBDevice& page) {

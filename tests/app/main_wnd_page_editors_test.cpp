@@ -234,6 +234,33 @@ TEST_F(PageEditorsTest, RestoreUnderAKeyCoverShowsTheCoverPanelAgain) {
     Settle(*page);
 }
 
+// Under a key cover a page's DPI, slid or typed, shows in the cover panel at once.
+TEST_F(PageEditorsTest, APagesDpiChangeUnderAKeyCoverShowsInTheCoverPanel) {
+    auto* page = dynamic_cast<pages::CSorvanelMouseDevice*>(StartWith("mouse350"));
+    ASSERT_NE(page, nullptr);
+    // A typed DPI is taken once the mouse told its range.
+    ASSERT_TRUE(DriveUntil([&] {
+        int low = 0;
+        int high = 0;
+        return page->GetReportedDpiRange(low, high);
+    }));
+    window->OnSpecialGameMode(2, 1);
+    dui::CControlUI* info = Find(u"SetinfoText");
+    ASSERT_NE(info, nullptr);
+    ASSERT_FALSE(info->GetText().IsEmpty());
+    for (const char16_t* control : {u"DPI_slider_0", u"DPI_edit_0"}) {
+        info->SetText(u"");
+        dui::CControlUI* sender = page->FindSubControl(control);
+        ASSERT_NE(sender, nullptr);
+        dui::TNotifyUI msg;
+        msg.sType = dui::CDuiString(control) == u"DPI_slider_0" ? u"valuechanged" : u"killfocus";
+        msg.pSender = sender;
+        window->Notify(msg);
+        EXPECT_FALSE(info->GetText().IsEmpty()) << dui::CDuiString(control).ToUtf8();
+    }
+    Settle(*page);
+}
+
 using Change = win::RecordingInputSettings::Change;
 
 struct DesktopCase {
