@@ -153,6 +153,7 @@ class CMainWnd : public dui::WindowImplBase,
         m_nHardwareGmCount = count;
         m_nHardwareGmIndex = index;
     }
+    void SetSelectedGameMode(int index) { m_nSelectedGm = index; }
     [[nodiscard]] int GetHardwareGameModeIndex() const { return m_nHardwareGmIndex; }
     // A hardware or special game mode is the active profile.
     [[nodiscard]] virtual bool IsGameModeActive() const { return m_bGameModeActive != 0; }

@@ -289,16 +289,21 @@ void CMainWnd::EditPageLighting(pages::CSorvanelUSBDevice& page, std::vector<win
 
     page.ReloadProfile();
     page.RefreshOptionUI();
-    // Only a hardware slot that exists is written: outside a game mode the selected index may
-    // name none, and writing there would overwrite another profile. The link is not asked
-    // about here: the interface thread does not wait on a device; a write over a link that is
-    // down fails on its own.
-    const int gameModeSlot = GetGameModeSlot();
+    // In a game mode the record goes to its slot when it has one. Outside one, a mouse linked
+    // through its receiver runs its light from its memory: the record goes to the selected game
+    // mode's slot. The link is not asked about here: the interface thread does not wait on a
+    // device; a write over a link that is down fails on its own.
     const device::CHidReportChannel* channel = page.GetChannel();
     const bool wireless = channel != nullptr && channel->m_bWireless != 0;
-    if (gameModeSlot != -1 && (IsGameModeActive() || wireless))
-        page.UploadSettingsRecord(gameModeSlot, m_nSelectedGm, m_nHardwareGmCount, g_nScreenWidth,
+    if (IsGameModeActive()) {
+        const int gameModeSlot = GetGameModeSlot();
+        if (gameModeSlot != -1)
+            page.UploadSettingsRecord(gameModeSlot, m_nSelectedGm, m_nHardwareGmCount,
+                                      g_nScreenWidth, g_nScreenHeight);
+    } else if (wireless) {
+        page.UploadSettingsRecord(m_nSelectedGm, m_nSelectedGm, m_nHardwareGmCount, g_nScreenWidth,
                                   g_nScreenHeight);
+    }
     page.LoadLightState();
 }
 

@@ -36,6 +36,9 @@ struct SuggestionTarget {
     std::u16string path;
     int slot;     // device profile slot, -1 writes no device
     bool stored;  // the selection is one the devices store
+    // The selection's slot in the mouse's settings memory, which the DPI and report-rate writes
+    // take whether or not a game mode is active.
+    int selectedSlot;
 };
 
 // The main window's side of a suggestion, with access to its controls and channels.
@@ -60,7 +63,7 @@ class SmartEyesGlue {
 
     SuggestionTarget CaptureTarget(bool hardwareOnly) const {
         return {TargetProfilePath(hardwareOnly), w.GetGameModeSlot(),
-                w.IsHardwareGameModeSelected()};
+                w.IsHardwareGameModeSelected(), w.m_nSelectedGm};
     }
 
     // The profile of `path` (traced first); null when it does not read.
@@ -130,8 +133,8 @@ class SmartEyesGlue {
                     rate->Selected(true, false);
             }
             std::vector<MouseSettingsWrite> writes;
-            for (const auto& write : {smarteyes::ReportRateWrite(t.slot, 2),
-                                      smarteyes::StageDpiWrite(t.slot, stage, 1000)}) {
+            for (const auto& write : {smarteyes::ReportRateWrite(t.selectedSlot, 2),
+                                      smarteyes::StageDpiWrite(t.selectedSlot, stage, 1000)}) {
                 if (write)
                     writes.push_back(*write);
             }
@@ -382,7 +385,7 @@ void CMainWnd::OnDisplayChange(win::WPARAM, win::LPARAM) {
     glue.WriteProfile(target.path, profile);
     if (target.stored)
         glue.ShowStageDpi(stage, proposal.dpi);
-    if (const auto write = smarteyes::StageDpiWrite(target.slot, stage, proposal.dpi))
+    if (const auto write = smarteyes::StageDpiWrite(target.selectedSlot, stage, proposal.dpi))
         glue.WriteMouse({*write});
 }
 

@@ -6,6 +6,7 @@
 #include "app/services/synchro_light_wnd.h"
 #include "lighting/synchro_setting.h"
 #include "pages/device_list_layout.h"
+#include "pages/profile_upload.h"
 #include "pages/sorvanel_mouse_device.h"
 #include "platform/dui/button.h"
 #include "platform/win/constants.h"
@@ -114,9 +115,10 @@ void CMainWnd::WriteMousePageLight(ui::IDevicePage* page, bool joining,
     // Only a mouse linked through its receiver runs the light itself; a wired one gets frames.
     if (channel == nullptr || !channel->IsConnected() || channel->m_bWireless == 0)
         return;
-    // The writes go to the selected game mode's memory; none is active: nothing to write.
-    const int slot = GetGameModeSlot();
-    if (slot < 0)
+    // The writes go to the selected game mode's slot of the mouse's memory, whether or not a
+    // game mode is active.
+    const int slot = m_nSelectedGm;
+    if (slot < 0 || slot >= pages::kProfileSlotCount)
         return;
     lighting::LightInfoRecord light = synchro;
     win::BYTE mode = 0;

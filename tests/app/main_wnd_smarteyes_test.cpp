@@ -132,6 +132,24 @@ TEST_F(MainWndSmartEyesTest, AnAcceptedGameClientSuggestionSetsTheActiveStage) {
     EXPECT_TRUE(profile["SynchroLight"]["deviceinfo"][0]["SynchroFlags"].asBool());
 }
 
+// The game-client DPI goes to the selected game mode's slot of the mouse also when no game
+// mode is active: the report rate at slot x 128 + 11, the active stage's DPI at + 16 + 9 x stage.
+TEST_F(MainWndSmartEyesTest, TheGameClientDpiReachesTheMouseOutsideAGameMode) {
+    PlugAndWait("mouse", [&] { return window->GetChannel(2)->IsConnected(); });
+    ASSERT_TRUE(DriveUntil([&] { return window->WaitBuiltinWorkers(0); }));
+    window->gameModeActive = 0;
+    window->gameModeSlot = -1;
+    ASSERT_EQ(window->GetSelectedGameMode(), 0);
+    AgreeToThePrompt();
+    Suggest(smarteyes::SUGGEST_GAME_CLIENT);
+    ASSERT_EQ(prompts, 1);
+    ASSERT_TRUE(DriveUntil([&] {
+        const std::vector<win::BYTE> memory = set.Model("mouse")->SettingsMemory();
+        return memory.size() > 16 + 9 * 2 + 1 && memory[11] == 2 &&
+               (memory[16 + 9 * 2] | memory[16 + 9 * 2 + 1] << 8) == 1000;
+    }));
+}
+
 TEST_F(MainWndSmartEyesTest, ARefusedSuggestionIsNotProposedAgainForADay) {
     driver.AnswerModal(u"SmartEyesWnd", [this](dui::testing::UiDriver& d, dui::CWindowWnd& w) {
         prompts++;

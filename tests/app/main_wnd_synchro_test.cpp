@@ -242,7 +242,7 @@ TEST_F(SynchroTest, EscapeAndTheSystemCloseDiscardWithoutEndingTheProgram) {
 // (build/debug/tests/app/synchro_light_<language>.png).
 // A 2.4 GHz mouse page linked through its receiver runs the synchronised light itself: its
 // worker asks for the link, then writes the setting's seven bytes, in order, into the selected
-// game mode's slot of the mouse behind the receiver.
+// game mode's slot of the mouse behind the receiver, whether or not a game mode is active.
 class WirelessSynchroTest : public SynchroTest {
   protected:
     WirelessSynchroTest() {
@@ -262,8 +262,10 @@ TEST_F(WirelessSynchroTest, AnOkWritesTheOldThenTheNewSettingIntoTheLinkedMouse)
         return entry != nullptr && entry->IsShown() && channel != nullptr &&
                channel->IsConnected() && channel->m_bWireless != 0;
     }));
+    // The selected game mode's slot, also with no game mode active (no game-mode slot).
     constexpr int kSlot = 3;
-    window->gameModeSlot = kSlot;
+    window->SetSelectedGameMode(kSlot);
+    window->gameModeSlot = -1;
     WriteProfile(R"({"Device": []})");
     sim::CommandInterface& commands = set.Device("receiver350")->Commands();
     // The single-byte settings writes, each set after a link query (game-mode uploads write
