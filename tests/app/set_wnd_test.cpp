@@ -22,6 +22,7 @@
 #include "platform/win/private_session_bus.h"
 #include "platform/win/registered_message.h"
 #include "platform/win/system_message_box.h"
+#include "profile/json_file.h"
 #include "profile/text_conversion.h"
 #include "profile/update_time.h"
 #include "ui/control_factories.h"
@@ -147,7 +148,7 @@ TEST_F(SetWndTest, TheCheckListsEveryModelAndOffersTheNewerOneSelected) {
     EXPECT_EQ(info.st_mode & 0777, 0700U);
 }
 
-TEST_F(SetWndTest, AFailedCheckSaysTheServiceCouldNotBeReachedAndWritesNoDate) {
+TEST_F(SetWndTest, AFailedCheckSaysTheServiceCouldNotBeReachedAndStillDatesTheCheck) {
     m_service.Stop();
     Open();
     ASSERT_TRUE(WaitFor([&] { return m_wnd->GetUpdateState() == UPDATE_PAGE_NO_SERVICE; }));
@@ -158,9 +159,25 @@ TEST_F(SetWndTest, AFailedCheckSaysTheServiceCouldNotBeReachedAndWritesNoDate) {
         EXPECT_FALSE(Row(row)->IsChecked()) << row;
     }
     EXPECT_FALSE(Control(u"update_fw_and_ap")->IsVisible());
-    EXPECT_TRUE(m_wnd->GetLastUpdateTime().empty());
-    EXPECT_FALSE(std::filesystem::exists(std::u16string(ui::GetUserDataFolder().view()) +
-                                         u"updatetime.config"));
+    // The window dated the file it found without a date, and each model's check dated it again.
+    EXPECT_EQ(dui::CDuiString(m_wnd->GetLastUpdateTime()).ToUtf8(), profile::TodayUpdateDate());
+    EXPECT_EQ(profile::ReadUpdateTime(profile::CJsonFile().ReadJson(
+                  std::u16string(ui::GetUserDataFolder().view()) + u"updatetime.config")),
+              profile::TodayUpdateDate());
+}
+
+// One model without an answer among answered ones: its row says the check failed, the page says
+// the rest is up to date (the service was reached).
+TEST_F(SetWndTest, OneFailedModelAmongAnsweredOnesLeavesThePageUpToDate) {
+    m_service.Respond("POST", "/api/updates", [](const cloud_test::LoggedRequest& r) {
+        if (r.body.find("_0_ALL_") == std::string::npos)
+            return ScriptedReply{500, "no"};
+        return ScriptedReply{200, R"({"name":"AP","version_name":"V1.0.0","version":"1.0.0"})"};
+    });
+    Open();
+    ASSERT_TRUE(WaitFor([&] { return m_wnd->GetUpdateState() == UPDATE_PAGE_UP_TO_DATE; }));
+    EXPECT_EQ(State(0), ui::UPDATE_ITEM_CHECK_FAIL);
+    EXPECT_EQ(State(1), ui::UPDATE_ITEM_UPDATE_OK);
 }
 
 TEST_F(SetWndTest, ThePageStatusShowsTheRingOnlyWhileCheckingAndTheDateWhenUpToDate) {

@@ -100,9 +100,11 @@ void CSetWnd::SetDeviceCodes(std::vector<device::DeviceCodeRecord> codes) {
 
 void CSetWnd::OnWindowInit() {
     LoadLanguageList();
-    // Only a check that was answered writes the date: a missing one stays missing.
     m_strLastUpdateTime =
         profile::Utf8ToDuiString(profile::ReadUpdateTime(m_JsonFile.ReadJson(UpdateTimePath())));
+    // A file without a date gets today's.
+    if (m_strLastUpdateTime.empty())
+        WriteUpdateTime();
     m_strUpdateFolder = MakePrivateUpdateFolder();
     // Installer reports count only while this window's installer runs, and from it or its
     // children. A sender that left before it could be named or traced (a one-shot reporting
@@ -261,7 +263,7 @@ bool CSetWnd::AddUpdateItem(const cloud::UpdateInfo& info) {
     return true;
 }
 
-bool CSetWnd::UpdateItemFromResult(const cloud::UpdateInfo& info, int row, bool answered) {
+bool CSetWnd::UpdateItemFromResult(const cloud::UpdateInfo& info, int row) {
     ui::CUpdateInfoListItemUI* item = RowAt(row);
     if (item == nullptr || static_cast<std::size_t>(row) >= m_vecUpdateInfos.size())
         return false;
@@ -277,8 +279,7 @@ bool CSetWnd::UpdateItemFromResult(const cloud::UpdateInfo& info, int row, bool 
     SetLocalFile(record);
     m_vecUpdateInfos[static_cast<std::size_t>(row)] = record;
     m_nItemCount = m_pUpdateList->GetCount();
-    if (answered)
-        WriteUpdateTime();
+    WriteUpdateTime();
     SyncRows();
     return true;
 }
@@ -306,10 +307,11 @@ void CSetWnd::FinishCheck(int failures) {
             item->EnableCheck(false);
         }
     }
-    // A model the service could not answer is not up to date.
+    // The service is said to be out of reach only when no model got an answer; a model whose
+    // check failed says so in its row, never "Updated".
     if (offered)
         SetUpdateState(UPDATE_PAGE_AVAILABLE);
-    else if (failures > 0)
+    else if (failures > 0 && failures >= GetRowCount())
         SetUpdateState(UPDATE_PAGE_NO_SERVICE);
     else
         SetUpdateState(UPDATE_PAGE_UP_TO_DATE);

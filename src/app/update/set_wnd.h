@@ -65,9 +65,9 @@ class CSetWnd : public dui::WindowImplBase {
     void SetUpdateState(int state);
     [[nodiscard]] int GetUpdateState() const { return m_nUpdateState; }
     bool AddUpdateItem(const cloud::UpdateInfo& info);
-    // `answered`: the service gave a readable answer for the model (only then is the date of the
-    // last check written).
-    bool UpdateItemFromResult(const cloud::UpdateInfo& info, int row, bool answered = true);
+    // Shows a model's result in its row and dates the check: every model's result writes
+    // today's date, answered or not.
+    bool UpdateItemFromResult(const cloud::UpdateInfo& info, int row);
     void MarkCheckedItems();
     void OnUpdaterMessage(win::WPARAM wParam, win::LPARAM lParam);
     // The installer of `row` has ended with `exitCode` (-1: ended by a signal). A row whose

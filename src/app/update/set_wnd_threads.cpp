@@ -80,9 +80,7 @@ win::DWORD CSetWnd::CheckThreadProc(win::HANDLE stop, std::vector<device::Device
             info.nStatus = ui::UPDATE_ITEM_CHECK_FAIL;
         }
         info.strName = std::u16string(record.strProductCode);
-        PostStep([this, info, row = static_cast<int>(k), answered] {
-            UpdateItemFromResult(info, row, answered);
-        });
+        PostStep([this, info, row = static_cast<int>(k)] { UpdateItemFromResult(info, row); });
     }
     PostStep([this, failures] { FinishCheck(failures); });
     return 0;
