@@ -558,6 +558,8 @@ class CMainWnd : public dui::WindowImplBase,
     // The device settings window on its game-mode page alone; the bar is built again after it,
     // since the page saves the game-mode list itself.
     virtual void OpenGameModeListEditor();
+    // The game-mode list file as it stands, to tell whether a window changed it.
+    [[nodiscard]] Json::Value ReadGameModeListFile() const;
     virtual void RestoreDefaults();
     virtual void RestoreMouseDefaults();
     virtual void RestoreKeyboardDefaults();

@@ -5,9 +5,12 @@
 namespace app {
 
 void CMainWnd::OpenCloudWnd() {
+    const Json::Value before = ReadGameModeListFile();
     cloud::OpenCloudWnd(m_hWnd, m_nDpi);
-    // Downloads may have added game modes: the bar is built again from the file.
-    BuildGameModeBar();
+    // Downloads and deletions may have changed the game modes: the bar is built again from the
+    // file then, and only then, since building it writes the game modes into the devices.
+    if (ReadGameModeListFile() != before)
+        BuildGameModeBar();
 }
 
 }  // namespace app

@@ -157,10 +157,6 @@ void CMainWnd::OpenPageLogoEditor() {
         std::vector<win::BYTE>(static_cast<std::size_t>(std::max(page->GetLedCount(), 0)), 1), 0);
 }
 
-}  // namespace app
-
-namespace app {
-
 void CMainWnd::OpenGameModeListEditor() {
     DeviceSetTarget target;
     target.path = ui::GetUserDataFolder() + m_strProfileName + u".json";
@@ -172,12 +168,15 @@ void CMainWnd::OpenGameModeListEditor() {
     target.dpi = m_nDpi;
     // The page saves the list itself, whatever the window's result: the bar is built again only
     // when the list changed, since building it writes the game modes into the devices.
-    const dui::CDuiString listPath =
-        profile::DataFilePath(ui::GetUserDataFolder().view(), profile::kGameModeListFile);
-    const Json::Value before = file.ReadJson(listPath.view());
+    const Json::Value before = ReadGameModeListFile();
     RunDeviceSetWnd(target);
-    if (file.ReadJson(listPath.view()) != before)
+    if (ReadGameModeListFile() != before)
         BuildGameModeBar();
+}
+
+Json::Value CMainWnd::ReadGameModeListFile() const {
+    return profile::CJsonFile().ReadJson(
+        profile::DataFilePath(ui::GetUserDataFolder().view(), profile::kGameModeListFile));
 }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 // after a sign-in, the local items of each kind, the rating of the row that was clicked, the
 // deletion that waits for the service, the sort menu, and a game mode shared by one user and
 // downloaded by another into their own data folder.
+#include <filesystem>
 #include <fstream>
 
 #include "cloud/shared_profile.h"
@@ -76,6 +77,7 @@ TEST_F(CloudWndSharedTest, ListsShowEverySharerOnceAndTheCacheKeepsOnlyWhatWasLi
     ASSERT_EQ(Ids(u"personal_cloud_list").size(), 1U);
     ui::CCloudShareListItemUI* row = Row(u"share_cloud_list", 0);
     ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->GetFixedHeight(), 80);  // tall enough for the sharer, date and stars
     auto* sharer = dynamic_cast<dui::CContainerUI*>(row)->FindSubControl(u"shareName");
     ASSERT_NE(sharer, nullptr);
     EXPECT_EQ(std::u16string(sharer->GetText().view()), u"bob");
@@ -106,6 +108,27 @@ TEST_F(CloudWndSharedTest, TheKindSelectorListsTheLocalItemsOfEachKind) {
     driver.Pump();
     EXPECT_EQ(List(u"gamemode_list")->GetCount(), 2);
     EXPECT_EQ(Text(u"gamemode_lighting_check_2"), u"L2");
+}
+
+// A macro deleted here goes with its events file; the other macro and its file stay.
+TEST_F(CloudWndSharedTest, DeletingAMacroDeletesItsEventsFile) {
+    WriteFile(DataFolder(), "velmo_macro.config",
+              R"({"MacroInfo":[{"MacroName":"A","Guid":"a"},{"MacroName":"B","Guid":"b"}]})");
+    WriteFile(DataFolder(), "a.mac", R"({"MacroName":"A","Guid":"a","Events":[]})");
+    WriteFile(DataFolder(), "b.mac", R"({"MacroName":"B","Guid":"b","Events":[]})");
+    Open();
+    SignInAs(u"player1", u"secret123");
+    auto* kinds = dynamic_cast<dui::CComboUI*>(Control(u"Game_mode_share"));
+    ASSERT_NE(kinds, nullptr);
+    kinds->SelectItem(1);
+    driver.Pump();
+    ASSERT_TRUE(driver.Select(Hwnd(), u"gamemode_macro_check_1"));
+    driver.AnswerModalWithClose(u"MsgWnd", 1);
+    Click(u"delete_slecte");
+    EXPECT_FALSE(std::filesystem::exists(DataFolder() + "a.mac"));
+    EXPECT_TRUE(std::filesystem::exists(DataFolder() + "b.mac"));
+    EXPECT_EQ(List(u"gamemode_list")->GetCount(), 1);
+    EXPECT_EQ(Text(u"gamemode_macro_check_1"), u"B");
 }
 
 TEST_F(CloudWndSharedTest, AStarRatesTheRowItIsInAndTheSortMenuReordersTheList) {

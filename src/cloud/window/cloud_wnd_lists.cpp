@@ -22,7 +22,7 @@ namespace cloud {
 namespace {
 
 inline constexpr const char16_t* kRowLayout = u"XML\\CustomControlXML\\cloud_share_list_item.xml";
-constexpr int kSharedRowHeight = 40;
+constexpr int kSharedRowHeight = 80;
 constexpr int kLocalRowHeight = 30;
 // Rows built in one step of the window's thread: a few milliseconds of work between two looks at
 // the user's input.

@@ -5,6 +5,7 @@
 #include "platform/win/constants.h"
 #include "platform/win/window.h"
 #include "ui/dialog_dpi.h"
+#include "ui/owner_placement.h"
 
 namespace cloud {
 
@@ -14,7 +15,8 @@ void OpenCloudWnd(win::HWND owner, int dpi) {
                    kCloudWndWidth, kCloudWndHeight) == nullptr)
         return;
     wnd.SetDpi(dpi);
-    wnd.CenterWindow();
+    // Beside the main window, toward its right edge, shown by the modal run.
+    ui::PlaceBesideOwner(wnd.GetHWND(), owner, dpi, win::SWP_HIDEWINDOW);
     wnd.ShowModal();
     // A quit ended the loop with the window still there: it goes before its object.
     if (win::IsWindow(wnd.GetHWND()) != win::FALSE) {

@@ -53,6 +53,23 @@ bool DeleteLocalLight(const std::string& folder, int position) {
     return true;
 }
 
+// Deletes macro `position` of the library, renumbering the profiles' references, and its events
+// file: unlike the macro page, the cloud window's deletion leaves no "<Guid>.mac" behind.
+bool DeleteLocalMacro(const profile::CJsonFile& file, std::u16string_view folder, int position) {
+    const Json::Value entry = profile::JsonAt(
+        profile::JsonMember(file.ReadJson(profile::DataFilePath(folder, profile::kMacroListFile)),
+                            "MacroInfo"),
+        static_cast<Json::ArrayIndex>(position < 0 ? 0 : position));
+    if (!profile::DeleteMacro(file, folder, position))
+        return false;
+    const std::u16string item = profile::ItemFilePath(folder, profile::JsonGetString(entry, "Guid"),
+                                                      profile::kMacroExtension);
+    std::error_code ignored;
+    if (!item.empty())
+        std::filesystem::remove(profile::WideToUtf8(item), ignored);
+    return true;
+}
+
 }  // namespace
 
 std::vector<LocalItem> CCloudWnd::CheckedLocalItems() const {
@@ -107,7 +124,7 @@ void CCloudWnd::DeleteSelectedLocalItems() {
         if (kind == SharedKind::kGameMode)
             profile::RemoveGameMode(file, folder, i);
         else if (kind == SharedKind::kMacro)
-            profile::DeleteMacro(file, folder, i);
+            DeleteLocalMacro(file, folder, i);
         else if (kind == SharedKind::kLight)
             DeleteLocalLight(m_strDataFolder, i);
     }
