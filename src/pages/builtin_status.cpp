@@ -33,7 +33,9 @@ BatteryView BatteryViewOf(std::optional<std::span<const win::BYTE>> status, bool
 }
 
 std::optional<int> CoverAfterReport(int stored, win::BYTE reported) {
-    const int cover = reported == 0 || reported > 4 ? 3 : reported;
+    if (reported == 0)
+        return std::nullopt;
+    const int cover = reported > 4 ? 3 : reported;
     if (cover == stored)
         return std::nullopt;
     return cover;

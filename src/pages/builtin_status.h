@@ -23,8 +23,8 @@ struct BatteryView {
 // `wireless`: the wireless charging picture for a charging device. Nothing read: unknown.
 BatteryView BatteryViewOf(std::optional<std::span<const win::BYTE>> status, bool wireless);
 
-// The key-cover value to store after a report, or nothing when the stored one stays: 1 to 3 a
-// cover, 4 no cover; 0 and values above 4 count as cover 3.
+// The key-cover value to store after a report, or nothing when the stored one stays: a report of
+// 0 (the mouse not ready) changes nothing, values above 4 count as cover 3, 4 is no cover.
 std::optional<int> CoverAfterReport(int stored, win::BYTE reported);
 
 // The language key (and picture name) of the pad's phone type byte.

@@ -49,8 +49,8 @@ TEST(BuiltinStatusTest, CoverReports) {
         std::optional<int> next;
     };
     const Case cases[] = {
-        {4, 0, 3},             // 0 counts as cover 3
-        {3, 0, std::nullopt},  // ... which it already is
+        {4, 0, std::nullopt},  // the mouse not ready: nothing changes
+        {3, 0, std::nullopt},
         {4, 4, std::nullopt},  // still no cover
         {4, 1, 1},
         {4, 2, 2},
