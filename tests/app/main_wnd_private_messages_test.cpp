@@ -179,11 +179,14 @@ TEST_F(PrivateMessageTest, ProgressIdleTimerAndTheUpdateBadge) {
 TEST_F(PrivateMessageTest, PadZoneMessagesColourOnlyTheFifteenZones) {
     Start();
     std::vector<dui::CControlUI*> zones;
-    // One control more than the pad has zones: a message must not reach it either.
+    // The pad picture's zones, and one control more than the pad has zones: a message must not
+    // reach it either.
     for (int i = 0; i <= 15; ++i) {
         dui::CDuiString name;
         name.Format(u"mp_dkey_%d", i);
-        zones.push_back(AddControl(name));
+        dui::CControlUI* shown = window->GetPaintManager().FindControl(name);
+        EXPECT_EQ(shown != nullptr, i < 15) << i;
+        zones.push_back(shown != nullptr ? shown : AddControl(name));
         ASSERT_NE(zones.back(), nullptr);
     }
     struct ZoneCase {
