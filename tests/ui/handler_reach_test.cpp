@@ -132,7 +132,6 @@ const WindowCase kWindows[] = {
          {"MainWnd", "a window class"},
          {"xml_main", "a resource name"},
          {"mainpage", "the virtual window of the pump"},
-         {"SetWnd", "a window class"},
          {"Shell_TrayWnd", "a window class"},
          {"logo", "the tool tip that marks a page's logo LED"},
          {"en", "a language name"},
