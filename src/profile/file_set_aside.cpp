@@ -1,46 +1,20 @@
-// Damaged files are renamed, never deleted, so what the user had can still be recovered by hand.
+// Data files are kept aside through the platform's one implementation, with UI-string paths.
 #include "profile/file_set_aside.h"
 
-#include <cstdio>
-
 #include "platform/win/codepage.h"
-#include "platform/win/folders.h"
+#include "platform/win/file_set_aside.h"
 #include "platform/win/path.h"
-#include "platform/win/trace.h"
 
 namespace profile {
 
-namespace {
-
-// Enough tries for any number of damaged files within one millisecond.
-constexpr int kMaxNameTries = 1000;
-
-}  // namespace
-
 std::u16string KeepFileAside(std::u16string_view path, std::string_view stamp) {
-    const std::string from = win::ToNativePath(path);
-    if (path.empty() || !win::FileExists(from)) {
+    if (path.empty())
         return {};
-    }
-    const std::u16string base = std::u16string(path) + u"." + win::Utf8ToUtf16(stamp);
-    for (int attempt = 0; attempt < kMaxNameTries; ++attempt) {
-        std::u16string target = base;
-        if (attempt > 0) {
-            target += u"_" + win::Utf8ToUtf16(std::to_string(attempt));
-        }
-        target += u".bak";
-        const std::string to = win::ToNativePath(target);
-        if (win::FileExists(to)) {
-            continue;
-        }
-        if (std::rename(from.c_str(), to.c_str()) != 0) {
-            win::Trace("KeepFileAside %s: rename failed", from.c_str());
-            return {};
-        }
-        win::Trace("KeepFileAside %s: kept as %s", from.c_str(), to.c_str());
-        return target;
-    }
-    return {};
+    const std::string kept = win::KeepFileAside(win::ToNativePath(path), stamp);
+    if (kept.empty())
+        return {};
+    // The name keeps the caller's form of the path (separators included): only the suffix is new.
+    return std::u16string(path) + win::Utf8ToUtf16(kept.substr(win::ToNativePath(path).size()));
 }
 
 }  // namespace profile
