@@ -321,8 +321,9 @@ TEST_F(JsonFileTest, FilesAboveTheSizeLimitAreRefusedAndKeptAside) {
     EXPECT_EQ(KeptAsideTexts("update.json").size(), 1u);
 }
 
-// A data file the user made a link to another place stays a link; the save lands at its target.
-TEST_F(JsonFileTest, SavingOverALinkWritesThroughToItsTarget) {
+// A data file the user made a link to another place in the folder stays a link; the save lands
+// at its target.
+TEST_F(JsonFileTest, SavingOverALinkWithinTheFolderWritesThroughToItsTarget) {
     std::filesystem::create_directory(NativePath("elsewhere"));
     WriteText("elsewhere/real.json", "{\"a\": 1}");
     std::filesystem::create_symlink("elsewhere/real.json", NativePath("linked.json"));
@@ -339,9 +340,36 @@ TEST_F(JsonFileTest, SavingOverALinkWritesThroughToItsTarget) {
     }
     EXPECT_EQ(m_file.ReadJson(Path("elsewhere/real.json")), value);
     EXPECT_EQ(m_file.ReadJson(Path("elsewhere/new.json")), value);
+}
 
+// A link that leads out of the folder, however it gets there, is replaced by the saved file: no
+// save ever writes outside the data folder. The file it pointed at stays as it was.
+TEST_F(JsonFileTest, SavingOverALinkOutOfTheFolderReplacesTheLink) {
+    const std::filesystem::path outside = NativePath("").parent_path().parent_path() / "outside";
+    std::filesystem::create_directories(outside);
+    const std::string secret = "{\"not\": \"a profile\"}";
+    std::ofstream(outside / "secret.json") << secret;
+    std::filesystem::create_symlink(outside / "secret.json", NativePath("absolute.json"));
+    std::filesystem::create_symlink("../outside/secret.json", NativePath("relative.json"));
+    std::filesystem::create_symlink("relative.json", NativePath("chained.json"));
+    std::filesystem::create_symlink(outside / "new.json", NativePath("dangling.json"));
+
+    Json::Value value;
+    value["a"] = 2;
+    for (const char* link : {"chained.json", "absolute.json", "relative.json", "dangling.json"}) {
+        ASSERT_EQ(m_file.WriteJson(Path(link), value), 0) << link;
+        EXPECT_FALSE(std::filesystem::is_symlink(NativePath(link))) << link;
+        EXPECT_EQ(m_file.ReadJson(Path(link)), value) << link;
+    }
+    std::ifstream in(outside / "secret.json");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), secret);
+    EXPECT_FALSE(std::filesystem::exists(outside / "new.json"));
+}
+
+// A link to itself is neither followed nor replaced: the save fails and the link stays.
+TEST_F(JsonFileTest, ALinkLoopFailsTheSave) {
     std::filesystem::create_symlink("loop.json", NativePath("loop.json"));
-    EXPECT_EQ(m_file.WriteJson(Path("loop.json"), value), -1);
+    EXPECT_EQ(m_file.WriteJson(Path("loop.json"), Json::Value(1)), -1);
     EXPECT_TRUE(std::filesystem::is_symlink(NativePath("loop.json")));
 }
 

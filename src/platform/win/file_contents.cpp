@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 
 namespace win {
 
@@ -54,14 +55,42 @@ std::string NameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The file a save of `path` replaces: a symbolic link (or a chain of them) is followed, so the
-// rename replaces the file the link points at, never the link. 0 or errno.
-int FollowLinks(const std::string& path, std::string& target) {
+// The real path of the folder holding `path`, without a trailing '/'; empty when it cannot be
+// resolved.
+std::string RealFolderOf(const std::string& path) {
+    char* real = ::realpath(FolderOf(path).c_str(), nullptr);
+    if (real == nullptr) {
+        return {};
+    }
+    std::string folder(real);
+    std::free(real);
+    return folder;
+}
+
+// True when `path` lies in `folder` (a real path) or below it.
+bool IsWithin(const std::string& path, const std::string& folder) {
+    const std::string parent = RealFolderOf(path);
+    return !folder.empty() && !parent.empty() &&
+           (parent == folder || (parent.size() > folder.size() && parent.starts_with(folder) &&
+                                 (folder == "/" || parent[folder.size()] == '/')));
+}
+
+// The file a save of `path` replaces. A symbolic link (or a chain of them) whose final target lies
+// in the link's own folder or below it is followed, so the save lands at the target and the link
+// stays; a link that leads anywhere else is replaced itself, so a save never writes a file outside
+// the folder it was meant for. *replacesLink tells which. 0 or errno.
+int FollowLinks(const std::string& path, std::string& target, bool& replacesLink) {
     target = path;
+    replacesLink = false;
     for (int hop = 0; hop < kMaxLinkHops; ++hop) {
         struct stat st {};
         if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            return 0;  // not a link, or nothing there yet: the save creates it
+            // Not a link, or nothing there yet: the save creates it.
+            if (target != path && !IsWithin(target, RealFolderOf(path))) {
+                target = path;
+                replacesLink = true;
+            }
+            return 0;
         }
         std::string link(PATH_MAX, '\0');
         const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
@@ -168,12 +197,13 @@ FileRead ReadFileContents(const std::string& nativePath, std::size_t maxBytes) {
 
 int ReplaceFileContents(const std::string& nativePath, std::string_view data, FileAccess access) {
     std::string target;
-    if (const int err = FollowLinks(nativePath, target); err != 0) {
+    bool replacesLink = false;
+    if (const int err = FollowLinks(nativePath, target, replacesLink); err != 0) {
         return err;
     }
     mode_t mode = S_IRUSR | S_IWUSR;
     struct stat st {};
-    if (access == FileAccess::kKeep && ::stat(target.c_str(), &st) == 0) {
+    if (access == FileAccess::kKeep && !replacesLink && ::stat(target.c_str(), &st) == 0) {
         mode = st.st_mode & 07777;
     }
     RemoveStaleTemporaries(target);

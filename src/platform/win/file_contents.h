@@ -26,8 +26,10 @@ enum class FileAccess { kKeep, kOwnerOnly };
 // Replaces the file at a native path with `data` through a temporary file in the same folder and
 // a rename, so a reader never sees a half-written file and a crash leaves the old one. An existing
 // file keeps its permission bits unless `access` is kOwnerOnly; a new file, and every file written
-// with kOwnerOnly, is private to the user (0600). A path that is a
-// symbolic link is written through: the link's final target is replaced and the link stays.
+// with kOwnerOnly, is private to the user (0600). A path that is a symbolic link is written
+// through when the link's final target lies in the link's folder or below it (the target is
+// replaced and the link stays); a link leading anywhere else is replaced by the file itself, so a
+// save never changes a file outside its folder.
 // Temporary files of earlier saves of the same file that a killed process left behind are
 // removed first. Returns 0 or errno.
 [[nodiscard]] int ReplaceFileContents(const std::string& nativePath, std::string_view data,
