@@ -3,6 +3,8 @@
 
 #include <json/reader.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -10,10 +12,15 @@
 #include "platform/win/clock.h"
 #include "platform/win/constants.h"
 #include "platform/win/file_contents.h"
+#include "platform/win/file_notices.h"
+#include "platform/win/file_set_aside.h"
+#include "platform/win/folders.h"
 #include "platform/win/last_error.h"
+#include "platform/win/no_case.h"
 #include "platform/win/path.h"
 #include "platform/win/system_error.h"
 #include "platform/win/trace.h"
+#include "profile/data_files.h"
 #include "profile/file_set_aside.h"
 #include "profile/json_styled_text.h"
 
@@ -27,10 +34,21 @@ std::string NativePath(std::u16string_view path) {
 
 enum class FileReadState { Read, Missing, Unreadable, TooLarge };
 
+bool EndsWith(std::u16string_view text, std::u16string_view end) {
+    return text.size() >= end.size() &&
+           win::EqualsNoCase(text.substr(text.size() - end.size()), end);
+}
+
 // The file's bytes up to its first zero byte.
 FileReadState ReadUpToZero(std::u16string_view path, std::string& bytes) {
-    win::FileRead read = win::ReadFileContents(NativePath(path), kMaxJsonFileBytes);
     bytes.clear();
+    const std::string native = NativePath(path);
+    // A pipe or a device would block the open or never end: only regular files are read.
+    struct stat st {};
+    if (::stat(native.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        return FileReadState::Unreadable;
+    }
+    win::FileRead read = win::ReadFileContents(native, JsonFileCap(path));
     if (!read.ok()) {
         if (read.errnoValue == EFBIG) {
             return FileReadState::TooLarge;
@@ -48,20 +66,35 @@ FileReadState ReadUpToZero(std::u16string_view path, std::string& bytes) {
 
 }  // namespace
 
+std::size_t JsonFileCap(std::u16string_view path) {
+    if (EndsWith(path, kProfileExtension)) {
+        return kMaxProfileFileBytes;
+    }
+    if (EndsWith(path, kLightListExtension)) {
+        return kMaxListFileBytes;
+    }
+    if (EndsWith(path, kMacroExtension)) {
+        return kMaxMacroFileBytes;
+    }
+    if (EndsWith(path, kLightExtension)) {
+        return kMaxLightFileBytes;
+    }
+    return kMaxJsonFileBytes;
+}
+
 void CJsonFile::KeepOversizedFileAside(std::u16string_view path) const {
     const std::string native = NativePath(path);
-    const std::u16string kept = KeepFileAside(path, GetTimeStampText());
-    const std::string keptNative = kept.empty() ? std::string() : NativePath(kept);
-    win::Trace("ReadJson %s: above %zu bytes, not read; kept as %s", native.c_str(),
-               kMaxJsonFileBytes, keptNative.c_str());
-    if (kept.empty()) {
-        std::fprintf(stderr, "velmo: %s is larger than %zu MiB and was not read\n", native.c_str(),
-                     kMaxJsonFileBytes >> 20);
-    } else {
-        std::fprintf(stderr,
-                     "velmo: %s is larger than %zu MiB; it was not read and is kept as %s\n",
-                     native.c_str(), kMaxJsonFileBytes >> 20, keptNative.c_str());
+    win::Trace("ReadJson %s: above %zu bytes, not read", native.c_str(), JsonFileCap(path));
+    (void)KeepFileAside(path, GetTimeStampText());
+}
+
+bool CJsonFile::KeepDamagedTargetAside(std::u16string_view path) const {
+    Json::Value existing;
+    const JsonReadResult result = ReadJson(path, existing);
+    if (result != JsonReadResult::Malformed && result != JsonReadResult::Unreadable) {
+        return true;
     }
+    return !KeepFileAside(path, GetTimeStampText()).empty();
 }
 
 bool ParseJsonText(std::string_view text, Json::Value& out) {
@@ -158,12 +191,38 @@ int CJsonFile::WriteJson(std::u16string_view path, const Json::Value& value) con
         return -1;
     }
     try {
-        const int error = win::ReplaceFileContents(NativePath(path), JsonFileText(value));
+        const std::string native = NativePath(path);
+        const std::string text = JsonFileText(value);
+        // A file the program would not read again is not written.
+        if (text.size() > JsonFileCap(path)) {
+            win::Trace("WriteJson %s: %zu bytes, above the cap of its kind", native.c_str(),
+                       text.size());
+            win::NoteSaveFailed(native, EFBIG);
+            win::SetLastError(win::ErrorFromErrno(EFBIG));
+            return -1;
+        }
+        if (!KeepDamagedTargetAside(path)) {
+            // What could not be read cannot be kept either: it is not replaced.
+            win::Trace("WriteJson %s: unreadable and not kept aside, left as it is",
+                       native.c_str());
+            win::NoteSaveFailed(native, EIO);
+            win::SetLastError(win::ERROR_ACCESS_DENIED);
+            return -1;
+        }
+        if (win::IsReadOnlyFile(native)) {
+            win::Trace("WriteJson %s: read-only, left as it is", native.c_str());
+            win::NoteSaveFailed(native, EACCES);
+            win::SetLastError(win::ERROR_ACCESS_DENIED);
+            return -1;
+        }
+        const int error = win::ReplaceFileContents(native, text);
         if (error != 0) {
-            win::Trace("WriteJson %s: errno %d", NativePath(path).c_str(), error);
+            win::Trace("WriteJson %s: errno %d", native.c_str(), error);
+            win::NoteSaveFailed(native, error);
             win::SetLastError(win::ErrorFromErrno(error));
             return -1;
         }
+        win::NoteSaveSucceeded(native);
         return 0;
     } catch (...) {
         win::SetLastError(win::ERROR_NOT_ENOUGH_MEMORY);
@@ -172,12 +231,7 @@ int CJsonFile::WriteJson(std::u16string_view path, const Json::Value& value) con
 }
 
 std::string CJsonFile::GetTimeStampText() const {
-    win::SYSTEMTIME now;
-    win::GetLocalTime(&now);
-    char text[64];
-    std::snprintf(text, sizeof(text), "%d_%02d_%02d_%02d_%02d_%02d_%03d", now.wYear, now.wMonth,
-                  now.wDay, now.wHour, now.wMinute, now.wSecond, now.wMilliseconds);
-    return text;
+    return win::LocalTimeStamp();
 }
 
 std::string JsonFileText(const Json::Value& value) {

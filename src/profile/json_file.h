@@ -9,9 +9,22 @@
 
 namespace profile {
 
-// No data file is read above this size: a list this long is damage, and reading it would stall
-// the program for as long as it takes to parse.
-inline constexpr std::size_t kMaxJsonFileBytes = 16u << 20;
+// No data file is read above the size its kind can hold: a larger one is damage, and parsing it
+// would stall the program (a profile is read many times at start). Each cap leaves room of at
+// least twice what the editors can write into a file of its kind.
+// ".json": a profile, ten device nodes; the two keyboards' zone and key lists make up most of it.
+inline constexpr std::size_t kMaxProfileFileBytes = 256u << 10;
+// ".config": the game-mode, macro and light-effect lists and the small settings files.
+inline constexpr std::size_t kMaxListFileBytes = 64u << 10;
+// ".mac": as many events as the largest macro memory of a device holds (about 8,000).
+inline constexpr std::size_t kMaxMacroFileBytes = 1u << 20;
+// ".light": the steps of one custom light effect.
+inline constexpr std::size_t kMaxLightFileBytes = 256u << 10;
+// Any other name: no data file of the program has one; the largest cap of a kind.
+inline constexpr std::size_t kMaxJsonFileBytes = kMaxMacroFileBytes;
+
+// The cap of the file at `path`, by its extension (the kinds above).
+[[nodiscard]] std::size_t JsonFileCap(std::u16string_view path);
 
 // How a read of a JSON file went. Every state but Parsed gives the null document.
 enum class JsonReadResult {
@@ -20,7 +33,7 @@ enum class JsonReadResult {
     Empty,       // the file holds no text before its first zero byte
     Unreadable,  // the file exists but could not be read whole
     Malformed,   // the text does not parse
-    TooLarge,    // the file is above kMaxJsonFileBytes; it was not read and has been kept aside
+    TooLarge,    // the file is above the cap of its kind; it was not read and has been kept aside
 };
 
 // Parses JSON text as every data file is parsed: comments allowed and kept, any value as the
@@ -34,8 +47,9 @@ class CJsonFile {
   public:
     // The document of the file, or null when it is missing, unreadable, empty or malformed.
     Json::Value ReadJson(std::u16string_view path) const;
-    // The same with the reason for a null document. A file above kMaxJsonFileBytes is moved
-    // aside (KeepFileAside with the time stamp), with one line on standard error saying so.
+    // The same with the reason for a null document. A file above the cap of its kind is moved
+    // aside (KeepFileAside with the time stamp, which tells the user). Anything but a regular
+    // file (a folder, a device, a pipe) reads as Unreadable without being opened for reading.
     JsonReadResult ReadJson(std::u16string_view path, Json::Value& out) const;
     // The document of a file about to be changed and written back. A file that exists but does not
     // parse, or whose root is neither an object (the root of every data file) nor null, is moved
@@ -44,14 +58,19 @@ class CJsonFile {
     Json::Value ReadJsonForUpdate(std::u16string_view path) const;
 
     // The bytes of the file up to its first zero byte; empty when it cannot be read whole or is
-    // above kMaxJsonFileBytes.
+    // above the cap of its kind.
     std::string readjsonFile(std::u16string_view path) const;
 
     // Writes the styled text of `value` followed by one line end, every line end as CR LF.
     // The text goes to a temporary file in the same folder, which is flushed to disk and then
     // renamed over the target, so a failed save leaves the previous file as it was.
-    // Returns 0 when the file was written, -1 when it was not (the last error tells why; an empty
-    // path is ERROR_INVALID_PARAMETER).
+    // A text above the cap of the file's kind is not written (the program would not read it
+    // again). A file at the path that cannot be read or does not parse is kept aside first,
+    // whatever the caller read, so no save destroys content unseen; one that cannot be moved is not
+    // replaced (ERROR_ACCESS_DENIED). A file its owner made read-only is left as it is (the same).
+    // A failed save is told to the user once per file and cause (win::NoteSaveFailed). Returns 0
+    // when the file was written, -1 when it was not (the last error tells why; an empty path is
+    // ERROR_INVALID_PARAMETER).
     int WriteJson(std::u16string_view path, const Json::Value& value) const;
 
     // The local time as "%d_%02d_%02d_%02d_%02d_%02d_%03d" (year .. millisecond): the identifier
@@ -60,6 +79,9 @@ class CJsonFile {
 
   private:
     void KeepOversizedFileAside(std::u16string_view path) const;
+    // Sets aside a file at `path` that a save is about to replace and that cannot be read as a
+    // document. False when there is such a file and it could not be moved.
+    bool KeepDamagedTargetAside(std::u16string_view path) const;
 };
 
 // The file's text as WriteJson stores it: the styled text, CR LF line ends, one more CR LF.

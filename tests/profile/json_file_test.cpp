@@ -8,6 +8,7 @@
 #include <json/writer.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <ostream>
 
@@ -21,6 +22,7 @@
 #include "data_folder_fixture.h"
 #include "platform/win/clock.h"
 #include "platform/win/constants.h"
+#include "platform/win/file_notices.h"
 #include "platform/win/last_error.h"
 #include "profile/json_styled_text.h"
 #include "support/param_name.h"
@@ -243,12 +245,20 @@ TEST_F(JsonFileTest, FailedWriteKeepsThePreviousFile) {
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit limited = saved;
     limited.rlim_cur = 1024;
+    (void)win::TakeFileNotices();
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
     const int result = m_file.WriteJson(Path("p.json"), large);
+    const int again = m_file.WriteJson(Path("p.json"), large);
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_EQ(result, -1);
+    EXPECT_EQ(again, -1);
+    // Told once for the cause, not once per attempt.
+    const std::vector<win::FileNotice> notices = win::TakeFileNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].kind, win::FileNotice::Kind::kSaveFailed);
+    EXPECT_EQ(notices[0].errnoValue, EFBIG);
     EXPECT_EQ(ReadText("p.json"), before);
     int entries = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(NativePath(""))) {
@@ -295,31 +305,70 @@ TEST_F(JsonFileTest, ASecondDamagedFileKeepsTheFirstCopy) {
     EXPECT_THAT(KeptAsideTexts("list.config"), UnorderedElementsAre("first torn", "second torn"));
 }
 
-// An oversized file is neither read nor left where the next save would replace it.
-TEST_F(JsonFileTest, FilesAboveTheSizeLimitAreRefusedAndKeptAside) {
-    const auto sized = [&](const std::string& name, std::uintmax_t size) {
+struct CapCase {
+    const char* name;
+    const char* file;
+    std::size_t cap;
+    friend void PrintTo(const CapCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class JsonCapTest : public DataFolderTest, public ::testing::WithParamInterface<CapCase> {
+  protected:
+    void Sized(const std::string& name, std::uintmax_t size) const {
         WriteText(name, "{\"a\": 1}");
         std::filesystem::resize_file(NativePath(name), size);  // the rest reads as zero bytes
-    };
-    sized("limit.json", kMaxJsonFileBytes);
+    }
+    CJsonFile m_file;
+};
+
+// Each kind of file is read up to its own cap; one above it is neither read nor left where the
+// next save would replace it, and the user is told where it went.
+TEST_P(JsonCapTest, FilesAboveTheirCapAreRefusedAndKeptAside) {
+    const CapCase& c = GetParam();
+    const std::string name = c.file;
+    EXPECT_EQ(JsonFileCap(Path(name)), c.cap);
+    Sized(name, c.cap);
     Json::Value value;
-    EXPECT_EQ(m_file.ReadJson(Path("limit.json"), value), JsonReadResult::Parsed);
+    EXPECT_EQ(m_file.ReadJson(Path(name), value), JsonReadResult::Parsed);
     EXPECT_EQ(value["a"].asInt(), 1);
 
-    sized("over.json", kMaxJsonFileBytes + 1);
-    EXPECT_EQ(m_file.ReadJson(Path("over.json"), value), JsonReadResult::TooLarge);
+    (void)win::TakeFileNotices();
+    Sized(name, c.cap + 1);
+    EXPECT_EQ(m_file.ReadJson(Path(name), value), JsonReadResult::TooLarge);
     EXPECT_TRUE(value.isNull());
-    EXPECT_FALSE(Exists("over.json"));
-    ASSERT_EQ(KeptAsideTexts("over.json").size(), 1u);
-    EXPECT_EQ(KeptAsideTexts("over.json")[0].size(), kMaxJsonFileBytes + 1);
+    EXPECT_FALSE(Exists(name));
+    ASSERT_EQ(KeptAsideTexts(name).size(), 1u);
+    EXPECT_EQ(KeptAsideTexts(name)[0].size(), c.cap + 1);
+    const std::vector<win::FileNotice> notices = win::TakeFileNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].path, NativePath(name).string());
 
-    sized("raw.json", kMaxJsonFileBytes + 1);
-    EXPECT_EQ(m_file.readjsonFile(Path("raw.json")), "");
-    sized("update.json", kMaxJsonFileBytes + 1);
-    EXPECT_TRUE(m_file.ReadJsonForUpdate(Path("update.json")).isNull());
-    EXPECT_FALSE(Exists("update.json"));
-    EXPECT_EQ(KeptAsideTexts("update.json").size(), 1u);
+    // Nor does a save write a file above the cap: the program would not read it again.
+    WriteText(name, "{\"a\": 1}");
+    Json::Value large;
+    large["text"] = std::string(c.cap, 'x');
+    EXPECT_EQ(m_file.WriteJson(Path(name), large), -1);
+    EXPECT_EQ(ReadText(name), "{\"a\": 1}");
+    const std::vector<win::FileNotice> refused = win::TakeFileNotices();
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].errnoValue, EFBIG);
+    win::NoteSaveSucceeded(refused[0].path);
+
+    Sized(name, c.cap + 1);
+    EXPECT_EQ(m_file.readjsonFile(Path(name)), "");  // the raw bytes: nothing is read
+    EXPECT_TRUE(m_file.ReadJsonForUpdate(Path(name)).isNull());
+    EXPECT_FALSE(Exists(name));
+    EXPECT_EQ(KeptAsideTexts(name).size(), 2u);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, JsonCapTest,
+    ::testing::Values(CapCase{"Profile", "Default_Game1.json", kMaxProfileFileBytes},
+                      CapCase{"List", "velmo_macro.config", kMaxListFileBytes},
+                      CapCase{"Macro", "2024_01_01_00_00_00_000.mac", kMaxMacroFileBytes},
+                      CapCase{"LightEffect", "2024_01_01_00_00_00_000.LIGHT", kMaxLightFileBytes},
+                      CapCase{"OtherName", "notes.txt", kMaxJsonFileBytes}),
+    test_support::ParamName());
 
 // A data file the user made a link to another place in the folder stays a link; the save lands
 // at its target.
@@ -366,11 +415,78 @@ TEST_F(JsonFileTest, SavingOverALinkOutOfTheFolderReplacesTheLink) {
     EXPECT_FALSE(std::filesystem::exists(outside / "new.json"));
 }
 
-// A link to itself is neither followed nor replaced: the save fails and the link stays.
-TEST_F(JsonFileTest, ALinkLoopFailsTheSave) {
+// A link to itself can be neither read nor written through: it is kept aside like any file that
+// cannot be read, and the save lands.
+TEST_F(JsonFileTest, ALinkLoopIsKeptAsideBeforeASave) {
     std::filesystem::create_symlink("loop.json", NativePath("loop.json"));
-    EXPECT_EQ(m_file.WriteJson(Path("loop.json"), Json::Value(1)), -1);
-    EXPECT_TRUE(std::filesystem::is_symlink(NativePath("loop.json")));
+    EXPECT_EQ(m_file.WriteJson(Path("loop.json"), Json::Value(1)), 0);
+    EXPECT_FALSE(std::filesystem::is_symlink(NativePath("loop.json")));
+    EXPECT_EQ(m_file.ReadJson(Path("loop.json")).asInt(), 1);
+}
+
+// Whatever the caller read, a save never destroys a file it could not read: the file is kept
+// aside first, and the user is told where.
+TEST_F(JsonFileTest, ASaveKeepsADamagedFileAsideWhateverTheCallerRead) {
+    WriteText("p.json", "{\"Device\": [ torn");
+    Json::Value document =
+        m_file.ReadJson(Path("p.json"));  // null: a plain read sets nothing aside
+    ASSERT_TRUE(Exists("p.json"));
+    (void)win::TakeFileNotices();
+    document["Device"][0]["LightInfo"]["Light"] = 2;
+    ASSERT_EQ(m_file.WriteJson(Path("p.json"), document), 0);
+
+    EXPECT_EQ(m_file.ReadJson(Path("p.json")), document);
+    EXPECT_THAT(KeptAsideTexts("p.json"), ElementsAre("{\"Device\": [ torn"));
+    const std::vector<win::FileNotice> notices = win::TakeFileNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].kind, win::FileNotice::Kind::kKeptAside);
+
+    // A sound document, an empty file and no file at all are simply replaced.
+    for (const char* text : {"{\"a\": 1}", ""}) {
+        WriteText("q.json", text);
+        ASSERT_EQ(m_file.WriteJson(Path("q.json"), document), 0);
+        EXPECT_THAT(KeptAsideTexts("q.json"), IsEmpty());
+    }
+    EXPECT_THAT(win::TakeFileNotices(), IsEmpty());
+}
+
+// A file its owner made read-only keeps what it holds; repeated saves tell the user once, and a
+// save that goes through again ends that cause.
+TEST_F(JsonFileTest, AReadOnlyFileIsRespectedAndToldOncePerCause) {
+    WriteText("ro.json", "{\"a\": 1}");
+    std::filesystem::permissions(NativePath("ro.json"), std::filesystem::perms::owner_read |
+                                                            std::filesystem::perms::group_read);
+    (void)win::TakeFileNotices();
+    for (int click = 0; click < 3; ++click) {
+        win::SetLastError(0);
+        EXPECT_EQ(m_file.WriteJson(Path("ro.json"), Json::Value(2)), -1);
+        EXPECT_EQ(win::GetLastError(), win::ERROR_ACCESS_DENIED);
+    }
+    EXPECT_EQ(ReadText("ro.json"), "{\"a\": 1}");
+    std::vector<win::FileNotice> notices = win::TakeFileNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].kind, win::FileNotice::Kind::kSaveFailed);
+    EXPECT_EQ(notices[0].errnoValue, EACCES);
+    EXPECT_EQ(notices[0].path, NativePath("ro.json").string());
+
+    std::filesystem::permissions(NativePath("ro.json"), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    ASSERT_EQ(m_file.WriteJson(Path("ro.json"), Json::Value(2)), 0);
+    std::filesystem::permissions(NativePath("ro.json"), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    EXPECT_EQ(m_file.WriteJson(Path("ro.json"), Json::Value(3)), -1);
+    EXPECT_EQ(win::TakeFileNotices().size(), 1u);
+}
+
+// A pipe or a device where a file should be is never opened for reading: it would block or never
+// end.
+TEST_F(JsonFileTest, APipeReadsAsUnreadableWithoutBlocking) {
+    ASSERT_EQ(::mkfifo(NativePath("pipe.json").c_str(), 0600), 0);
+    Json::Value value;
+    EXPECT_EQ(m_file.ReadJson(Path("pipe.json"), value), JsonReadResult::Unreadable);
+    EXPECT_EQ(m_file.readjsonFile(Path("pipe.json")), "");
+    std::filesystem::create_symlink("/dev/zero", NativePath("zero.json"));
+    EXPECT_EQ(m_file.ReadJson(Path("zero.json"), value), JsonReadResult::Unreadable);
 }
 
 // Temporary files of saves that were killed go at the next save of the same file; one that a save

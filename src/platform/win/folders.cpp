@@ -157,6 +157,20 @@ bool DirectoryExists(std::string_view path) {
     return ::stat(ToNativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool IsReadOnlyFile(std::string_view path) {
+    const std::string native = ToNativePath(path);
+    struct stat st {};
+    if (::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return false;
+    }
+    // The owner's own write bit decides for the owner, also for root, who could write anyway: a
+    // file its owner made read-only is meant to stay as it is.
+    if (st.st_uid == ::geteuid()) {
+        return (st.st_mode & S_IWUSR) == 0;
+    }
+    return ::access(native.c_str(), W_OK) != 0;
+}
+
 bool CreateDirectories(std::string_view path) {
     const std::string native = ToNativePath(path);
     std::error_code ec;

@@ -26,6 +26,9 @@ struct SECURITY_ATTRIBUTES;
 // True when a file or folder exists at the path.
 [[nodiscard]] bool FileExists(std::string_view path);
 [[nodiscard]] bool DirectoryExists(std::string_view path);
+// True for an existing regular file that the user may not change: its owner (the user) removed
+// its own write permission, or the user is someone else without write access. Saves respect it.
+[[nodiscard]] bool IsReadOnlyFile(std::string_view path);
 // Creates the folder and its missing parents; true when the folder exists afterwards.
 bool CreateDirectories(std::string_view path);
 
