@@ -22,6 +22,7 @@
 #include "platform/win/trace.h"
 #include "profile/data_files.h"
 #include "profile/file_set_aside.h"
+#include "profile/json_read_cache.h"
 #include "profile/json_styled_text.h"
 
 namespace profile {
@@ -154,10 +155,15 @@ JsonReadResult CJsonFile::ReadJson(std::u16string_view path, Json::Value& out) c
         if (text.empty()) {
             return JsonReadResult::Empty;
         }
+        const std::string native = NativePath(path);
+        if (FindParsedJson(native, text, out)) {
+            return JsonReadResult::Parsed;
+        }
         if (!ParseJsonText(text, out)) {
-            win::Trace("ReadJson %s: not a JSON document", NativePath(path).c_str());
+            win::Trace("ReadJson %s: not a JSON document", native.c_str());
             return JsonReadResult::Malformed;
         }
+        KeepParsedJson(native, std::move(text), out);
         return JsonReadResult::Parsed;
     } catch (...) {
         // Out of memory for the file's text: as if it could not be read.

@@ -489,6 +489,19 @@ TEST_F(JsonFileTest, APipeReadsAsUnreadableWithoutBlocking) {
     EXPECT_EQ(m_file.ReadJson(Path("zero.json"), value), JsonReadResult::Unreadable);
 }
 
+// Documents of unchanged files are not parsed again; any change of the text, even in place and of
+// the same size, is read anew.
+TEST_F(JsonFileTest, AFileChangedInPlaceIsReadAnew) {
+    WriteText("c.json", "{\"a\": 1}");
+    EXPECT_EQ(m_file.ReadJson(Path("c.json"))["a"].asInt(), 1);
+    EXPECT_EQ(m_file.ReadJson(Path("c.json"))["a"].asInt(), 1);
+    WriteText("c.json", "{\"a\": 2}");
+    EXPECT_EQ(m_file.ReadJson(Path("c.json"))["a"].asInt(), 2);
+    Json::Value changed = m_file.ReadJson(Path("c.json"));
+    changed["b"] = 3;  // a copy: what the next read gives is the file's
+    EXPECT_FALSE(m_file.ReadJson(Path("c.json")).isMember("b"));
+}
+
 // Temporary files of saves that were killed go at the next save of the same file; one that a save
 // in progress still holds, and those of other files, stay.
 TEST_F(JsonFileTest, ASaveRemovesTheTemporaryFilesOfKilledSaves) {
