@@ -18,6 +18,8 @@
 #include "platform/win/codepage.h"
 #include "platform/win/constants.h"
 #include "platform/win/file_contents.h"
+#include "platform/win/file_notices.h"
+#include "platform/win/file_set_aside.h"
 #include "platform/win/folders.h"
 #include "platform/win/no_case.h"
 #include "platform/win/system_error.h"
@@ -168,13 +170,72 @@ Json::Value* FindMember(Json::Value& object, std::string_view name, std::string*
     return nullptr;
 }
 
+// The settings file is tiny; anything much larger is damage, and reading it would stall every
+// call that needs a setting.
+constexpr std::size_t kMaxRegistryFileBytes = 64u << 10;
+
 struct Document {
     std::string folder;
     std::string file;
     Json::Value root{Json::objectValue};
-    bool keepAside = false;  // the file exists but cannot be used: never overwrite it in place
 };
 
+// What identifies one version of the file: a save renames a new file into place, and an edit in
+// place changes the size or the modification time.
+struct FileVersion {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    bool operator==(const FileVersion& other) const {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec &&
+               modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+std::optional<FileVersion> VersionOf(const std::string& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) {
+        return std::nullopt;
+    }
+    return FileVersion{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+// The settings as last read or written, so that a call reads the file only when it changed. Under
+// the open keys' lock.
+struct CachedDocument {
+    std::string file;
+    std::optional<FileVersion> version;  // nullopt: there was no file
+    Json::Value root{Json::objectValue};
+};
+
+CachedDocument& Cache() {
+    static CachedDocument* cache = new CachedDocument;  // never destroyed, as the open keys
+    return *cache;
+}
+
+// The root of the settings text; nullopt when it is not a settings document. Nesting beyond what
+// the reader allows throws inside it: that is damage too.
+std::optional<Json::Value> ParseDocument(const std::string& text) {
+    try {
+        Json::CharReaderBuilder builder;
+        builder["failIfExtra"] = true;
+        const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+        Json::Value root;
+        std::string errors;
+        if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors) ||
+            !IsValidDocument(root)) {
+            return std::nullopt;
+        }
+        return root;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// The settings. A file that cannot be read, is oversized or is not a settings document is kept
+// aside under a unique name (the user is told) and the settings start over from nothing.
 std::optional<Document> Load() {
     Document doc;
     const std::string config = GetAppDataFolder();
@@ -183,49 +244,59 @@ std::optional<Document> Load() {
     }
     doc.folder = config + "/DrennockTessaloom";
     doc.file = doc.folder + "/registry.json";
-    const FileRead read = ReadFileContents(doc.file);
-    if (!read.ok()) {
-        if (read.errnoValue != ENOENT) {
-            doc.keepAside = true;
-            Trace("registry: cannot read %s: %s", doc.file.c_str(), std::strerror(read.errnoValue));
-        }
+    CachedDocument& cache = Cache();
+    const std::optional<FileVersion> version = VersionOf(doc.file);
+    if (cache.file == doc.file && cache.version == version) {
+        doc.root = cache.root;
         return doc;
     }
-    Json::CharReaderBuilder builder;
-    builder["failIfExtra"] = true;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value root;
-    std::string errors;
-    if (!reader->parse(read.data.data(), read.data.data() + read.data.size(), &root, &errors) ||
-        !IsValidDocument(root)) {
-        doc.keepAside = true;
-        Trace("registry: %s is not a registry file; it will be kept as .bak", doc.file.c_str());
-        return doc;
+    const FileRead read = ReadFileContents(doc.file, kMaxRegistryFileBytes);
+    std::optional<Json::Value> root;
+    if (read.ok()) {
+        root = ParseDocument(read.data);
     }
-    doc.root = std::move(root);
+    if (!read.ok() && read.errnoValue != ENOENT) {
+        Trace("registry: cannot read %s: %s", doc.file.c_str(), std::strerror(read.errnoValue));
+    } else if (read.ok() && !root) {
+        Trace("registry: %s is not a registry file", doc.file.c_str());
+    }
+    if (root) {
+        doc.root = std::move(*root);
+    } else if (read.errnoValue != ENOENT) {
+        (void)KeepFileAside(doc.file);
+    }
+    cache.file = doc.file;
+    cache.version = root ? version : VersionOf(doc.file);
+    cache.root = doc.root;
     return doc;
 }
 
 LONG Save(const Document& doc) {
-    if (doc.keepAside) {
-        const std::string aside = doc.file + ".bak";
-        if (std::rename(doc.file.c_str(), aside.c_str()) != 0 && errno != ENOENT) {
-            return static_cast<LONG>(ErrorFromErrno(errno));
-        }
-        Trace("registry: kept the unusable file as %s", aside.c_str());
-    }
     if (!DirectoryExists(doc.folder)) {
         if (!CreateDirectories(doc.folder)) {
             return static_cast<LONG>(ERROR_PATH_NOT_FOUND);
         }
         ::chmod(doc.folder.c_str(), S_IRWXU);
     }
+    if (IsReadOnlyFile(doc.file)) {
+        NoteSaveFailed(doc.file, EACCES);
+        return static_cast<LONG>(ERROR_ACCESS_DENIED);
+    }
     Json::StreamWriterBuilder writer;
     writer["indentation"] = "  ";
     writer["emitUTF8"] = true;
     const std::string text = Json::writeString(writer, doc.root) + "\n";
     const int err = ReplaceFileContents(doc.file, text);
-    return static_cast<LONG>(err == 0 ? ERROR_SUCCESS : ErrorFromErrno(err));
+    if (err != 0) {
+        NoteSaveFailed(doc.file, err);
+        return static_cast<LONG>(ErrorFromErrno(err));
+    }
+    NoteSaveSucceeded(doc.file);
+    CachedDocument& cache = Cache();
+    cache.file = doc.file;
+    cache.version = VersionOf(doc.file);
+    cache.root = doc.root;
+    return static_cast<LONG>(ERROR_SUCCESS);
 }
 
 // The member called exactly `name`, or null; never adds one.

@@ -1,8 +1,11 @@
 // The registry calls the program makes, over one JSON file per user:
 // $XDG_CONFIG_HOME/DrennockTessaloom/registry.json (default ~/.config), holding the
 // HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE hives. Key and value names compare without case.
-// Every call reads the file; every change rewrites it atomically. A file that does not parse is
-// renamed to registry.json.bak before a new one is written. All calls are thread-safe.
+// The file is read once and kept in memory; it is read again only when it changed on disk. Every
+// change rewrites it atomically. A file that cannot be read, is larger than the settings can be
+// or is not a settings document is kept aside under a unique time-stamped name (the user is told,
+// file_notices.h) and the settings start from nothing. A file its owner made read-only is not
+// replaced. All calls are thread-safe.
 #pragma once
 
 #include "platform/win/types.h"

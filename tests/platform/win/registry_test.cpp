@@ -3,16 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 #include <vector>
 
 #include "platform/win/constants.h"
+#include "platform/win/file_notices.h"
 #include "platform/win/scoped_env.h"
 #include "platform/win/temp_dir.h"
+#include "support/param_name.h"
 
 namespace win {
 namespace {
@@ -174,37 +179,149 @@ TEST_F(Registry, StringWithoutTerminatorAndDefaultValue) {
     RegCloseKey(key);
 }
 
-TEST_F(Registry, UnparsableFileIsKeptAsideBeforeANewOneIsWritten) {
+// The settings file's kept copies ("registry.json.<stamp>[_n].bak"), their texts by name.
+std::vector<std::string> KeptCopies(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("registry.json.") && name.ends_with(".bak"))
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct DamagedSettingsCase {
+    const char* name;
+    // Puts the damaged file (or folder) at `path`.
+    std::function<void(const std::string& path)> damage;
+};
+
+class DamagedSettings : public Registry, public testing::WithParamInterface<DamagedSettingsCase> {};
+
+// Whatever is there instead of a settings file: it is kept aside under a name of its own (a
+// second damage keeps the first copy), the user is told, the settings start from nothing and the
+// next change writes a new file.
+TEST_P(DamagedSettings, AreKeptAsideToldAndStartOver) {
+    (void)TakeFileNotices();
+    const std::string folder = m_dir / "config/DrennockTessaloom";
+    std::filesystem::create_directories(folder);
+    for (int round = 1; round <= 2; ++round) {
+        GetParam().damage(StoreFile());
+        HKEY key = nullptr;
+        EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kProductKey, 0, KEY_READ, &key),
+                  static_cast<LONG>(ERROR_FILE_NOT_FOUND));
+        ASSERT_EQ(KeptCopies(folder).size(), static_cast<std::size_t>(round));
+        const std::vector<FileNotice> notices = TakeFileNotices();
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0].kind, FileNotice::Kind::kKeptAside);
+        EXPECT_EQ(notices[0].path, StoreFile());
+        EXPECT_EQ(notices[0].keptAs, folder + "/" + KeptCopies(folder).back());
+
+        key = Create(HKEY_CURRENT_USER, kProductKey);
+        ASSERT_EQ(SetString(key, u"LANGUAGE", u"3"), static_cast<LONG>(ERROR_SUCCESS));
+        WCHAR buf[4] = {};
+        DWORD size = sizeof buf;
+        EXPECT_EQ(RegQueryValueExW(key, u"LANGUAGE", nullptr, nullptr, reinterpret_cast<BYTE*>(buf),
+                                   &size),
+                  static_cast<LONG>(ERROR_SUCCESS));
+        EXPECT_EQ(std::u16string(buf), u"3");
+        RegCloseKey(key);
+        EXPECT_TRUE(std::filesystem::is_regular_file(StoreFile()));
+    }
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+    std::filesystem::remove_all(path);
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string Nested(int depth) {
+    std::string text = R"({"HKEY_CURRENT_USER": )";
+    for (int i = 0; i < depth; ++i)
+        text += R"({"keys": {"k": )";
+    text += "{}";
+    for (int i = 0; i < depth; ++i)
+        text += "}}";
+    return text + "}";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedSettings,
+    testing::Values(
+        DamagedSettingsCase{
+            "Torn", [](const std::string& p) { WriteFile(p, R"({ "HKEY_CURRENT_USER": [1, 2)"); }},
+        DamagedSettingsCase{"WrongShape",
+                            [](const std::string& p) {
+                                WriteFile(p, R"({"HKEY_CURRENT_USER": {"keys": {"A": {"values": )"
+                                             R"({"v": 1}}}}}})");
+                            }},
+        DamagedSettingsCase{"NestedAThousandDeep",
+                            [](const std::string& p) { WriteFile(p, Nested(1000)); }},
+        DamagedSettingsCase{
+            "Binary",
+            [](const std::string& p) { WriteFile(p, std::string("\x01\xff\0\x7f{", 5)); }},
+        DamagedSettingsCase{"AboveItsSize",
+                            [](const std::string& p) {
+                                WriteFile(p, "{}");
+                                std::filesystem::resize_file(p, 100u << 20);
+                            }},
+        DamagedSettingsCase{"AFolder",
+                            [](const std::string& p) {
+                                std::filesystem::remove_all(p);
+                                std::filesystem::create_directory(p);
+                            }}),
+    test_support::ParamName());
+
+// A settings file of the right shape, however deep its keys, is read; beyond the depth the reader
+// allows it is damage (above).
+TEST_F(Registry, DeepButSoundSettingsAreRead) {
     std::filesystem::create_directories(m_dir / "config/DrennockTessaloom");
-    const std::string garbage = "{ \"HKEY_CURRENT_USER\": [1, 2";
-    std::ofstream(StoreFile()) << garbage;
-
+    WriteFile(StoreFile(), Nested(100));
+    std::u16string path = u"k";
+    for (int i = 1; i < 100; ++i)
+        path += u"\\k";
     HKEY key = nullptr;
-    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kProductKey, 0, KEY_READ, &key),
-              static_cast<LONG>(ERROR_FILE_NOT_FOUND));
-    EXPECT_EQ(ReadText(StoreFile()), garbage);
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key),
+              static_cast<LONG>(ERROR_SUCCESS));
+    RegCloseKey(key);
+}
 
-    key = Create(HKEY_CURRENT_USER, kProductKey);
-    ASSERT_EQ(SetString(key, u"LANGUAGE", u"3"), static_cast<LONG>(ERROR_SUCCESS));
-    EXPECT_EQ(ReadText(StoreFile() + ".bak"), garbage);
+// Settings read once stay in memory; a change made to the file by anyone else is still seen.
+TEST_F(Registry, AFileChangedOnDiskIsReadAgain) {
+    HKEY key = Create(HKEY_CURRENT_USER, kProductKey);
+    ASSERT_EQ(SetString(key, u"LANGUAGE", u"1"), static_cast<LONG>(ERROR_SUCCESS));
+    RegCloseKey(key);
+    std::string text = ReadText(StoreFile());
+    text.replace(text.find("\"1\""), 3, "\"7\"");
+    WriteFile(StoreFile(), text);
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kProductKey, 0, KEY_READ, &key),
+              static_cast<LONG>(ERROR_SUCCESS));
     WCHAR buf[4] = {};
     DWORD size = sizeof buf;
     EXPECT_EQ(
         RegQueryValueExW(key, u"LANGUAGE", nullptr, nullptr, reinterpret_cast<BYTE*>(buf), &size),
         static_cast<LONG>(ERROR_SUCCESS));
-    EXPECT_EQ(std::u16string(buf), u"3");
+    EXPECT_EQ(std::u16string(buf), u"7");
     RegCloseKey(key);
 }
 
-TEST_F(Registry, WrongShapeCountsAsUnparsable) {
-    std::filesystem::create_directories(m_dir / "config/DrennockTessaloom");
-    const std::string wrong = R"({"HKEY_CURRENT_USER": {"keys": {"A": {"values": {"v": 1}}}}})";
-    std::ofstream(StoreFile()) << wrong;
-    HKEY key = nullptr;
-    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"A", 0, KEY_READ, &key),
-              static_cast<LONG>(ERROR_FILE_NOT_FOUND));
-    RegCloseKey(Create(HKEY_CURRENT_USER, u"B"));
-    EXPECT_EQ(ReadText(StoreFile() + ".bak"), wrong);
+// A settings file its owner made read-only is left as it is, and the user is told once.
+TEST_F(Registry, AReadOnlyFileIsNotReplaced) {
+    HKEY key = Create(HKEY_CURRENT_USER, kProductKey);
+    ASSERT_EQ(SetString(key, u"LANGUAGE", u"1"), static_cast<LONG>(ERROR_SUCCESS));
+    const std::string before = ReadText(StoreFile());
+    std::filesystem::permissions(StoreFile(), std::filesystem::perms::owner_read,
+                                 std::filesystem::perm_options::replace);
+    (void)TakeFileNotices();
+    for (int click = 0; click < 3; ++click)
+        EXPECT_EQ(SetString(key, u"LANGUAGE", u"2"), static_cast<LONG>(ERROR_ACCESS_DENIED));
+    RegCloseKey(key);
+    EXPECT_EQ(ReadText(StoreFile()), before);
+    const std::vector<FileNotice> notices = TakeFileNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].kind, FileNotice::Kind::kSaveFailed);
+    EXPECT_EQ(notices[0].errnoValue, EACCES);
 }
 
 TEST_F(Registry, ConcurrentWritersLoseNoValue) {
