@@ -7,6 +7,9 @@
 #include <string_view>
 
 #include "platform/win/file_contents.h"
+#include "platform/win/file_notices.h"
+#include "platform/win/file_set_aside.h"
+#include "platform/win/folders.h"
 #include "sim/factory_key_tables.h"
 
 namespace sim {
@@ -85,22 +88,30 @@ bool DeviceModel::KeepStateIn(std::string path, bool reset) {
     m_statePath = std::move(path);
     if (reset)
         return true;
-    const win::FileRead read = win::ReadFileContents(m_statePath);
-    if (!read.ok())
-        return read.errnoValue == ENOENT;
-    std::string_view in = read.data;
-    if (in.substr(0, kStateMagic.size()) != kStateMagic)
+    // A kept state is exactly its memories with their lengths: anything larger is not one.
+    const std::size_t expected =
+        kStateMagic.size() + 3 * 4 + m_settings.size() + m_keys.size() + m_macros.size();
+    const win::FileRead read = win::ReadFileContents(m_statePath, expected);
+    if (read.errnoValue == ENOENT)
         return true;
-    in.remove_prefix(kStateMagic.size());
-    // Taken only whole: a file of another model or size leaves the factory contents.
+    std::string_view in = read.data;
     std::vector<Byte> settings = m_settings;
     std::vector<Byte> keys = m_keys;
     std::vector<Byte> macros = m_macros;
-    if (TakeMemory(in, settings) && TakeMemory(in, keys) && TakeMemory(in, macros)) {
-        m_settings = std::move(settings);
-        m_keys = std::move(keys);
-        m_macros = std::move(macros);
+    // Taken only whole; the next save would replace anything else, so it is kept aside first.
+    bool whole = read.ok() && in.starts_with(kStateMagic);
+    if (whole) {
+        in.remove_prefix(kStateMagic.size());
+        whole = TakeMemory(in, settings) && TakeMemory(in, keys) && TakeMemory(in, macros) &&
+                in.empty();
     }
+    if (!whole) {
+        (void)win::KeepFileAside(m_statePath);
+        return read.ok() || read.errnoValue == EFBIG;
+    }
+    m_settings = std::move(settings);
+    m_keys = std::move(keys);
+    m_macros = std::move(macros);
     return true;
 }
 
@@ -111,8 +122,17 @@ void DeviceModel::SaveState() {
     AppendMemory(out, m_settings);
     AppendMemory(out, m_keys);
     AppendMemory(out, m_macros);
-    if (win::ReplaceFileContents(m_statePath, out) == 0)
-        m_stateDirty = false;
+    // A state file its owner made read-only keeps what it holds, as every data file does.
+    if (win::IsReadOnlyFile(m_statePath)) {
+        win::NoteSaveFailed(m_statePath, EACCES);
+        return;
+    }
+    if (const int error = win::ReplaceFileContents(m_statePath, out); error != 0) {
+        win::NoteSaveFailed(m_statePath, error);
+        return;
+    }
+    win::NoteSaveSucceeded(m_statePath);
+    m_stateDirty = false;
 }
 
 void DeviceModel::FillFactoryContents() {

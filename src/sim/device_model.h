@@ -37,9 +37,11 @@ class DeviceModel final : public ProtocolEndpoint {
     [[nodiscard]] std::size_t LightChunkCount() const;   // 0x12 requests served
     [[nodiscard]] std::size_t CalibrationCount() const;
 
-    // Keeps the written memories in `path`: loads them from it now (unless `reset`, or the file
-    // does not fit this model), and writes them back at every closing command (0x02) after a
-    // write and when the model goes. False when a file there could not be read.
+    // Keeps the written memories in `path`: loads them from it now (unless `reset`), and writes
+    // them back at every closing command (0x02) after a write and when the model goes. A file
+    // that is not this model's state whole (another model's, damaged, unreadable) is kept aside
+    // (the user is told) and the model starts from its factory contents. False when a file there
+    // could not be read.
     bool KeepStateIn(std::string path, bool reset);
 
     void SetStatusBytes(std::size_t offset, const std::vector<Byte>& bytes);

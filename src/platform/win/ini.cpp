@@ -16,16 +16,23 @@
 #include "platform/win/codepage.h"
 #include "platform/win/constants.h"
 #include "platform/win/file_contents.h"
+#include "platform/win/file_notices.h"
+#include "platform/win/file_set_aside.h"
+#include "platform/win/folders.h"
 #include "platform/win/last_error.h"
 #include "platform/win/no_case.h"
 #include "platform/win/path.h"
 #include "platform/win/system_error.h"
+#include "platform/win/trace.h"
 
 namespace win {
 
 namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
+// The program's settings files hold a handful of sections; the largest, the cloud session with
+// its cache of listed profiles, stays far below this.
+constexpr std::size_t kMaxIniFileBytes = 256u << 10;
 
 std::mutex& IniMutex() {
     static std::mutex* mutex = new std::mutex;  // never destroyed: calls may come during exit
@@ -174,9 +181,16 @@ void AddUnique(std::vector<std::string>& names, std::string_view name) {
     names.emplace_back(name);
 }
 
-// The file's lines; a missing file reads as empty. nullopt (with the errno) on other errors.
+// The file's lines; a missing file reads as empty. An oversized one is kept aside (the user is
+// told) and reads as missing. nullopt (with the errno) on other errors.
 std::optional<IniFile> Load(const std::string& native, bool* exists, int* err) {
-    const FileRead read = ReadFileContents(native);
+    const FileRead read = ReadFileContents(native, kMaxIniFileBytes);
+    if (read.errnoValue == EFBIG) {
+        Trace("ini: %s is above %zu bytes, not read", native.c_str(), kMaxIniFileBytes);
+        (void)KeepFileAside(native);
+        *exists = false;
+        return IniFile{};
+    }
     *exists = read.ok();
     if (!read.ok() && read.errnoValue != ENOENT) {
         *err = read.errnoValue;
@@ -428,6 +442,8 @@ BOOL WriteChanges(const WCHAR* file, const std::vector<IniChange>& changes, File
         int err = 0;
         std::optional<IniFile> loaded = Load(native, &exists, &err);
         if (!loaded) {
+            // A file that cannot be read is never replaced: what it holds is not known.
+            NoteSaveFailed(native, err);
             return Fail(ErrorFromErrno(err));
         }
         SectionedIni ini(std::move(*loaded));
@@ -445,10 +461,16 @@ BOOL WriteChanges(const WCHAR* file, const std::vector<IniChange>& changes, File
         if (!changed) {
             return TRUE;
         }
+        if (IsReadOnlyFile(native)) {
+            NoteSaveFailed(native, EACCES);
+            return Fail(ERROR_ACCESS_DENIED);
+        }
         err = ReplaceFileContents(native, Serialize(std::move(ini).Join()), access);
         if (err != 0) {
+            NoteSaveFailed(native, err);
             return Fail(err == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(err));
         }
+        NoteSaveSucceeded(native);
         return TRUE;
     } catch (const std::exception&) {
         return Fail(ERROR_NOT_ENOUGH_MEMORY);

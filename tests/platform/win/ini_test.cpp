@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +13,7 @@
 
 #include "platform/win/codepage.h"
 #include "platform/win/constants.h"
+#include "platform/win/file_notices.h"
 #include "platform/win/last_error.h"
 #include "platform/win/temp_dir.h"
 #include "support/param_name.h"
@@ -194,6 +196,44 @@ TEST_F(Ini, MissingFolderIsReported) {
     SetLastError(0);
     EXPECT_FALSE(WritePrivateProfileStringW(u"A", u"k", u"v", file.c_str()));
     EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+}
+
+// A settings file far larger than any the program writes is not read: it is kept aside (the user
+// is told) and reads as missing, and the next write starts a new one.
+TEST_F(Ini, AnOversizedFileIsKeptAsideAndReadsAsMissing) {
+    WriteText("[ID]\nP=1\n");
+    std::filesystem::resize_file(m_native, 64u << 20);
+    (void)TakeFileNotices();
+    EXPECT_EQ(Get(u"ID", u"P"), u"0");
+    EXPECT_FALSE(std::filesystem::exists(m_native));
+    const std::vector<FileNotice> notices = TakeFileNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(std::filesystem::file_size(notices[0].keptAs), 64u << 20);
+    ASSERT_TRUE(Write(u"ID", u"P", u"2"));
+    EXPECT_EQ(ReadText(), "[ID]\r\nP=2\r\n");
+}
+
+// What a write cannot read first (a folder in the file's place) is never replaced; a file its
+// owner made read-only keeps its text. Each is told once.
+TEST_F(Ini, WhatCannotBeReadOrIsReadOnlyIsNeverReplaced) {
+    (void)TakeFileNotices();
+    std::filesystem::create_directory(m_native);
+    EXPECT_FALSE(Write(u"ID", u"P", u"1"));
+    EXPECT_FALSE(Write(u"ID", u"P", u"1"));
+    EXPECT_TRUE(std::filesystem::is_directory(m_native));
+    std::filesystem::remove(m_native);
+
+    WriteText("[ID]\nP=1\n");
+    std::filesystem::permissions(m_native, std::filesystem::perms::owner_read,
+                                 std::filesystem::perm_options::replace);
+    SetLastError(0);
+    EXPECT_FALSE(Write(u"ID", u"P", u"2"));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(ReadText(), "[ID]\nP=1\n");
+    const std::vector<FileNotice> notices = TakeFileNotices();
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[0].kind, FileNotice::Kind::kSaveFailed);
+    EXPECT_EQ(notices[1].errnoValue, EACCES);
 }
 
 struct Truncation {
