@@ -221,6 +221,12 @@ class CMainWnd : public dui::WindowImplBase,
     // Runs once; later calls do nothing.
     void Shutdown();
 
+    // Notices about the data files (main_wnd_file_notices.cpp): any thread's notice posts
+    // UWM_FILE_NOTICE_MSG to this window, which shows the waiting ones in message boxes, one
+    // box open at a time.
+    void ListenForFileNotices();
+    void ShowFileNotices();
+
     // Device capture and listener hosts (worker threads call these).
     win::HWND GetMainWindow() override { return m_hWnd; }
     win::UINT GetInstanceMessage() override;
@@ -781,6 +787,7 @@ class CMainWnd : public dui::WindowImplBase,
     WorkerTable m_workerTable;
     bool m_bWorkersStarted = false;
     bool m_bShutDown = false;
+    bool m_bShowingFileNotices = false;
 
     profile::CJsonFile m_JsonFile;
     std::vector<dui::CDuiString> m_vecMacroNames;

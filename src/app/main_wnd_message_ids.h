@@ -12,6 +12,7 @@ using device::UM_MOUSE_CORRECT_START;
 using device::UWM_DEVICE_CONNECTED_MSG;
 using device::UWM_DEVICE_LINK_MSG;
 using device::UWM_DEVICE_PROFILE_MSG;
+using device::UWM_FILE_NOTICE_MSG;
 using device::UWM_KEYBOARD_KEYMAP_MSG;
 using device::UWM_KEYBOARD_PROFILE_MSG;
 using device::UWM_LANGUAGE_CHANGED_MSG;

@@ -42,6 +42,9 @@ win::LRESULT CMainWnd::HandleCustomMessage(win::UINT uMsg, win::WPARAM wParam, w
         case device::UWM_HEADSET_PRESENCE_MSG:
             OnHeadsetPresence(wParam != 0);
             return 0;
+        case device::UWM_FILE_NOTICE_MSG:
+            ShowFileNotices();
+            return 0;
         default:
             break;
     }

@@ -78,6 +78,10 @@ void CMainWnd::OnWindowInit(dui::TNotifyUI& msg) {
             win::ChangeWindowMessageFilter(message, win::MSGFLT_ADD);
     }
 
+    // Files set aside from here on, and any the start-up found before, are shown once the
+    // message loop runs.
+    ListenForFileNotices();
+
     // Nothing installs the language key here, so the first start creates it; an existing
     // choice is kept.
     InstallLanguageKey();

@@ -7,6 +7,7 @@
 #include "device/device_capture_thread.h"
 #include "pages/sorvanel_mouse_device.h"
 #include "platform/win/constants.h"
+#include "platform/win/file_notices.h"
 #include "platform/win/handle.h"
 #include "platform/win/message.h"
 #include "platform/win/sync.h"
@@ -159,6 +160,7 @@ void CMainWnd::Shutdown() {
     if (m_bShutDown)
         return;
     m_bShutDown = true;
+    win::SetFileNoticeListener({});
     StopWorkers();
     EndDeviceExchanges();
     m_TrayIcon.DeleteTrayIcon();

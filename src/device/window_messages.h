@@ -35,6 +35,10 @@ constexpr win::UINT UWM_UPDATE_BADGE_CLEAR_MSG = 0xC16;
 // exchange.
 constexpr win::UINT UWM_UPDATE_MODELS_MSG = 0xC18;
 
+// Posted by any thread that recorded a notice about the data files (a damaged file set aside, a
+// failed save): the main window shows the waiting notices. 0, 0.
+constexpr win::UINT UWM_FILE_NOTICE_MSG = 0xC1A;
+
 // Device capture thread (sent): wParam the slot index, lParam 0; the headset's presence: wParam
 // 1 it appeared, 0 it is gone.
 constexpr win::UINT UWM_DEVICE_ARRIVED_MSG = 0xC12;
@@ -95,6 +99,7 @@ inline constexpr std::array kPrivateMessages = {
     UWM_DEVICE_CONNECTED_MSG,
     UWM_DEVICE_LINK_MSG,
     UWM_PAGE_LINK_ASKED_MSG,
+    UWM_FILE_NOTICE_MSG,
 };
 
 constexpr bool AllDistinct(std::array<win::UINT, kPrivateMessages.size()> numbers) {
