@@ -7,6 +7,7 @@
 
 #include "app/data/data_folders.h"
 #include "app/data/game_mode_list_update.h"
+#include "app/data/stale_files.h"
 #include "platform/win/codepage.h"
 #include "platform/win/folders.h"
 #include "platform/win/path.h"
@@ -222,6 +223,8 @@ BootstrapResult BootstrapUserData(const CJsonFile& file, std::u16string_view def
         win::Trace("BootstrapUserData: no user data folder");
         return result;
     }
+    // Temporary files of saves and partial downloads that a killed process left go.
+    (void)RemoveStaleFiles(userFolder);
     Bootstrap bootstrap(file, defaultFolder, userFolder, result);
     bootstrap.SpecialGameModes(smartEyes);
     bootstrap.GameModes();
