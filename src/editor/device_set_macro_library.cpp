@@ -127,7 +127,7 @@ bool CVelmoDeviceSetWnd::IsMacroNameTaken(const CDuiString& name, int exceptRow)
     return false;
 }
 
-bool CVelmoDeviceSetWnd::SaveMacroList() {
+Json::Value CVelmoDeviceSetWnd::BuildMacroList() const {
     Json::Value macros(Json::arrayValue);
     for (int i = 0; i < MacroRowCount(); ++i) {
         // A row keeps its entry as read, one that names no macro too: keys name macros by
@@ -135,12 +135,17 @@ bool CVelmoDeviceSetWnd::SaveMacroList() {
         const dui::COptionUI* option = MacroRow(m_pm, i);
         macros.append(option != nullptr ? ParseEntry(option->GetUserData()) : Json::Value());
     }
-    profile::JsonMutableMember(m_MacroConfig, "MacroInfo") =
-        macros.empty() ? Json::Value() : macros;
-    if (profile::CJsonFile().WriteJson(m_strMacroConfigPath.view(), m_MacroConfig) != 0) {
-        ShowMessageKey(u"macro_save_error_text");
+    Json::Value list = m_MacroConfig;
+    profile::JsonMutableMember(list, "MacroInfo") = macros.empty() ? Json::Value() : macros;
+    return list;
+}
+
+bool CVelmoDeviceSetWnd::SaveMacroList() {
+    Json::Value list = BuildMacroList();
+    // A failed save is told once by the file's own notice (file_notices.h).
+    if (profile::CJsonFile().WriteJson(m_strMacroConfigPath.view(), list) != 0)
         return false;
-    }
+    m_MacroConfig = std::move(list);
     return true;
 }
 
@@ -223,21 +228,25 @@ void CVelmoDeviceSetWnd::DeleteMacro() {
             return;
         dui::CControlUI* option = list->GetItemAt(row);
         list->RemoveAt(row, true);
-        // The list and the profiles' macro numbers change together: the list is written now,
-        // and only once it is on disk are the profiles renumbered.
-        if (!SaveMacroList()) {
-            list->AddAt(option, row);
-            return;
-        }
-        delete option;
-        if (dui::CListUI* actions = ActionList())
-            actions->RemoveAll();
+        // The list and the profiles' macro numbers change together, as one update: a crash or
+        // a failed write leaves every key playing the macro it played before.
         const profile::CJsonFile file;
         const CDuiString folder = GetUserDataFolder();
         std::vector<std::u16string> also;
         if (!m_strProfilePath.IsEmpty())
             also.emplace_back(m_strProfilePath.view());
-        if (profile::PurgeMacroFromProfiles(file, folder.view(), row, also) > 0)
+        Json::Value macros = BuildMacroList();
+        const int renumbered = profile::ReplaceMacroLibrary(
+            file, folder.view(), m_strMacroConfigPath.view(), macros, row, also);
+        if (renumbered < 0) {
+            list->AddAt(option, row);
+            return;
+        }
+        m_MacroConfig = std::move(macros);
+        delete option;
+        if (dui::CListUI* actions = ActionList())
+            actions->RemoveAll();
+        if (renumbered > 0)
             m_bProfileChanged = true;
         // The edited key may have named a macro that moved: its code is read again.
         if (m_wKeyIndex < kNoKey) {
@@ -419,11 +428,8 @@ bool CVelmoDeviceSetWnd::WriteMacroFile(const CDuiString& path) {
     if (!events.empty())
         macro["Events"] = events;
     macro["Version"] = profile::kMacroFileVersion;
-    if (profile::CJsonFile().WriteJson(path.view(), macro) != 0) {
-        ShowMessageKey(u"macro_save_error_text");
-        return false;
-    }
-    return true;
+    // A failed save is told once by the file's own notice (file_notices.h).
+    return profile::CJsonFile().WriteJson(path.view(), macro) == 0;
 }
 
 void CVelmoDeviceSetWnd::RemoveSelectedAction() {

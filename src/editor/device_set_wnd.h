@@ -129,6 +129,8 @@ class CVelmoDeviceSetWnd : public dui::WindowImplBase {
     [[nodiscard]] int SelectedMacroRow() const;
     [[nodiscard]] Json::Value MacroRecord(int row) const;
     [[nodiscard]] int MacroRowCount() const;
+    // The macro list document as the rows give it.
+    [[nodiscard]] Json::Value BuildMacroList() const;
     bool SaveMacroList();
     bool AddMacro();
     void BeginAddMacro();

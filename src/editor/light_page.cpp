@@ -391,11 +391,10 @@ void CLightEditPage::SaveDeviceLighting() {
             kept.end())
             deleted.push_back(k);
     }
-    if (file.WriteJson(libraryPath.view(), library) == 0) {
-        profile::PurgeLightsFromProfiles(file, folder.view(), m_nLightIndex, m_nDefaultLightCount,
-                                         deleted);
+    // The library and the references of every profile change as one update.
+    if (profile::ReplaceLightLibrary(file, folder.view(), libraryPath.view(), library,
+                                     m_nLightIndex, m_nDefaultLightCount, deleted) >= 0)
         m_vecLoadedGuids = kept;
-    }
 
     // The profile as it stands now: the key page may have written it in the same OK.
     Json::Value document = file.ReadJsonForUpdate(m_strProfilePath.view());

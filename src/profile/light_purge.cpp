@@ -39,20 +39,38 @@ bool PurgeLightReferences(Json::Value& profileDocument, int deviceIndex, int bui
     return true;
 }
 
+std::vector<FileReplacement> LightPurgeReplacements(const CJsonFile& file,
+                                                    std::u16string_view userFolder, int deviceIndex,
+                                                    int builtinCount,
+                                                    const std::vector<int>& deleted) {
+    std::vector<FileReplacement> replacements;
+    if (deleted.empty())
+        return replacements;
+    for (const std::u16string& path : GameModeProfilePaths(file, userFolder)) {
+        Json::Value document = file.ReadJsonForUpdate(path);
+        if (PurgeLightReferences(document, deviceIndex, builtinCount, deleted))
+            replacements.push_back({path, std::move(document)});
+    }
+    return replacements;
+}
+
 int PurgeLightsFromProfiles(const CJsonFile& file, std::u16string_view userFolder, int deviceIndex,
                             int builtinCount, const std::vector<int>& deleted) {
-    if (deleted.empty())
-        return 0;
-    int rewritten = 0;
-    for (const std::u16string& path : GameModeProfilePaths(file, userFolder)) {
-        Json::Value document;
-        if (file.ReadJson(path, document) != JsonReadResult::Parsed)
-            continue;
-        if (PurgeLightReferences(document, deviceIndex, builtinCount, deleted) &&
-            file.WriteJson(path, document) == 0)
-            ++rewritten;
-    }
-    return rewritten;
+    const std::vector<FileReplacement> replacements =
+        LightPurgeReplacements(file, userFolder, deviceIndex, builtinCount, deleted);
+    return ReplaceFileSet(userFolder, replacements) ? static_cast<int>(replacements.size()) : 0;
+}
+
+int ReplaceLightLibrary(const CJsonFile& file, std::u16string_view userFolder,
+                        std::u16string_view libraryPath, const Json::Value& library,
+                        int deviceIndex, int builtinCount, const std::vector<int>& deleted) {
+    std::vector<FileReplacement> replacements{{std::u16string(libraryPath), library}};
+    for (FileReplacement& profile :
+         LightPurgeReplacements(file, userFolder, deviceIndex, builtinCount, deleted))
+        replacements.push_back(std::move(profile));
+    if (!ReplaceFileSet(userFolder, replacements))
+        return -1;
+    return static_cast<int>(replacements.size()) - 1;
 }
 
 }  // namespace profile

@@ -78,11 +78,7 @@ bool DeleteMacro(const CJsonFile& file, std::u16string_view userFolder, int posi
     }
     JsonMutableMember(list, "MacroInfo")
         .removeIndex(static_cast<Json::ArrayIndex>(position), nullptr);
-    if (file.WriteJson(listPath, list) != 0) {
-        return false;
-    }
-    (void)PurgeMacroFromProfiles(file, userFolder, position);
-    return true;
+    return ReplaceMacroLibrary(file, userFolder, listPath, list, position) >= 0;
 }
 
 }  // namespace profile

@@ -43,8 +43,8 @@ std::string AddMacro(const CJsonFile& file, std::u16string_view userFolder, std:
                      const Json::Value& events);
 
 // Removes the entry at `position` from the list and renumbers the key assignments of every
-// profile that refers to macros (see PurgeMacroFromProfiles). False when the list has no such
-// entry or cannot be written.
+// profile that refers to macros, as one update (ReplaceMacroLibrary). False, with nothing
+// changed, when the list has no such entry or the update cannot be written.
 bool DeleteMacro(const CJsonFile& file, std::u16string_view userFolder, int position);
 
 }  // namespace profile

@@ -76,21 +76,39 @@ int ResetMacroReferences(Json::Value& profileDocument) {
     return reset;
 }
 
-int PurgeMacroFromProfiles(const CJsonFile& file, std::u16string_view userFolder, int position,
-                           const std::vector<std::u16string>& alsoPaths) {
+std::vector<FileReplacement> MacroPurgeReplacements(const CJsonFile& file,
+                                                    std::u16string_view userFolder, int position,
+                                                    const std::vector<std::u16string>& alsoPaths) {
     std::set<std::u16string> paths = GameModeProfilePaths(file, userFolder);
     paths.insert(alsoPaths.begin(), alsoPaths.end());
-    int rewritten = 0;
+    std::vector<FileReplacement> replacements;
     for (const std::u16string& path : paths) {
-        Json::Value document;
-        if (file.ReadJson(path, document) != JsonReadResult::Parsed) {
-            continue;
-        }
-        if (PurgeMacroReferences(document, position) && file.WriteJson(path, document) == 0) {
-            ++rewritten;
+        Json::Value document = file.ReadJsonForUpdate(path);
+        if (PurgeMacroReferences(document, position)) {
+            replacements.push_back({path, std::move(document)});
         }
     }
-    return rewritten;
+    return replacements;
+}
+
+int PurgeMacroFromProfiles(const CJsonFile& file, std::u16string_view userFolder, int position,
+                           const std::vector<std::u16string>& alsoPaths) {
+    const std::vector<FileReplacement> replacements =
+        MacroPurgeReplacements(file, userFolder, position, alsoPaths);
+    return ReplaceFileSet(userFolder, replacements) ? static_cast<int>(replacements.size()) : 0;
+}
+
+int ReplaceMacroLibrary(const CJsonFile& file, std::u16string_view userFolder,
+                        std::u16string_view listPath, const Json::Value& list, int position,
+                        const std::vector<std::u16string>& alsoPaths) {
+    std::vector<FileReplacement> replacements{{std::u16string(listPath), list}};
+    for (FileReplacement& profile : MacroPurgeReplacements(file, userFolder, position, alsoPaths)) {
+        replacements.push_back(std::move(profile));
+    }
+    if (!ReplaceFileSet(userFolder, replacements)) {
+        return -1;
+    }
+    return static_cast<int>(replacements.size()) - 1;
 }
 
 }  // namespace profile

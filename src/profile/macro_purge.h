@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "profile/file_set_update.h"
 #include "profile/json_file.h"
 
 namespace profile {
@@ -21,10 +22,25 @@ bool PurgeMacroReferences(Json::Value& profileDocument, int position);
 // Returns the number of keys reset.
 int ResetMacroReferences(Json::Value& profileDocument);
 
-// Purges every profile file named by the game-mode list, by the special game-mode list and in
-// `alsoPaths` (each file once) and writes back each one that changed. Files that do not parse
-// are left alone. Returns the number of files rewritten.
+// Every profile file named by the game-mode list, by the special game-mode list and in
+// `alsoPaths` (each file once) that changes when macro `position` leaves the library, with its new
+// document. A profile that exists but cannot be read as a document is kept aside now (the user is
+// told): its references cannot be renumbered, and it would give way to defaults at its next use.
+std::vector<FileReplacement> MacroPurgeReplacements(
+    const CJsonFile& file, std::u16string_view userFolder, int position,
+    const std::vector<std::u16string>& alsoPaths = {});
+
+// Writes the replacements of MacroPurgeReplacements as one update (ReplaceFileSet). Returns the
+// number of files rewritten; 0 when nothing changed or the update failed.
 int PurgeMacroFromProfiles(const CJsonFile& file, std::u16string_view userFolder, int position,
                            const std::vector<std::u16string>& alsoPaths = {});
+
+// Macro `position` leaves the library: the list file `listPath` becomes `list` (the library
+// without it) and every profile is renumbered, as one update, so a crash leaves either the old
+// library with the old numbers or the new one with the new numbers. Returns the number of
+// profiles renumbered, or -1, with nothing changed, when the update could not be written.
+int ReplaceMacroLibrary(const CJsonFile& file, std::u16string_view userFolder,
+                        std::u16string_view listPath, const Json::Value& list, int position,
+                        const std::vector<std::u16string>& alsoPaths = {});
 
 }  // namespace profile

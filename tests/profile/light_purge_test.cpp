@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "data_folder_fixture.h"
 #include "profile/json_file.h"
 
@@ -49,6 +51,37 @@ TEST_F(LightPurgeTest, RenumbersTheDeviceInEveryProfileOfBothLists) {
         EXPECT_EQ(Select(c.file, 1), c.before) << c.file << ": another device's choice moved";
     }
     EXPECT_EQ(Select("untouched.json", 0), 17);
+}
+
+// The library and the profiles change as one update: one profile its owner made read-only stops
+// the deletion whole, so no choice ends up on another effect.
+TEST_F(LightPurgeTest, TheLibraryChangesOnlyWithEveryProfile) {
+    WriteText(
+        "velmo_gm.config",
+        R"({"gamemodeinfo": [{"game_uuid": "g1"}, {"game_uuid": "g2"}, {"game_uuid": "g3"}]})");
+    for (const char* name : {"g1.json", "g2.json", "g3.json"})
+        WriteProfile(name, 18, 18);
+    const std::string library = R"({"LightInfo": [[{"Guid": "a"}, {"Guid": "b"}, {"Guid": "c"}]]})";
+    WriteText("velmo_light.config", library);
+    std::filesystem::permissions(NativePath("g3.json"), std::filesystem::perms::owner_read,
+                                 std::filesystem::perm_options::replace);
+    Json::Value smaller;
+    smaller["LightInfo"][0][0]["Guid"] = "b";
+    smaller["LightInfo"][0][1]["Guid"] = "c";
+
+    EXPECT_EQ(
+        ReplaceLightLibrary(m_file, Folder(), Path("velmo_light.config"), smaller, 0, 16, {0}), -1);
+    EXPECT_EQ(ReadText("velmo_light.config"), library);
+    for (const char* name : {"g1.json", "g2.json", "g3.json"})
+        EXPECT_EQ(Select(name, 0), 18) << name;
+
+    std::filesystem::permissions(NativePath("g3.json"), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    EXPECT_EQ(
+        ReplaceLightLibrary(m_file, Folder(), Path("velmo_light.config"), smaller, 0, 16, {0}), 3);
+    EXPECT_EQ(m_file.ReadJson(Path("velmo_light.config")), smaller);
+    for (const char* name : {"g1.json", "g2.json", "g3.json"})
+        EXPECT_EQ(Select(name, 0), 17) << name;
 }
 
 TEST_F(LightPurgeTest, BuiltinChoicesAndEarlierEffectsStay) {

@@ -1,6 +1,7 @@
 // Macro library files and the purge of macro references across the profiles of both lists.
 #include "profile/macro_library.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -67,7 +68,9 @@ TEST_F(MacroLibraryTest, PurgeRenumbersEveryProfileOfBothLists) {
         EXPECT_EQ(document["Device"][3]["KeyList"][1]["Assignment"].asInt(), Code(113, 3, 5));
     }
     EXPECT_EQ(ReadText("Default_Game2.json"), untouched) << "unchanged file rewritten";
-    EXPECT_EQ(ReadText("broken.json"), "{\"Device\": [");
+    // A profile whose references cannot be renumbered is no longer used: it is kept aside.
+    EXPECT_FALSE(Exists("broken.json"));
+    EXPECT_THAT(KeptAsideTexts("broken.json"), ::testing::ElementsAre("{\"Device\": ["));
 }
 
 TEST_F(MacroLibraryTest, EventListsKeepPositionsForMissingMacros) {

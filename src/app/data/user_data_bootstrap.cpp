@@ -14,6 +14,7 @@
 #include "platform/win/trace.h"
 #include "profile/data_files.h"
 #include "profile/file_set_aside.h"
+#include "profile/file_set_update.h"
 #include "profile/json_value_access.h"
 #include "profile/version_file.h"
 
@@ -223,7 +224,9 @@ BootstrapResult BootstrapUserData(const CJsonFile& file, std::u16string_view def
         win::Trace("BootstrapUserData: no user data folder");
         return result;
     }
-    // Temporary files of saves and partial downloads that a killed process left go.
+    // What a killed process left: an update of several files is finished (or undone) before
+    // anything reads them, and temporary files go.
+    (void)profile::FinishFileSetUpdate(userFolder);
     (void)RemoveStaleFiles(userFolder);
     Bootstrap bootstrap(file, defaultFolder, userFolder, result);
     bootstrap.SpecialGameModes(smartEyes);

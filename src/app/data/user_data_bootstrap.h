@@ -45,7 +45,8 @@ struct BootstrapResult {
 // missing, and restores the Rozur Eviz settings from the user's special list. Both folders end in
 // a separator; with an empty or unusable user folder nothing is read or written.
 //
-// First, temporary files of saves and partial downloads that a killed process left are removed.
+// First, what a killed process left is cleared: an update of several files is finished or undone
+// (FinishFileSetUpdate), and temporary files of saves and partial downloads are removed.
 //
 // Copies are the writer's styled text of the default document, written atomically. A profile is
 // copied only where the user has none (or an unreadable one), so profiles that the user's game
