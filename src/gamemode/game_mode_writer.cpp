@@ -43,7 +43,8 @@ std::optional<std::vector<Json::Value>> LoadNodes(const ApplyContext& context, i
         const std::u16string& path = context.gameModes[i].profilePath;
         if (path.empty())
             continue;  // no valid identifier: nothing to read or write
-        documents[i] = file.ReadJson(path);
+        // The default may replace it below: a damaged file is kept aside first (the user is told).
+        documents[i] = file.ReadJsonForUpdate(path);
         if (documents[i].isNull() && !withDefault)
             return std::nullopt;
     }

@@ -10,6 +10,7 @@
 
 #include "gamemode/game_mode_writer.h"
 #include "platform/win/codepage.h"
+#include "platform/win/file_notices.h"
 #include "profile/key_code.h"
 
 namespace gamemode {
@@ -171,6 +172,30 @@ TEST_F(GameModeWriterTest, AMissingProfileIsMadeFromTheDefaultAndAMissingDefault
     EXPECT_FALSE(outcome.missingProfile);
     EXPECT_TRUE(std::filesystem::exists(folder / "b.json"));
     EXPECT_EQ(device.tables[1][0].byP1, 9);
+}
+
+// What was in a damaged profile is kept under a name of its own before the default takes its
+// place, and the user is told.
+TEST_F(GameModeWriterTest, ADamagedProfileIsKeptAsideBeforeTheDefaultReplacesIt) {
+    const std::string torn = "{\"Device\":[{},{\"KeyList\":[";
+    AddGameMode("a", &torn);
+    Write("DefaultGame.json", Profile(Key(0, 9)));
+    (void)win::TakeFileNotices();
+    EXPECT_FALSE(ApplyGameModes(device, context, file).missingProfile);
+    EXPECT_EQ(device.tables[0][0].byP1, 9);
+    EXPECT_EQ(file.ReadJson(Path("a.json")), file.ReadJson(Path("DefaultGame.json")));
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("a.json.") && name.ends_with(".bak")) {
+            std::ifstream in(entry.path());
+            kept.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    }
+    EXPECT_EQ(kept, std::vector<std::string>{torn});
+    const std::vector<win::FileNotice> notices = win::TakeFileNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].kind, win::FileNotice::Kind::kKeptAside);
 }
 
 TEST_F(GameModeWriterTest, PadsGetRecordsOnlyAndNoDefault) {

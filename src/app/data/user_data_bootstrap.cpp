@@ -153,8 +153,11 @@ class Bootstrap {
         (void)Copy(name);
     }
 
-    // A start cut short between the copy of a list and the copies of its profiles leaves a list
-    // naming profiles that do not exist; each of them that has a default is seeded now.
+    // Every profile a present list names. A damaged one is kept aside (the user is told which
+    // and where), so that nothing replaces it unseen later. A start cut short between the copy of
+    // a list and the copies of its profiles leaves a list naming profiles that do not exist. Each
+    // missing profile that has a default is seeded now; one without (the user's own game mode)
+    // reads as the default profile wherever it is used.
     void SeedNamedProfiles(const Json::Value& list) {
         const Json::Value& entries = profile::JsonMember(list, "gamemodeinfo");
         for (Json::ArrayIndex i = 0; i < profile::JsonSize(entries); ++i) {
@@ -162,11 +165,17 @@ class Bootstrap {
                 profile::JsonGetString(profile::JsonAt(entries, i), "game_uuid");
             const std::u16string user =
                 profile::ItemFilePath(m_userFolder, uuid, profile::kProfileExtension);
-            if (user.empty() || win::FileExists(win::ToNativePath(user)) ||
-                !IsUsableFolder(m_defaultFolder)) {
+            if (user.empty()) {
                 continue;
             }
             const std::u16string name = user.substr(m_userFolder.size());
+            Json::Value document;
+            if (Examine(m_file, user, document) == UserFileState::Damaged) {
+                KeepAside(name);
+            }
+            if (win::FileExists(win::ToNativePath(user)) || !IsUsableFolder(m_defaultFolder)) {
+                continue;
+            }
             if (win::FileExists(win::ToNativePath(profile::DataFilePath(m_defaultFolder, name)))) {
                 (void)Copy(name);
             }

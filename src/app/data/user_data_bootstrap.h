@@ -52,9 +52,9 @@ struct BootstrapResult {
 // copied only where the user has none (or an unreadable one), so profiles that the user's game
 // modes still use are never overwritten; a profile that a present list names and that is missing
 // (a start cut short after the list was copied) is seeded from its default. A list or profile that
-// exists but cannot be read as a document is kept aside under a time-stamped ".bak" name before the
-// default replaces it. A default file that cannot be read is not copied, so the copy is tried again
-// at the next start.
+// exists but cannot be read as a document (every profile a list names is looked at) is kept aside
+// under a time-stamped ".bak" name, which the user is told, before the default replaces it. A
+// default file that cannot be read is not copied, so the copy is tried again at the next start.
 BootstrapResult BootstrapUserData(const profile::CJsonFile& file, std::u16string_view defaultFolder,
                                   std::u16string_view userFolder, ISmartEyesSettings& smartEyes);
 

@@ -9,6 +9,7 @@
 
 #include "app/data/data_test_support.h"
 #include "platform/win/codepage.h"
+#include "platform/win/file_notices.h"
 #include "support/param_name.h"
 
 namespace app {
@@ -209,6 +210,33 @@ TEST_F(BootstrapTest, DamagedProfileIsKeptAsideAndReseeded) {
     ASSERT_EQ(result.keptAside.size(), 1u);
     EXPECT_EQ(ReadText(User(std::string("Default_Game3.json.") + kStamp + ".bak")),
               "{ half a profile");
+}
+
+// Every profile a present list names is looked at: one that cannot be read is kept aside (the
+// user is told) and, when a default ships under its name, seeded again; the user's own game
+// mode's is left for its readers, which use the default profile in its place.
+TEST_F(BootstrapTest, DamagedProfilesAPresentListNamesAreKeptAsideAndTold) {
+    FirstStart();
+    Json::Value list = ReadDocument(User("velmo_gm.config"));
+    list["gamemodeinfo"].append(Entry("mine", false));
+    WriteDocument(User("velmo_gm.config"), list);
+    WriteText(User("Default_Game2.json"), "{ \"Device\": [ torn");
+    WriteText(User("special_game_mode1.json"), std::string("\x01\xff\x00binary", 9));
+    WriteText(User("mine.json"), "[1, 2]");
+    (void)win::TakeFileNotices();
+
+    const BootstrapResult result = Run();
+
+    EXPECT_THAT(Names(result.written),
+                UnorderedElementsAre("special_game_mode1.json", "Default_Game2.json"));
+    EXPECT_EQ(ReadDocument(User("Default_Game2.json")),
+              ReadDocument(Default("Default_Game2.json")));
+    EXPECT_FALSE(Exists(User("mine.json")));
+    EXPECT_EQ(ReadText(User(std::string("Default_Game2.json.") + kStamp + ".bak")),
+              "{ \"Device\": [ torn");
+    EXPECT_EQ(ReadText(User(std::string("mine.json.") + kStamp + ".bak")), "[1, 2]");
+    EXPECT_EQ(result.keptAside.size(), 3u);
+    EXPECT_EQ(win::TakeFileNotices().size(), 3u);
 }
 
 // A start cut short after a list was copied but before its profiles leaves a list that names
