@@ -947,6 +947,9 @@ class CMainWnd : public dui::WindowImplBase,
     // nobody loaded, and is never skipped for a device that went away.
     bool m_bKeyboardSettingsLoaded = false;
     bool m_bMouseSettingsLoaded = false;
+    // The device opened: its profiles are uploaded once its key map has been read.
+    bool m_bKeyboardOpenUpload = false;
+    bool m_bMouseOpenUpload = false;
     profile::HeadsetSystemStages m_HeadsetSettings;
     // The headset's latest light colour and whether a call to send it waits on the worker: frames
     // come every few milliseconds, and a library slower than that never gathers a queue of them.

@@ -1,6 +1,7 @@
 // The built-in keyboard's and mouse's game-mode uploads, key maps and current-profile read. Each
 // exchange runs on the device's worker; what it brings back is taken over on this thread.
 #include <string>
+#include <utility>
 
 #include "app/main_wnd.h"
 #include "app/screen_size.h"
@@ -114,12 +115,13 @@ void CMainWnd::ReadKeyboardKeyMap() {
     m_KeyboardWorker.Post([this] {
         const pages::KeyMapRead read = pages::ReadBuiltinKeyMap(m_KeyboardChannel);
         return [this, read] {
-            if (read.blockRefused) {
-                ui::ShowMsgWnd(m_hWnd, u"", u"message_text_11", m_nDpi, 1, ui::MSGWND_CONFIRM);
-                return;
-            }
-            if (read.result == device::kResultOk)
+            if (read.result == device::kResultOk && !read.blockRefused)
                 MatchKeyboardKeyCodes(read);
+            // The opening upload waited for the key map, so the key tables go with it.
+            if (std::exchange(m_bKeyboardOpenUpload, false))
+                UploadKeyboardProfiles(0, 0);
+            if (read.blockRefused)
+                ui::ShowMsgWnd(m_hWnd, u"", u"message_text_11", m_nDpi, 1, ui::MSGWND_CONFIRM);
         };
     });
 }
@@ -130,13 +132,19 @@ void CMainWnd::MatchKeyboardKeyCodes(const pages::KeyMapRead& read) {
 
 void CMainWnd::ReadMouseKeyMap() {
     device::CHidReportChannel* channel = BuiltinMouseChannel();
-    if (channel == nullptr)
+    if (channel == nullptr) {
+        // Nothing to read: the opening upload only prepares the images for the next connection.
+        if (std::exchange(m_bMouseOpenUpload, false))
+            UploadMouseProfiles(0, 0);
         return;
+    }
     m_MouseWorker.Post([this, channel] {
         const pages::KeyMapRead read = pages::ReadBuiltinKeyMap(*channel);
         return [this, read] {
             if (read.result == device::kResultOk)
                 MatchMouseButtonCodes(read);
+            if (std::exchange(m_bMouseOpenUpload, false))
+                UploadMouseProfiles(0, 0);
         };
     });
 }

@@ -232,20 +232,23 @@ void CMainWnd::OnTimer(win::UINT_PTR idEvent) {
             win::SetWindowPos(m_hWnd, win::HWND_NOTOPMOST, 0, 0, 0, 0,
                               win::SWP_NOMOVE | win::SWP_NOSIZE);
             break;
+        // The opening upload follows the key-map read (ReadKeyboardKeyMap, ReadMouseKeyMap):
+        // without the map no key table could be sent, and a device that missed a change (a
+        // crash between the profile's save and the device write) would keep its old keys.
         case KEYBOARD_OPEN_TIMER_ID:
+            m_bKeyboardOpenUpload = true;
             ReadKeyboardKeyMap();
             LoadSettingPages();
             LoadKeyboardLightSettings();
             RefreshKeyboardKeyTips(0);
-            UploadKeyboardProfiles(0, 0);
             OnDeviceReadyTick(KEYBOARD_LIGHT_TIMER_ID);
             break;
         // The status reads of the mouse and the pad start when either becomes ready.
         case MOUSE_OPEN_TIMER_ID:
+            m_bMouseOpenUpload = true;
             ReadMouseKeyMap();
             LoadSettingPages();
             FillKeyInfoList(0);
-            UploadMouseProfiles(0, 0);
             OnDeviceReadyTick(MOUSE_LIGHT_TIMER_ID);
             ArmBatteryTimer();
             break;

@@ -11,6 +11,7 @@
 #include "profile/json_file.h"
 #include "profile/key_code.h"
 #include "sim/command_interface.h"
+#include "support/param_name.h"
 #include "ui/user_data_folder.h"
 
 namespace app {
@@ -46,6 +47,55 @@ TEST_F(BuiltinDevicesTest, OpenedDevicesShowTheirKeyMapsBatteriesAndPhone) {
     EXPECT_FALSE(Find(u"wuxian_logo")->IsVisible());  // wired
     EXPECT_EQ(window->GetCoverType(), 4);             // the mouse reports 0: not ready yet
 }
+
+struct OpeningCase {
+    const char* name;
+    const char* model;
+    int node;  // the device's node in the profile
+    friend void PrintTo(const OpeningCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class OpeningUploadTest : public BuiltinDevicesTest,
+                          public ::testing::WithParamInterface<OpeningCase> {};
+
+// A device that missed a change (the program ended between the profile's save and the device
+// write) is given the keys its profile holds when it opens, not only its settings record.
+TEST_P(OpeningUploadTest, TheOpeningDeviceGetsTheKeysOfItsProfile) {
+    const OpeningCase& c = GetParam();
+    const std::filesystem::path folder = ui::GetUserDataFolder().ToUtf8();
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const profile::CJsonFile json;
+    Json::Value document =
+        json.ReadJson((testing::SourceResources() + u"DefaultData/Default_Game1.json").view());
+    Json::Value& keys = document["Device"][c.node]["KeyList"];
+    const auto moved = static_cast<win::DWORD>(keys[1]["DefaultAssignment"].asInt());
+    keys[0]["Assignment"] = static_cast<int>(moved);  // key 0 does what key 1 does
+    ASSERT_EQ(
+        json.WriteJson(dui::CDuiString::FromUtf8((folder / "Default_Game1.json").string()).view(),
+                       document),
+        0);
+
+    Start();
+    const auto images = [&]() -> const pages::BuiltinDeviceImages& {
+        return c.node == 0 ? window->GetKeyboardImages() : window->GetMouseImages();
+    };
+    const auto position = [&] { return images().keyIndexMap[0]; };
+    const auto written = [&] {
+        const std::vector<sim::Byte> slot0 =
+            set.Model(c.model)->KeyMemory(static_cast<std::size_t>(position()) * 3, 3);
+        return (static_cast<win::DWORD>(slot0[0]) << 16) | (slot0[1] << 8) | slot0[2];
+    };
+    ASSERT_TRUE(DriveUntil([&] {
+        return images().IsKeyMapKnown() && window->WaitBuiltinWorkers(0) && written() == moved;
+    }));
+    EXPECT_NE(position(), pages::kUnmappedKeyPosition);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, OpeningUploadTest,
+                         ::testing::Values(OpeningCase{"Keyboard", "keyboard", 0},
+                                           OpeningCase{"Mouse", "mouse", 1}),
+                         test_support::ParamName());
 
 TEST_F(BuiltinDevicesTest, ASilentMouseLeavesTheWindowFreeAndItsDisplayAsItWas) {
     Start();

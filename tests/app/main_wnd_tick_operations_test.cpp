@@ -24,13 +24,14 @@ struct TickCase {
 };
 
 const TickCase kTicks[] = {
+    // The uploads follow the key-map reads' answers (main_wnd_builtin_devices_test.cpp).
     {"KeyboardReady",
      KEYBOARD_OPEN_TIMER_ID,
      {"ReadKeyboardKeyMap", "LoadSettingPages", "LoadKeyboardLightSettings",
-      "RefreshKeyboardKeyTips(0,0)", "UploadKeyboardProfiles(0,0)"}},
+      "RefreshKeyboardKeyTips(0,0)"}},
     {"MouseReady",
      MOUSE_OPEN_TIMER_ID,
-     {"ReadMouseKeyMap", "LoadSettingPages", "FillKeyInfoList(0,0)", "UploadMouseProfiles(0,0)"}},
+     {"ReadMouseKeyMap", "LoadSettingPages", "FillKeyInfoList(0,0)"}},
     {"PadReady", MOUSEPAD_OPEN_TIMER_ID, {}},
     {"HeadsetReady", HEADSET_OPEN_TIMER_ID, {"LoadHeadsetLightSettings"}},
     {"HubReady", HUB_OPEN_TIMER_ID, {}},
