@@ -674,6 +674,18 @@ class CMainWnd : public dui::WindowImplBase,
     bool OnBuiltinValueChanged(dui::CControlUI* sender);
     bool OnBuiltinEditKillFocus(dui::CControlUI* sender);
     void SaveMouseSettings() override;
+    // The saves of the setting tabs, with their outcome: true when the profile holds the tab's
+    // settings now (or nothing is loaded to save). A failed save is told by its file notice.
+    [[nodiscard]] bool StoreMouseSettings();
+    [[nodiscard]] bool StoreKeyboardSettings();
+    // A setting changed in a tab reaches the device only once the profile holds it: true when
+    // the save went through; otherwise the tabs (and the desktop's settings) are put back as the
+    // profile has them and the device is left as it is.
+    [[nodiscard]] bool KeepMouseChange();
+    [[nodiscard]] bool KeepKeyboardChange();
+    // The profile the tabs save into, read for update; the default profile when it cannot be
+    // read (a damaged one has been kept aside), so a save never writes a partial profile.
+    [[nodiscard]] Json::Value SettingPagesDocumentForUpdate() const;
     // The device pages' rows of the same handlers (main_wnd_page_controls.cpp), true when the
     // sender was one of them; they act on the selected page.
     bool OnPageSelectChanged(dui::CControlUI* sender);

@@ -190,12 +190,14 @@ void CMainWnd::TakeKeyboardProfile(const pages::KeyboardProfileRead& read) {
 }
 
 void CMainWnd::SaveKeyboardSettings() {
+    (void)StoreKeyboardSettings();
+}
+
+bool CMainWnd::StoreKeyboardSettings() {
     if (!m_bKeyboardSettingsLoaded)
-        return;
+        return true;
     const dui::CDuiString path = SettingPagesProfilePath();
-    Json::Value document = m_JsonFile.ReadJson(path.view());
-    if (document.isNull())
-        return;
+    Json::Value document = SettingPagesDocumentForUpdate();
     using profile::JsonMutableMember;
     Json::Value& node = profile::JsonMutableAt(JsonMutableMember(document, "Device"), 0);
     const auto& image = m_kbSettingsImage;
@@ -214,7 +216,7 @@ void CMainWnd::SaveKeyboardSettings() {
                                                            {"Repeat", 23},   {"RepeatDelay", 24}};
     for (const auto& [key, at] : kStages)
         JsonMutableMember(stages, key) = image[at];
-    static_cast<void>(m_JsonFile.WriteJson(path.view(), document));
+    return m_JsonFile.WriteJson(path.view(), document) == 0;
 }
 
 }  // namespace app

@@ -1,6 +1,8 @@
 // The built-in devices' option controls, sliders and edits: each change goes to the profile file
 // always, to the device while a game mode is active, and to the desktop's input settings only
-// while a hardware game mode is selected.
+// while a hardware game mode is selected. The profile comes first: a change it cannot hold (a
+// full disk, a read-only file) reaches neither the device nor the desktop, and the controls go
+// back to what the profile has.
 #include <algorithm>
 #include <string>
 
@@ -122,12 +124,14 @@ void CMainWnd::WriteMouseSettingsRecord() {
 }
 
 void CMainWnd::SaveMouseSettings() {
+    (void)StoreMouseSettings();
+}
+
+bool CMainWnd::StoreMouseSettings() {
     if (!m_bMouseSettingsLoaded)
-        return;
+        return true;
     const dui::CDuiString path = SettingPagesProfilePath();
-    Json::Value document = m_JsonFile.ReadJson(path.view());
-    if (document.isNull())
-        return;
+    Json::Value document = SettingPagesDocumentForUpdate();
     using profile::JsonMutableMember;
     Json::Value& node = profile::JsonMutableAt(JsonMutableMember(document, "Device"), 1);
     JsonMutableMember(node, "LightInfo") =
@@ -156,7 +160,7 @@ void CMainWnd::SaveMouseSettings() {
     JsonMutableMember(system, "WheelScorlllinse") = m_nWheelLines;
     JsonMutableMember(system, "ScorllPage") = m_bScrollPage != 0;
     JsonMutableMember(system, "DoubleClickTime") = m_nDoubleClickTime;
-    static_cast<void>(m_JsonFile.WriteJson(path.view(), document));
+    return m_JsonFile.WriteJson(path.view(), document) == 0;
 }
 
 bool CMainWnd::OnBuiltinSelectChanged(dui::CControlUI* sender) {
@@ -172,35 +176,36 @@ bool CMainWnd::OnBuiltinSelectChanged(dui::CControlUI* sender) {
             if (n < 0 || n >= profile::kMouseDpiStageCount)
                 return true;
             EnableDpiStage(n, selected);
-            ScheduleMouseSettingsWrite();
-            SaveMouseSettings();
+            if (KeepMouseChange())
+                ScheduleMouseSettingsWrite();
             return true;
         }
         if (Is(prefix, u"velmo_polling_rate_option_")) {
             if (selected && n >= 0 && n < profile::kMouseReportRateCount) {
                 m_msSettingsImage[11] = static_cast<win::BYTE>(n);
-                ScheduleMouseSettingsWrite();
-                SaveMouseSettings();
+                if (KeepMouseChange())
+                    ScheduleMouseSettingsWrite();
             }
             return true;
         }
         if (Is(prefix, u"velmo_kb_polling_rate_option_")) {
             if (selected && n >= 0 && n < profile::kKeyboardPollingRateCount) {
                 m_kbSettingsImage[22] = static_cast<win::BYTE>(n);
-                WriteKeyboardSettingsRecord();
-                SaveKeyboardSettings();
+                if (KeepKeyboardChange())
+                    WriteKeyboardSettingsRecord();
             }
             return true;
         }
         if (Is(prefix, u"velmo_kb_repeat_delay_option_")) {
             if (selected && n >= 0 && n < profile::kRepeatDelayCount) {
                 m_kbSettingsImage[24] = static_cast<win::BYTE>(n);
+                if (!KeepKeyboardChange())
+                    return true;
                 if (dui::CControlUI* label = m_pm.FindControl(u"repeat_delay_time_label"))
                     label->SetText(RepeatDelayText(n).c_str());
                 if (IsHardwareGameModeSelected())
                     QueueSystemInput(
                         [n] { win::SetSystemKeyboardDelay(static_cast<win::UINT>(n)); });
-                SaveKeyboardSettings();
             }
             return true;
         }
@@ -210,8 +215,8 @@ bool CMainWnd::OnBuiltinSelectChanged(dui::CControlUI* sender) {
     for (const auto& [flagName, at] : flags) {
         if (Is(name, flagName)) {
             m_kbSettingsImage[at] = selected ? 1 : 0;
-            WriteKeyboardSettingsRecord();
-            SaveKeyboardSettings();
+            if (KeepKeyboardChange())
+                WriteKeyboardSettingsRecord();
             return true;
         }
     }
@@ -220,16 +225,14 @@ bool CMainWnd::OnBuiltinSelectChanged(dui::CControlUI* sender) {
                 dynamic_cast<dui::CSliderUI*>(m_pm.FindControl(u"velmo_scroll_speed_slider")))
             m_nWheelLines = static_cast<win::BYTE>(pages::WheelLinesAt(slider->GetValue()));
         m_bScrollPage = selected ? 1 : 0;
-        if (IsHardwareGameModeSelected())
+        if (KeepMouseChange() && IsHardwareGameModeSelected())
             ApplyWheelLines();
-        SaveMouseSettings();
         return true;
     }
     if (Is(name, u"velmo_pointer_precision_check")) {
         m_nPointerPrecision = selected ? 1 : 0;
-        if (IsHardwareGameModeSelected())
+        if (KeepMouseChange() && IsHardwareGameModeSelected())
             QueueSystemInput([v = m_nPointerPrecision] { win::SetSystemPointerPrecision(v); });
-        SaveMouseSettings();
         return true;
     }
     return false;
@@ -275,16 +278,16 @@ bool CMainWnd::OnBuiltinValueChanged(dui::CControlUI* sender) {
         if (n < 0 || n >= profile::kMouseDpiStageCount)
             return true;
         SetStageDpi(n, value);
+        if (!KeepMouseChange())
+            return true;
         ScheduleMouseSettingsWrite();
-        SaveMouseSettings();
         win::SendMessage(m_hWnd, UWM_SETTING_CHANGED_MSG, kMouseDpiChanged, 0);
         return true;
     }
     if (Is(name, u"velmo_pointer_speed_slider")) {
         m_nMouseSpeed = static_cast<win::BYTE>(pages::PointerSpeedAt(value));
-        if (IsHardwareGameModeSelected())
+        if (KeepMouseChange() && IsHardwareGameModeSelected())
             ApplyMouseSpeed(m_nMouseSpeed);
-        SaveMouseSettings();
         return true;
     }
     if (Is(name, u"velmo_scroll_speed_slider")) {
@@ -294,27 +297,24 @@ bool CMainWnd::OnBuiltinValueChanged(dui::CControlUI* sender) {
                 dynamic_cast<dui::COptionUI*>(m_pm.FindControl(u"velmo_scrolls_page_check")))
             page->Selected(false, true);
         m_bScrollPage = 0;
-        if (IsHardwareGameModeSelected())
+        if (KeepMouseChange() && IsHardwareGameModeSelected())
             ApplyWheelLines();
-        SaveMouseSettings();
         return true;
     }
     if (Is(name, u"velmo_double_click_slider")) {
         m_nDoubleClickTime = pages::DoubleClickTimeAt(value, slider->GetMaxValue());
-        if (IsHardwareGameModeSelected()) {
+        if (KeepMouseChange() && IsHardwareGameModeSelected()) {
             QueueSystemInput([ms = m_nDoubleClickTime] {
                 win::SetSystemDoubleClickTime(static_cast<win::UINT>(ms));
             });
         }
-        SaveMouseSettings();
         return true;
     }
     if (Is(name, u"velmo_kb_repeat_slider")) {
         m_kbSettingsImage[23] = static_cast<win::BYTE>(value);
-        if (IsHardwareGameModeSelected())
+        if (KeepKeyboardChange() && IsHardwareGameModeSelected())
             QueueSystemInput(
                 [value] { win::SetSystemKeyboardSpeed(static_cast<win::UINT>(value)); });
-        SaveKeyboardSettings();
         return true;
     }
     return false;
@@ -343,8 +343,8 @@ bool CMainWnd::OnBuiltinEditKillFocus(dui::CControlUI* sender) {
     if (auto* slider = dynamic_cast<dui::CSliderUI*>(
             m_pm.FindControl(Numbered(u"velmo_DPI_slider_", n).c_str())))
         slider->SetValue(dpi);
-    ScheduleMouseSettingsWrite();
-    SaveMouseSettings();
+    if (KeepMouseChange())
+        ScheduleMouseSettingsWrite();
     return true;
 }
 

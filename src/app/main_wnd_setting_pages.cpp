@@ -12,6 +12,7 @@
 #include "platform/dui/controls/edit.h"
 #include "platform/dui/controls/slider.h"
 #include "platform/dui/option.h"
+#include "platform/dui/paint_manager.h"
 #include "platform/dui/resource_manager.h"
 #include "profile/data_files.h"
 #include "profile/json_value_access.h"
@@ -54,6 +55,30 @@ Json::Value CMainWnd::ReadCurrentProfile() const {
                               profile::kDefaultProfileFile);
     return profile::ReadProfileWithDefaultNodes(m_JsonFile, SettingPagesProfilePath().view(),
                                                 defaults);
+}
+
+Json::Value CMainWnd::SettingPagesDocumentForUpdate() const {
+    Json::Value document = m_JsonFile.ReadJsonForUpdate(SettingPagesProfilePath().view());
+    if (document.isObject())
+        return document;
+    document = m_JsonFile.ReadJson(
+        profile::DataFilePath(DefaultDataFolderOf(dui::CPaintManagerUI::GetInstancePath().str()),
+                              profile::kDefaultProfileFile));
+    return document.isObject() ? document : Json::Value(Json::objectValue);
+}
+
+bool CMainWnd::KeepMouseChange() {
+    if (StoreMouseSettings())
+        return true;
+    LoadSettingPages();
+    return false;
+}
+
+bool CMainWnd::KeepKeyboardChange() {
+    if (StoreKeyboardSettings())
+        return true;
+    LoadSettingPages();
+    return false;
 }
 
 void CMainWnd::SelectQuietly(const std::u16string& name, bool selected) {
