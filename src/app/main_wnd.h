@@ -686,6 +686,8 @@ class CMainWnd : public dui::WindowImplBase,
     // The profile the tabs save into, read for update; the default profile when it cannot be
     // read (a damaged one has been kept aside), so a save never writes a partial profile.
     [[nodiscard]] Json::Value SettingPagesDocumentForUpdate() const;
+    // "DefaultGame.json" of the default data folder.
+    [[nodiscard]] static std::u16string DefaultProfilePath();
     // The device pages' rows of the same handlers (main_wnd_page_controls.cpp), true when the
     // sender was one of them; they act on the selected page.
     bool OnPageSelectChanged(dui::CControlUI* sender);

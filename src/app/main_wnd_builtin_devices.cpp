@@ -35,6 +35,7 @@ pages::GameModeFiles CMainWnd::GameModeFilesNow() const {
     files.userFolder = ui::GetUserDataFolder().str();
     files.gameModeList = m_jsonGameModeList;
     files.hardwareCount = m_nHardwareGmCount;
+    files.defaultProfilePath = DefaultProfilePath();
     return files;
 }
 

@@ -49,21 +49,21 @@ dui::CDuiString CMainWnd::SettingPagesProfilePath() const {
     return ui::GetUserDataFolder() + m_strProfileName + u".json";
 }
 
+std::u16string CMainWnd::DefaultProfilePath() {
+    return profile::DataFilePath(DefaultDataFolderOf(dui::CPaintManagerUI::GetInstancePath().str()),
+                                 profile::kDefaultProfileFile);
+}
+
 Json::Value CMainWnd::ReadCurrentProfile() const {
-    const std::u16string defaults =
-        profile::DataFilePath(DefaultDataFolderOf(dui::CPaintManagerUI::GetInstancePath().str()),
-                              profile::kDefaultProfileFile);
     return profile::ReadProfileWithDefaultNodes(m_JsonFile, SettingPagesProfilePath().view(),
-                                                defaults);
+                                                DefaultProfilePath());
 }
 
 Json::Value CMainWnd::SettingPagesDocumentForUpdate() const {
     Json::Value document = m_JsonFile.ReadJsonForUpdate(SettingPagesProfilePath().view());
     if (document.isObject())
         return document;
-    document = m_JsonFile.ReadJson(
-        profile::DataFilePath(DefaultDataFolderOf(dui::CPaintManagerUI::GetInstancePath().str()),
-                              profile::kDefaultProfileFile));
+    document = m_JsonFile.ReadJson(DefaultProfilePath());
     return document.isObject() ? document : Json::Value(Json::objectValue);
 }
 

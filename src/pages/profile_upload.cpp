@@ -25,17 +25,22 @@ UploadSlotKind ClassifyUploadSlot(int slot, int hardwareCount) {
 
 namespace {
 
-Json::Value ReadGameModeProfile(const profile::CJsonFile& file, std::u16string_view folder,
+Json::Value ReadGameModeProfile(const profile::CJsonFile& file, const GameModeFiles& files,
                                 const Json::Value& list, int index) {
     const Json::Value& modes = profile::JsonMember(list, "gamemodeinfo");
     if (index < 0 || static_cast<Json::ArrayIndex>(index) >= profile::JsonSize(modes))
         return Json::Value();
     const std::u16string path = profile::GameModeProfilePath(
-        folder,
+        files.userFolder,
         profile::ParseGameModeInfo(profile::JsonAt(modes, static_cast<Json::ArrayIndex>(index))));
     if (path.empty())
         return Json::Value();
-    return file.ReadJson(path);
+    // What the devices get is what the user is told: a damaged profile is kept aside, and the
+    // defaults stand in for it as they do for a missing one.
+    Json::Value document = file.ReadJsonForUpdate(path);
+    if (document.isObject() || files.defaultProfilePath.empty())
+        return document;
+    return file.ReadJson(files.defaultProfilePath);
 }
 
 }  // namespace
@@ -43,13 +48,13 @@ Json::Value ReadGameModeProfile(const profile::CJsonFile& file, std::u16string_v
 Json::Value ReadSlotProfile(const profile::CJsonFile& file, const GameModeFiles& files, int slot) {
     switch (ClassifyUploadSlot(slot, files.hardwareCount)) {
         case UploadSlotKind::kHardware:
-            return ReadGameModeProfile(file, files.userFolder, files.gameModeList, slot);
+            return ReadGameModeProfile(file, files, files.gameModeList, slot);
         case UploadSlotKind::kSpecial: {
             const Json::Value special = file.ReadJson(
                 profile::DataFilePath(files.userFolder, profile::kSpecialGameModeListFile));
             if (special.isNull())
                 return Json::Value();
-            return ReadGameModeProfile(file, files.userFolder, special,
+            return ReadGameModeProfile(file, files, special,
                                        profile::JsonGetInt(special, "SpecialGmSelectIndex"));
         }
         case UploadSlotKind::kRefused:

@@ -35,11 +35,16 @@ struct GameModeFiles {
     std::u16string userFolder;  // ends in a separator
     Json::Value gameModeList;   // the game-mode list document
     int hardwareCount = 0;
+    // "DefaultGame.json": what a game mode whose profile is missing or damaged reads as; empty
+    // when there is none.
+    std::u16string defaultProfilePath;
 };
 
 // The profile document of `slot`: for a hardware slot the file named by its game mode's
-// "game_uuid", for a special slot the file of the special list's selected entry. Null when the
-// slot is refused or a file is missing or does not parse.
+// "game_uuid", for a special slot the file of the special list's selected entry. A profile that
+// cannot be read as a document is kept aside (the user is told) and, like a missing one, reads
+// as the default profile. Null when the slot is refused, names no game mode, or neither the
+// profile nor the default profile can be read.
 Json::Value ReadSlotProfile(const profile::CJsonFile& file, const GameModeFiles& files, int slot);
 
 // Numbers the macros that the key tables of one upload use in order of first use: the device's

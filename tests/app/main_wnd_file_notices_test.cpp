@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +14,9 @@
 #include "platform/dui/resource_manager.h"
 #include "platform/win/codepage.h"
 #include "platform/win/file_notices.h"
+#include "profile/json_file.h"
+#include "support/param_name.h"
+#include "ui/user_data_folder.h"
 
 namespace app {
 namespace {
@@ -89,6 +94,55 @@ TEST_F(FileNoticeTest, NoticesOfOneFolderShareABoxAndLaterOnesWait) {
     for (const char* path : {"/d/ro.json", "/d/later.json"})
         win::NoteSaveSucceeded(path);
 }
+
+struct DamagedProfileCase {
+    const char* name;
+    const char* uuid;  // the first game mode's; Default_Game1 has a default of its own
+    const char* told;
+};
+
+class DamagedActiveProfileTest : public FileNoticeTest,
+                                 public ::testing::WithParamInterface<DamagedProfileCase> {};
+
+// The damaged profile of the game mode a device opens with: the user hears what is wrong with
+// which file and where it went, not that the device could not be written, and the device gets
+// the defaults that stand in for it.
+TEST_P(DamagedActiveProfileTest, IsToldAsSuchAndTheDefaultsAreUsed) {
+    const DamagedProfileCase& c = GetParam();
+    const std::filesystem::path folder = ui::GetUserDataFolder().ToUtf8();
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const profile::CJsonFile json;
+    Json::Value list =
+        json.ReadJson((testing::SourceResources() + u"DefaultData/velmo_gm.config").view());
+    list["gamemodeinfo"][0]["game_uuid"] = c.uuid;
+    ASSERT_EQ(json.WriteJson(
+                  dui::CDuiString::FromUtf8((folder / "velmo_gm.config").string()).view(), list),
+              0);
+    std::ofstream(folder / (std::string(c.uuid) + ".json")) << "{\"Device\": [ torn";
+    for (int i = 0; i < 4; ++i)
+        NoteNextBox();
+
+    Plug("keyboard");
+    StartUp();
+    ASSERT_TRUE(DriveUntil([&] {
+        return Visible() && window->GetKeyboardImages().IsKeyMapKnown() &&
+               window->WaitBuiltinWorkers(0) && !shown.empty();
+    }));
+    driver.Pump();
+    ASSERT_EQ(shown.size(), 1u) << shown.back();
+    EXPECT_THAT(shown[0], HasSubstr(c.told));
+    EXPECT_THAT(shown[0], HasSubstr(folder.parent_path().string() + ","));
+    EXPECT_THAT(shown[0], HasSubstr("default settings are used"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, DamagedActiveProfileTest,
+    ::testing::Values(DamagedProfileCase{"WithADefault", "Default_Game1",
+                                         "\"Default_Game1.json\" could not be read"},
+                      DamagedProfileCase{"TheUsersOwn", "2024_05_06_07_08_09_010",
+                                         "\"2024_05_06_07_08_09_010.json\" could not be read"}),
+    test_support::ParamName());
 
 }  // namespace
 }  // namespace app

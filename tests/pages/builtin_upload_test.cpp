@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "pages/key_code_table.h"
 #include "pages/mouse_button_code_table.h"
 #include "pages/page_device_worker.h"
+#include "platform/win/file_notices.h"
 #include "profile/key_code.h"
 
 namespace pages {
@@ -250,6 +252,33 @@ TEST_F(BuiltinUploadTest, SlotsAndFilesRefusedBeforeAnythingIsSent) {
     EXPECT_EQ(prepared.upload.slots[0].slot, 7);
     EXPECT_EQ(prepared.upload.slots[0].record[23], 42);
     EXPECT_FALSE(prepared.upload.slots[0].keyTable);  // the key map was never read
+}
+
+// A game mode whose profile is missing or damaged gets the default profile, as the user is told
+// (a damaged one is kept aside first); only without a default is the upload refused.
+TEST_F(BuiltinUploadTest, AMissingOrDamagedProfileGivesWayToTheDefault) {
+    OpenKeyboard();
+    WriteJson("gm0.json", KeyboardProfile({}, 0, 11));
+    WriteUserFile("gm1.json", "{\"Device\": [ torn");
+    files.hardwareCount = 3;  // gm2.json is missing
+    (void)win::TakeFileNotices();
+    EXPECT_EQ(PrepareKeyboardUpload(json, {0, true, 0, files}, images).status,
+              PrepareStatus::kNoProfile);
+    EXPECT_FALSE(std::filesystem::exists(home.UserFolder() / "gm1.json"));
+    const std::vector<win::FileNotice> notices = win::TakeFileNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].kind, win::FileNotice::Kind::kKeptAside);
+
+    WriteJson("DefaultGame.json", KeyboardProfile({}, 0, 33));
+    files.defaultProfilePath =
+        dui::CDuiString::FromUtf8(home.UserFolder().string() + "/DefaultGame.json").str();
+    const PreparedUpload prepared = PrepareKeyboardUpload(json, {0, true, 0, files}, images);
+    ASSERT_EQ(prepared.status, PrepareStatus::kReady);
+    ASSERT_EQ(prepared.upload.slots.size(), 3u);
+    EXPECT_EQ(prepared.upload.slots[0].record[23], 11);
+    EXPECT_EQ(prepared.upload.slots[1].record[23], 33);
+    EXPECT_EQ(prepared.upload.slots[2].record[23], 33);
+    EXPECT_TRUE(Log("keyboard").empty());
 }
 
 TEST_F(BuiltinUploadTest, DeviceInformationThatFailsOrNamesNoKeysStopsTheUpload) {
