@@ -1,22 +1,28 @@
 // The whole program as a user runs it, on a private Xvfb: the time from exec to its window
 // mapped, on a first start and on a later one (median of several starts; goal 150 ms on a
-// quiet machine), and the CPU the idle program takes over 20 s (goals: 0.1 % of a core with no
-// device, 0.3 % with every simulated device and light control off, 2 % with every simulated
-// device streaming light).
+// quiet machine); a later start with every data file at its cap against one with the default
+// files (goal: within twice the time); and the CPU the idle program takes over 20 s (goals:
+// 0.1 % of a core with no device, 0.3 % with every simulated device and light control off, 2 %
+// with every simulated device streaming light).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/app_messages.h"
 #include "platform/win/codepage.h"
 #include "platform/win/local_broadcast.h"
 #include "platform/win/temp_dir.h"
+#include "profile/json_file.h"
+#include "profile/json_styled_text.h"
 #include "support/xvfb_server.h"
 
 // Xlib last (through the process helper): its macros clash with names in the headers above.
@@ -121,6 +127,130 @@ BENCHMARK(BM_ProgramExecToWindowMapped)
     ->Iterations(1)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A copy of the folders an earlier start filled, with every data file the start reads made as
+// large as its kind may be: an array added to each JSON document up to its cap, comment lines
+// added to the settings files in INI form. Null when none could be made.
+const win::testing_support::TempDir* FoldersAtTheirCaps() {
+    static win::testing_support::TempDir folders;
+    static const bool made = [] {
+        const win::testing_support::TempDir* used = UsedFolders();
+        if (used == nullptr || folders.path().empty())
+            return false;
+        std::error_code error;
+        std::filesystem::copy(used->path(), folders.path(),
+                              std::filesystem::copy_options::recursive, error);
+        if (error)
+            return false;
+        const std::filesystem::path data = std::filesystem::path(folders.path()) / "DoRirudu_R57";
+        // The lists the start reads that a first start leaves out.
+        std::ofstream(data / "velmo_macro.config") << "{\"MacroInfo\": []}";
+        std::ofstream(data / "velmo_light.config") << "{\"LightInfo\": []}";
+        // The document grown by an array of zeros to the most its cap holds, in the text the
+        // program writes (a long array one element to a line), so its own saves keep the size.
+        const auto pad = [](const std::filesystem::path& file, std::size_t cap) {
+            std::ifstream in(file, std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(in)), {});
+            Json::Value document;
+            if (!profile::ParseJsonText(text, document) || !document.isObject())
+                return;
+            const auto grown = [&](std::size_t count) {
+                Json::Value padded = document;
+                Json::Value& zeros = padded["Padding"];
+                zeros = Json::Value(Json::arrayValue);
+                for (std::size_t i = 0; i < count; ++i)
+                    zeros.append(0);
+                return profile::JsonFileText(padded);
+            };
+            const std::size_t base = profile::JsonFileText(document).size();
+            const std::size_t perThousand = grown(1000).size() - base;
+            std::size_t count = (cap - base) * 1000 / perThousand;
+            std::string padded = grown(count);
+            while (padded.size() > cap && count > 0) {
+                count -= std::max<std::size_t>(1, (padded.size() - cap) / 16);
+                padded = grown(count);
+            }
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << padded;
+        };
+        for (const auto& entry : std::filesystem::directory_iterator(data)) {
+            const std::string name = entry.path().filename().string();
+            if (name.ends_with(".json"))
+                pad(entry.path(), profile::kMaxProfileFileBytes);
+            else if (name.ends_with(".config"))
+                pad(entry.path(), profile::kMaxListFileBytes);
+        }
+        // The settings, in the settings' own form, to their cap.
+        {
+            const std::filesystem::path settings =
+                std::filesystem::path(folders.path()) / "config/DrennockTessaloom/registry.json";
+            std::ifstream in(settings, std::ios::binary);
+            std::string text((std::istreambuf_iterator<char>(in)), {});
+            const std::size_t close = text.rfind('}');
+            if (close != std::string::npos && text.size() + 32 < (64u << 10)) {
+                std::string padding = ", \"Padding\": \"";
+                padding += std::string((64u << 10) - text.size() - padding.size() - 2, 'x');
+                padding += "\"";
+                text.insert(close, padding);
+                std::ofstream(settings, std::ios::binary | std::ios::trunc) << text;
+            }
+        }
+        std::ofstream ini(data / "LoginCloud.ini", std::ios::binary | std::ios::app);
+        for (std::size_t size = 0; size + 64 < (256u << 10); size += 64)
+            ini << ";" << std::string(61, 'x') << "\r\n";
+        return true;
+    }();
+    return made ? &folders : nullptr;
+}
+
+// Exec to the first map of the window with the data files of an earlier start, then with every
+// data file at its cap (goal: within twice the time with the default files). Median of seven
+// starts each, taken in turns.
+void BM_ProgramStartWithDataFilesAtTheirCaps(benchmark::State& state) {
+    if (!HaveServer(state))
+        return;
+    const win::testing_support::TempDir* folders[] = {UsedFolders(), FoldersAtTheirCaps()};
+    if (folders[0] == nullptr || folders[1] == nullptr) {
+        state.SkipWithError("no folders to start with");
+        return;
+    }
+    constexpr int kStarts = 7;
+    for (auto _ : state) {
+        std::vector<double> ms[2];
+        for (int i = 0; i < kStarts; ++i) {
+            for (int at = 0; at < 2; ++at) {
+                ProgramProcess program(Server()->Name());
+                program.SetEnv("XDG_DATA_HOME", folders[at]->path());
+                program.SetEnv("XDG_CONFIG_HOME", folders[at]->path() + "/config");
+                if (!program.Start(VELMO_PROGRAM)) {
+                    state.SkipWithError("the program did not start");
+                    return;
+                }
+                const auto mapped = program.WaitMapped(kStartLimit);
+                if (!mapped) {
+                    state.SkipWithError("the window never mapped");
+                    return;
+                }
+                ms[at].push_back(
+                    std::chrono::duration<double, std::milli>(*mapped - program.StartedAt())
+                        .count());
+                program.Drain();
+            }
+        }
+        for (std::vector<double>& times : ms)
+            std::sort(times.begin(), times.end());
+        const double defaults = ms[0][kStarts / 2];
+        const double atCaps = ms[1][kStarts / 2];
+        state.SetIterationTime(atCaps / 1000.0);
+        state.counters["default_files_ms"] = defaults;
+        state.counters["files_at_caps_ms"] = atCaps;
+        state.counters["ratio"] = atCaps / defaults;
+    }
+    state.counters["goal_ratio"] = 2;
+}
+BENCHMARK(BM_ProgramStartWithDataFilesAtTheirCaps)
+    ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
