@@ -263,6 +263,10 @@ struct X11Display::Impl {
     // Draws an image surface of the drawable's size into it.
     // Shows `area` of the picture (empty: all of it) on the target.
     void PutPicture(Drawable target, cairo_surface_t* picture, const RECT& area = {}) const;
+    // Raises the mapped windows `owner` owns (and theirs) above it, as the original platform
+    // keeps an owned window (a message box) above its owner: without a window manager the
+    // transient hint alone keeps nothing.
+    void RaiseOwnedWindows(HWND owner);
     // Activation needs a server time: a zero-length property change on the clipboard window
     // fetches one, and the event thread sends the request when the change comes back.
     void RequestActivation(XWindow w);
@@ -811,6 +815,8 @@ bool X11Display::Impl::HandleActivationTime(const XEvent& ev) {
         msg.xclient.data.l[1] = time;
         XSendEvent(dpy, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &msg);
         XRaiseWindow(dpy, w);  // what counts without a window manager
+        if (const HWND activated = Find(w))
+            RaiseOwnedWindows(activated);
     }
     XFlush(dpy);
     return true;
@@ -986,8 +992,10 @@ void X11Display::Mirror(HWND hwnd) {
             // Out of the band it stays above every other window, as a window leaving the topmost
             // band does on Windows: a window manager would otherwise file it under whichever
             // window has the focus at that moment, which may not be this one yet.
-            if (!topmost && visible && !iconic)
+            if (!topmost && visible && !iconic) {
                 XRaiseWindow(dpy, xw);
+                m->RaiseOwnedWindows(hwnd);
+            }
         } else if (topmost)
             XChangeProperty(dpy, xw, m->netWmState, XA_ATOM, 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(&m->netWmStateAbove), 1);
@@ -998,6 +1006,7 @@ void X11Display::Mirror(HWND hwnd) {
         XIconifyWindow(dpy, xw, m->screen);
     } else if (visible && before.painted && (!before.mapped || before.iconic)) {
         XMapRaised(dpy, xw);  // from iconic too: mapping is how a client de-iconifies
+        m->RaiseOwnedWindows(hwnd);
     } else if (!visible && before.mapped) {
         XUnmapWindow(dpy, xw);
     }
@@ -1079,11 +1088,30 @@ void X11Display::OnPicturePainted(HWND hwnd, cairo_surface_t* picture, const REC
     }
     if (target == 0 || !m->Live())
         return;
-    if (mapNow != 0)
+    if (mapNow != 0) {
         XMapRaised(m->dpy, mapNow);
+        m->RaiseOwnedWindows(hwnd);
+    }
     // A window mapped now shows its whole picture.
     m->PutPicture(target, picture, mapNow != 0 ? RECT{} : area);
     m->Flush();
+}
+
+void X11Display::Impl::RaiseOwnedWindows(HWND owner) {
+    std::vector<std::pair<HWND, XWindow>> mapped;
+    {
+        std::lock_guard lock(mutex);
+        for (const auto& [hwnd, rec] : windows) {
+            if (rec.mapped && hwnd != owner)
+                mapped.emplace_back(hwnd, rec.id);
+        }
+    }
+    for (const auto& [hwnd, id] : mapped) {
+        if (win::GetParent(hwnd) != owner)
+            continue;
+        XRaiseWindow(dpy, id);
+        RaiseOwnedWindows(hwnd);
+    }
 }
 
 void X11Display::Impl::PutPicture(Drawable target, cairo_surface_t* picture,

@@ -247,6 +247,55 @@ TEST(X11Smoke, AWindowLeavingTheTopmostBandStaysAboveTheOthers) {
     XCloseDisplay(probe);
 }
 
+// A window another owns (a message box over the main window) stays above its owner when the owner
+// comes to the front, as on Windows: without a window manager nothing else keeps it there.
+TEST(X11Smoke, AnOwnedWindowStaysAboveItsOwnerBroughtToTheFront) {
+    if (!testing::XvfbServer::Installed())
+        GTEST_SKIP() << "Xvfb is not installed";
+    testing::XvfbServer server;
+    ASSERT_TRUE(server.Start());
+    auto display = X11Display::Open(server.Name().c_str());
+    ASSERT_TRUE(display);
+    ::Display* probe = XOpenDisplay(server.Name().c_str());
+    ASSERT_NE(probe, nullptr);
+    {
+        ScopedDisplay scoped(display);
+        win::EnsureMessageQueue();
+        dui::testing::TestWindow owner(kSkin, u"OwnerWnd");
+        ASSERT_NE(
+            owner.Create(nullptr, u"owner", win::WS_POPUP | win::WS_VISIBLE, 0, 10, 10, 300, 200),
+            nullptr);
+        dui::testing::TestWindow owned(kSkin, u"OwnedWnd");
+        ASSERT_NE(owned.Create(owner.GetHWND(), u"owned", win::WS_POPUP | win::WS_VISIBLE, 0, 60,
+                               60, 100, 60),
+                  nullptr);
+        const auto ownerX = static_cast<::Window>(display->XWindowOf(owner.GetHWND()));
+        const auto ownedX = static_cast<::Window>(display->XWindowOf(owned.GetHWND()));
+        const auto viewable = [&](::Window w) {
+            XWindowAttributes attrs{};
+            return XGetWindowAttributes(probe, w, &attrs) != 0 && attrs.map_state == IsViewable;
+        };
+        ASSERT_TRUE(PumpUntil([&] {
+            return viewable(ownerX) && viewable(ownedX) && StackedAbove(probe, ownedX, ownerX);
+        }));
+
+        // In front for a moment, as the main window comes forward at every device arrival.
+        win::SetWindowPos(owner.GetHWND(), win::HWND_TOPMOST, 0, 0, 0, 0,
+                          win::SWP_NOMOVE | win::SWP_NOSIZE);
+        display->Sync();
+        PumpUntil([] { return true; });
+        win::SetWindowPos(owner.GetHWND(), win::HWND_NOTOPMOST, 0, 0, 0, 0,
+                          win::SWP_NOMOVE | win::SWP_NOSIZE);
+        display->Sync();
+        PumpUntil([] { return true; });
+        EXPECT_TRUE(StackedAbove(probe, ownedX, ownerX));
+        win::DestroyWindow(owned.GetHWND());
+        win::DestroyWindow(owner.GetHWND());
+    }
+    display->Shutdown();
+    XCloseDisplay(probe);
+}
+
 // The tool tip is a window of its own on the screen, under the pointer, with its text drawn; it
 // goes when hidden and when its window goes.
 TEST(X11Smoke, ToolTipShowsUnderThePointerAndGoes) {
