@@ -1,6 +1,9 @@
 // The message box: buttons by mode, results by button, DPI rule, self-deletion.
 #include "ui/msg_wnd.h"
 
+#include "platform/dui/container.h"
+#include "platform/dui/label.h"
+#include "platform/dui/render.h"
 #include "platform/win/constants.h"
 #include "platform/win/thread.h"
 #include "platform/win/window.h"
@@ -47,6 +50,27 @@ void CMsgWnd::SetMessage(LPCTSTR text, bool isKey) {
         message->SetResourceText(isKey);
         message->SetText(text);
     }
+}
+
+void CMsgWnd::FitHeightToMessage() {
+    auto* message = dynamic_cast<dui::CLabelUI*>(m_pm.FindControl(u"MessageText"));
+    auto* root = dynamic_cast<dui::CContainerUI*>(m_pm.GetRoot());
+    if (message == nullptr || root == nullptr)
+        return;
+    win::RECT client{};
+    win::GetClientRect(m_hWnd, &client);
+    const win::RECT padding = message->GetPadding();
+    const int border = root->GetBorderSize();
+    win::RECT text{0, 0, client.right - client.left - padding.left - padding.right - 2 * border, 0};
+    dui::CRenderEngine::DrawText(nullptr, &m_pm, text, message->GetText(), 0, message->GetFont(),
+                                 win::DT_CALCRECT | win::DT_WORDBREAK | win::DT_CENTER);
+    int needed = 2 * border + padding.top + padding.bottom + (text.bottom - text.top);
+    for (int i = 0; i < root->GetCount(); ++i) {
+        if (root->GetItemAt(i) != message)
+            needed += root->GetItemAt(i)->GetFixedHeight();
+    }
+    if (needed > client.bottom - client.top)
+        ResizeClient(client.right - client.left, needed);
 }
 
 void CMsgWnd::SetDPI(int dpi) {
@@ -100,6 +124,7 @@ UINT ShowMsgWnd(HWND owner, LPCTSTR title, LPCTSTR text, int dpi, UINT isKey, in
     box->SetMessage(text, isKey != 0);
     box->SetDPI(dpi);
     box->SetMode(mode);
+    box->FitHeightToMessage();
     box->CenterWindow();
     // The box deletes itself when its window goes; it is not touched after the loop.
     return box->ShowModal();

@@ -36,6 +36,9 @@ class CMsgWnd : public dui::WindowImplBase {
     // Applies an accepted DPI to every window of the program (see ValidateDialogDpi).
     void SetDPI(int dpi);
     void SetMode(int mode);
+    // Grows the box (never shrinks it) so that the whole message shows, however long: a
+    // message naming files and folders runs longer than the layout's size holds.
+    void FitHeightToMessage();
     [[nodiscard]] int GetDPI() const { return m_nDpi; }
     // Set to true when the object deletes itself (the flag must outlive the window).
     void SetDeletedFlag(bool* deleted) { m_pDeleted = deleted; }

@@ -5,6 +5,8 @@
 
 #include <thread>
 
+#include "platform/dui/label.h"
+#include "platform/dui/render.h"
 #include "platform/win/constants.h"
 #include "platform/win/system_message_box.h"
 #include "platform/win/window.h"
@@ -131,6 +133,39 @@ TEST_F(MsgWndTest, DpiRuleAcrossWindows) {
     }
     other.Close(0);
     driver.Pump();
+}
+
+// A message that runs longer than the layout holds (a file named with its folder) grows the box
+// until it all shows; a short one keeps the layout's size.
+TEST_F(MsgWndTest, TheBoxGrowsToShowALongMessageWhole) {
+    std::u16string longText;
+    for (int i = 0; i < 80; ++i)
+        longText += u"word" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + u" ";
+    for (const std::u16string& text : {std::u16string(u"Short."), longText}) {
+        int height = 0;
+        int textHeight = 0;
+        int needed = 0;
+        driver.AnswerModal(u"MsgWnd", [&](UiDriver& d, dui::CWindowWnd& w) {
+            win::RECT rc{};
+            win::GetWindowRect(w.GetHWND(), &rc);
+            height = rc.bottom - rc.top;
+            auto* message = dynamic_cast<dui::CLabelUI*>(d.FindControl(w, u"MessageText"));
+            const win::RECT pos = message->GetPos();
+            textHeight = pos.bottom - pos.top;
+            win::RECT calc{0, 0, pos.right - pos.left, 0};
+            dui::CRenderEngine::DrawText(nullptr, d.Manager(w.GetHWND()), calc, text.c_str(), 0,
+                                         message->GetFont(),
+                                         win::DT_CALCRECT | win::DT_WORDBREAK | win::DT_CENTER);
+            needed = calc.bottom - calc.top;
+            d.Click(w, u"confirm_btn");
+        });
+        EXPECT_EQ(ShowMsgWnd(nullptr, u"", text.c_str(), 96, 0, MSGWND_CONFIRM), 1u);
+        EXPECT_GE(textHeight, needed) << text.size();
+        if (text == longText)
+            EXPECT_GT(height, 220);
+        else
+            EXPECT_EQ(height, 220);
+    }
 }
 
 TEST_F(MsgWndTest, OwnerIsDisabledWhileOpenAndEnabledAfter) {
