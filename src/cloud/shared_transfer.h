@@ -15,6 +15,7 @@
 
 #include "cloud/shared_profile.h"
 #include "platform/win/types.h"
+#include "profile/json_file.h"
 
 namespace cloud {
 
@@ -30,11 +31,12 @@ inline constexpr char16_t kLightListFile[] = u"velmo_light.config";
                                                                       win::HANDLE stop,
                                                                       bool* signedOut = nullptr);
 
-// The most a shared item's download may bring, by kind: far above what the editors make (a
-// profile of every device is some 30 kB), far below what could fill the data folder.
-inline constexpr std::size_t kMaxGameModeDownloadBytes = 1u << 20;
-inline constexpr std::size_t kMaxMacroDownloadBytes = 1u << 20;
-inline constexpr std::size_t kMaxLightDownloadBytes = 4u << 20;
+// The most a shared item's download may bring, by kind: what the program reads from a local
+// file of that kind (far above what the editors make: a profile of every device is some 30 kB).
+// A larger item would be kept only to be set aside as damaged at its first use.
+inline constexpr std::size_t kMaxGameModeDownloadBytes = profile::kMaxProfileFileBytes;
+inline constexpr std::size_t kMaxMacroDownloadBytes = profile::kMaxMacroFileBytes;
+inline constexpr std::size_t kMaxLightDownloadBytes = profile::kMaxLightFileBytes;
 // The bound of `kind`; 0 for kOther.
 [[nodiscard]] std::size_t MaxDownloadBytes(SharedKind kind);
 // Whether a downloaded `document` reads as an item of `kind` through the loaders the local files
