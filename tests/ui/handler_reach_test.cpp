@@ -299,7 +299,10 @@ TEST_P(HandlerReach, EveryNameAHandlerActsOnIsInTheWindowsLayouts) {
     const auto names = HandlerNames(SourceFiles(window.sources));
     ASSERT_FALSE(names.empty());
     std::set<std::string> unused = excused;
-    for (const auto& [name, files] : names) {
+    for (const auto& entry : names) {
+        // A plain reference: older compilers cannot capture a structured binding in a lambda.
+        const std::string& name = entry.first;
+        const auto& files = entry.second;
         unused.erase(name);
         if (layoutNames.count(name) != 0 || keys.count(name) != 0 || excused.count(name) != 0)
             continue;
